@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalvoran {
+
+// The settings entries whose check marks a run reads.
+enum class SettingEntry { mi_CSV, mi_CRLF, mi_LF, mi_CR, mi_LFCR, mi_EURO, mi_HWG_Trennen };
+
+// What a conversion run needs from the window, and nothing more. The window
+// implements it with its widgets; tests and the command-line driver with
+// plain fields.
+class ConversionHost {
+ public:
+  virtual ~ConversionHost() = default;
+
+  virtual bool IsChecked(SettingEntry entry) const = 0;
+
+  // The target directory shared with the settings menu.
+  virtual std::string ZielVerzeichnis() const = 0;
+  virtual void SetZielVerzeichnis(const std::string& directory) = 0;
+  // The caption of the menu entry that shows the target directory.
+  virtual void SetZielverzeichnisCaption(const std::string& caption) = 0;
+
+  virtual void SetDropTargetEnabled(bool enabled) = 0;
+  virtual void SetBusyIndicatorVisible(bool visible) = 0;
+
+  // One line at the end of the log, UTF-8.
+  virtual void AppendLog(std::string_view line) = 0;
+
+  // Handles every queued window message without waiting for new ones.
+  virtual void ProcessPendingMessages() = 0;
+};
+
+}  // namespace kalvoran

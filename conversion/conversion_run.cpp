@@ -1,0 +1,84 @@
+#include "conversion_run.h"
+
+#include "file_conversion.h"
+#include "input_file.h"
+#include "platform/path_rules.h"
+#include "price_file_probe.h"
+#include "zielformat.h"
+
+namespace kalvoran {
+namespace {
+
+// Unlocks the window on every way out of a started run.
+class RunLock final {
+ public:
+  explicit RunLock(ConversionHost& host) : host_(host) {
+    host_.SetDropTargetEnabled(false);
+    host_.SetBusyIndicatorVisible(true);
+  }
+  ~RunLock() {
+    host_.SetDropTargetEnabled(true);
+    host_.SetBusyIndicatorVisible(false);
+  }
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+ private:
+  ConversionHost& host_;
+};
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The first file after program start fixes the directory; every file
+// completes it with the separator and shows it in the menu.
+void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename) {
+  std::string directory = host.ZielVerzeichnis();
+  if (directory.empty()) directory = DirectoryPart(InFilename, NATIVE_PATH_STYLE);
+  CompleteDirectory(directory, NATIVE_PATH_STYLE);
+  host.SetZielVerzeichnis(directory);
+  host.SetZielverzeichnisCaption(directory);
+}
+
+// Returns false when the run must end.
+bool TreatPath(ConversionHost& host, FileSystem& fileSystem,
+               const TZielformat& format, const std::string& InFilename) {
+  if (fileSystem.IsDirectory(InFilename)) {
+    host.AppendLog(Quoted(InFilename) + " ist ein Verzeichnis");
+    return true;
+  }
+  if (InFilename.empty()) {
+    host.AppendLog("Datei \"\" ist unbekannt");
+    return true;
+  }
+  host.AppendLog("Datei " + Quoted(InFilename) + " wird bearbeitet");
+  CompleteZielVerzeichnis(host, InFilename);
+
+  InputFile input(fileSystem, InFilename);
+  const ProbeResult probe = ProbePriceFile(input.Peek(PROBE_LENGTH));
+  host.AppendLog(ProbeLogLine(probe, InFilename));
+  if (!probe.Accepted()) return true;
+
+  if (!ConvertRecords(host, fileSystem, format, probe, InFilename, input)) return false;
+  input.Close();
+  host.AppendLog("Datei " + Quoted(InFilename) + " konvertiert.");
+  return true;
+}
+
+}  // namespace
+
+void DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
+                         FileSystem& fileSystem) {
+  const std::optional<TZielformat> format = ReadZielformat(host);
+  if (!format) {
+    host.AppendLog("Zeilenende muss CR, LF, LF/CR oder CR/LF sein");
+    return;
+  }
+  const RunLock lock(host);
+  host.ProcessPendingMessages();
+  for (const std::string& InFilename : Files) {
+    if (!TreatPath(host, fileSystem, *format, InFilename)) return;
+  }
+  host.AppendLog("Job done!");
+}
+
+}  // namespace kalvoran

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace kalvoran {
+
+// The text of the default report for a failure that nobody handled: the
+// message of the innermost nested exception (unless that one is empty),
+// with "." appended when the last character's code is above that of ".".
+std::string FailureReportText(const std::exception& failure);
+
+// The "." rule alone.
+std::string WithReportPeriod(std::string text);
+
+}  // namespace kalvoran

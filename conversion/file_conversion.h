@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "conversion_host.h"
+#include "input_file.h"
+#include "platform/file_system.h"
+#include "price_file_probe.h"
+#include "zielformat.h"
+
+namespace kalvoran {
+
+// Converts the records of one accepted price file into its target files and
+// logs what it wrote. Any failure on the way is logged as a problem; the
+// result is then false and the run must end.
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem,
+                    const TZielformat& format, const ProbeResult& layout,
+                    const std::string& InFilename, InputFile& input);
+
+}  // namespace kalvoran

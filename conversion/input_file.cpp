@@ -1,0 +1,66 @@
+#include "input_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "conversion_error.h"
+
+namespace kalvoran {
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+}  // namespace
+
+InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
+    : fileSystem_(fileSystem) {
+  SystemError error;
+  handle_ = fileSystem_.OpenForReading(path, error);
+  if (handle_ == INVALID_NATIVE_HANDLE) throw CannotOpenError(path, error);
+  if (!fileSystem_.Size(handle_, size_, error)) {
+    Close();
+    throw CannotOpenError(path, error);
+  }
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
+  if (handle_ == INVALID_NATIVE_HANDLE) return;
+  fileSystem_.Close(handle_);
+  handle_ = INVALID_NATIVE_HANDLE;
+  buffer_.reset();
+}
+
+bool InputFile::Fill(std::size_t count) {
+  if (count > kBufferSize) throw ConversionError(std::string(STREAM_READ_ERROR));
+  if (kBufferSize - begin_ < count) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  while (end_ - begin_ < count) {
+    const std::int64_t got = fileSystem_.Read(handle_, buffer_.get() + end_, kBufferSize - end_);
+    if (got < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
+    if (got == 0) return false;
+    end_ += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::string_view InputFile::Peek(std::size_t count) {
+  Fill(count);
+  return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
+}
+
+std::string_view InputFile::Next(std::size_t count) {
+  if (end_ - begin_ < count && !Fill(count)) {
+    throw ConversionError(std::string(STREAM_READ_ERROR));
+  }
+  const std::string_view bytes(buffer_.get() + begin_, count);
+  begin_ += count;
+  return bytes;
+}
+
+}  // namespace kalvoran

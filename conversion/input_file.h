@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace kalvoran {
+
+// A price file opened without sharing and read through one large buffer, so
+// records come out as views into that buffer: no copy and no system call per
+// record.
+class InputFile final {
+ public:
+  // Throws ConversionError when the file cannot be opened.
+  InputFile(FileSystem& fileSystem, const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  std::int64_t Size() const { return size_; }
+
+  // Up to count bytes from the current position, fewer only at the end of
+  // the file; nothing is consumed.
+  std::string_view Peek(std::size_t count);
+
+  // Exactly the next count bytes; throws "Stream-Lesefehler" when the file
+  // delivers fewer. The view lives until the next call.
+  std::string_view Next(std::size_t count);
+
+  void Close();
+
+ private:
+  // Reads until count bytes are buffered or the file ends; false at the end.
+  bool Fill(std::size_t count);
+
+  FileSystem& fileSystem_;
+  NativeHandle handle_ = INVALID_NATIVE_HANDLE;
+  std::int64_t size_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // first unconsumed byte
+  std::size_t end_ = 0;    // one past the last buffered byte
+};
+
+}  // namespace kalvoran

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kalvoran {
+
+// An open file of the system: a descriptor on POSIX, a HANDLE on Windows.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle INVALID_NATIVE_HANDLE = -1;
+
+// The system's own description of a failed call, UTF-8.
+struct SystemError {
+  int code = 0;
+  std::string message;
+};
+
+enum class WriteMode {
+  Replace,  // create or empty the file
+  Append,   // keep what the file holds and write after it
+};
+
+// The file operations of the conversion, one call each to the system.
+// Everything is opened without sharing: opening fails while another program
+// holds the file, and no other program can open it meanwhile. Tests replace
+// this to make single calls fail.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual NativeHandle OpenForReading(const std::string& path, SystemError& error) = 0;
+  // Never empties a file that another program holds: the lock comes first.
+  virtual NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
+                                      SystemError& error) = 0;
+  virtual bool Size(NativeHandle file, std::int64_t& size, SystemError& error) = 0;
+  // Bytes read, 0 at the end of the file, -1 on failure.
+  virtual std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) = 0;
+  // Bytes stored (possibly fewer than count), -1 on failure.
+  virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
+  virtual bool Close(NativeHandle file) = 0;
+};
+
+// The running system's implementation.
+FileSystem& NativeFileSystem();
+
+}  // namespace kalvoran

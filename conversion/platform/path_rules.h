@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalvoran {
+
+// How paths are cut and joined. Both rule sets are plain functions so that
+// either can be checked on any machine; the program uses NATIVE_PATH_STYLE.
+enum class PathStyle { Windows, Posix };
+
+#ifdef _WIN32
+inline constexpr PathStyle NATIVE_PATH_STYLE = PathStyle::Windows;
+#else
+inline constexpr PathStyle NATIVE_PATH_STYLE = PathStyle::Posix;
+#endif
+
+char DirectorySeparator(PathStyle style);
+
+// The part after the last separator (Windows: backslash, slash or colon).
+std::string_view FileNamePart(std::string_view path, PathStyle style);
+
+// Everything up to and including the last separator; empty when there is none.
+std::string_view DirectoryPart(std::string_view path, PathStyle style);
+
+// Appends the separator to a non-empty directory that does not end in one.
+void CompleteDirectory(std::string& directory, PathStyle style);
+
+// directory + name, with the separator inserted when directory lacks it.
+std::string JoinPath(std::string_view directory, std::string_view name,
+                     PathStyle style);
+
+// Replaces characters that would make a file name piece leave its directory
+// or that the system does not allow in a name.
+void MakeFileNameSafe(std::string& piece, PathStyle style);
+
+}  // namespace kalvoran

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "line_ends.h"
+#include "record_formatter.h"
+
+namespace kalvoran {
+
+// The longest record of either layout followed by the longer line end.
+inline constexpr std::size_t PROBE_LENGTH = PD_2012_WIDTH + CRLF.size();
+
+enum class ProbeOutcome { ShortFile, NoLineEnd, PD2009, PD2012 };
+
+struct ProbeResult {
+  ProbeOutcome outcome = ProbeOutcome::ShortFile;
+  std::int32_t DateiFormatLaenge = 0;
+  std::string_view sZeilenEnde;  // one of the line-end constants
+  std::int32_t ZeilenEndeLaenge = 0;
+  std::string_view FormatString;  // the layout's column header line
+
+  bool Accepted() const {
+    return outcome == ProbeOutcome::PD2009 || outcome == ProbeOutcome::PD2012;
+  }
+};
+
+// Decides layout and line end from the first bytes of a price file; give it
+// the first PROBE_LENGTH bytes, or all of a shorter file.
+ProbeResult ProbePriceFile(std::string_view firstBytes);
+
+// The one log line that names the layout found or says why the file was
+// rejected. InFilename is the path as dropped, UTF-8.
+std::string ProbeLogLine(const ProbeResult& result, std::string_view InFilename);
+
+}  // namespace kalvoran

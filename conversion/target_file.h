@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace kalvoran {
+
+// A target file opened without sharing. Lines collect in a large buffer and
+// reach the system in big writes; everything is flushed on every way out.
+class TargetFile final {
+ public:
+  // Throws ConversionError when the file cannot be created or opened.
+  TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode);
+  // Flushes what it can and closes; errors are reported by Close() only.
+  ~TargetFile();
+  TargetFile(const TargetFile&) = delete;
+  TargetFile& operator=(const TargetFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // Throws "Stream-Schreibfehler" when the system stores less than it gets.
+  void WriteLine(std::string_view text, std::string_view lineEnd);
+
+  // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
+  void Close();
+
+ private:
+  void Append(std::string_view bytes);
+  void Flush();
+  void WriteThrough(const char* data, std::size_t count);
+
+  FileSystem& fileSystem_;
+  std::string path_;
+  NativeHandle handle_ = INVALID_NATIVE_HANDLE;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;  // after a failed write the rest of the buffer is void
+};
+
+}  // namespace kalvoran
