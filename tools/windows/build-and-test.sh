@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Cross-compiles the conversion core, its tests and kalvoran-run for 64-bit
+# Windows with MinGW-w64 and runs them under Wine: the test suite through
+# CTest, then the end-to-end cases of kalvoran-run with Windows paths.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$root/build-windows
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+toolchain=$root/cmake/mingw-w64.cmake
+wine_run=$root/tools/windows/wine.sh
+
+# Only this job needs them, so they stay out of the Linux package list.
+packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest wine wine64)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# A prefix of our own, created afresh when missing; the server is kept
+# running for the whole job and shut down on every way out so CI never hangs.
+export WINEPREFIX=$build/wine-prefix
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+echo "Starting Wine in $WINEPREFIX"
+wineserver -p
+if ! timeout 300 "$wine_run" wineboot --init; then
+  echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2
+  exit 1
+fi
+
+# GoogleTest from the sources that Debian ships, built with the same
+# compiler, so the tests link against a MinGW build of it.
+gtest_prefix=$build/googletest-install
+if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
+  cmake --build "$build/googletest" -j "$jobs"
+  cmake --install "$build/googletest"
+fi
+
+cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
+  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
+cmake --build "$build/kalvoran" -j "$jobs"
+ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs"
+
+"$root/tools/windows/end-to-end.sh" "$build/kalvoran"
