@@ -10,6 +10,7 @@
 #include "conversion_host.h"
 #include "conversion_run.h"
 #include "failure_report.h"
+#include "utf8_command_line.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ constexpr std::string_view kUsage =
 
 class ConsoleHost final : public kalvoran::ConversionHost {
  public:
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true},
-                                       {SettingEntry::mi_CRLF, true}};
+  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
   std::string zielVerzeichnis;
   bool jobDone = false;
 
@@ -31,9 +31,7 @@ class ConsoleHost final : public kalvoran::ConversionHost {
     return found != checked.end() && found->second;
   }
   std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
-  void SetZielVerzeichnis(const std::string& directory) override {
-    zielVerzeichnis = directory;
-  }
+  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
@@ -56,12 +54,12 @@ bool SetLineEnd(ConsoleHost& host, std::string_view name) {
 }
 
 // Fills host and paths; false on arguments that make no sense.
-bool ParseArguments(int argc, char** argv, ConsoleHost& host,
+bool ParseArguments(const std::vector<std::string>& arguments, ConsoleHost& host,
                     std::vector<std::string>& paths) {
   bool optionsOver = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool hasValue = i + 1 < argc;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
     if (optionsOver || !argument.starts_with("--")) {
       paths.emplace_back(argument);
     } else if (argument == "--") {
@@ -71,13 +69,13 @@ bool ParseArguments(int argc, char** argv, ConsoleHost& host,
     } else if (argument == "--split") {
       host.checked[SettingEntry::mi_HWG_Trennen] = true;
     } else if (argument == "--suffix" && hasValue) {
-      const std::string_view suffix = argv[++i];
+      const std::string_view suffix = arguments[++i];
       if (suffix != "csv" && suffix != "txt") return false;
       host.checked[SettingEntry::mi_CSV] = suffix == "csv";
     } else if (argument == "--eol" && hasValue) {
-      if (!SetLineEnd(host, argv[++i])) return false;
+      if (!SetLineEnd(host, arguments[++i])) return false;
     } else if (argument == "--target" && hasValue) {
-      host.zielVerzeichnis = argv[++i];
+      host.zielVerzeichnis = arguments[++i];
     } else {
       return false;
     }
@@ -90,7 +88,8 @@ bool ParseArguments(int argc, char** argv, ConsoleHost& host,
 int main(int argc, char** argv) {
   ConsoleHost host;
   std::vector<std::string> paths;
-  if (!ParseArguments(argc, argv, host, paths)) {
+  kalvoran::UseUtf8Console();
+  if (!ParseArguments(kalvoran::Utf8Arguments(argc, argv), host, paths)) {
     std::fputs(kUsage.data(), stderr);
     return 2;
   }

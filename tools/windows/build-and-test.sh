@@ -10,7 +10,7 @@ toolchain=$root/cmake/mingw-w64.cmake
 wine_run=$root/tools/windows/wine.sh
 
 # Only this job needs them, so they stay out of the Linux package list.
-packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest wine wine64)
+packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest wine wine64 locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -23,6 +23,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+fi
+
+# The German system that Wine plays, compiled into the build folder so the
+# machine's own locales stay as they are.
+if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
+  mkdir -p "$build/locale"
+  localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
 fi
 
 # A prefix of our own, created afresh when missing; the server is kept

@@ -10,6 +10,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: console programs need neither, and their installers
 # would wait for a click.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export LANG=de_DE.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-exec wine "$@"
+# Wine takes the system's language and its file name encoding from the
+# locale, so it needs a German UTF-8 one; build-and-test.sh compiles it into
+# the build folder. Without it the system speaks English.
+locales=$root/build-windows/locale
+locale=(LC_ALL=C.UTF-8)
+[ -d "$locales/de_DE.UTF-8" ] && locale=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
+exec env -u LANG -u LANGUAGE -u DISPLAY -u WAYLAND_DISPLAY "${locale[@]}" wine "$@"

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# End-to-end runs of the Windows kalvoran-run under Wine, with Windows paths:
+# the target files must be byte for byte those of the Linux build, the log
+# the same lines with Windows paths; drive roots, a trailing backslash, a
+# non-ASCII folder, and an input or target file held by another process.
+# Usage: end-to-end.sh WINDOWS-BUILD-DIR
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+windows_build=$(cd "$1" && pwd)
+wine_run=$root/tools/windows/wine.sh
+export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
+
+run_exe=$windows_build/tools/kalvoran-run.exe
+hold_exe=$windows_build/tests/conversion/kalvoran-hold-file.exe
+
+# The Linux build is the reference for the bytes of the target files.
+linux_run=$root/build/tools/kalvoran-run
+if [ ! -x "$linux_run" ]; then
+  cmake -S "$root" -B "$root/build-windows/linux-reference" -DCMAKE_BUILD_TYPE=Release \
+    -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_TESTS=OFF -DKALVORAN_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$root/build-windows/linux-reference" -j 2 --target kalvoran-run >/dev/null
+  linux_run=$root/build-windows/linux-reference/tools/kalvoran-run
+fi
+
+# C:\kalvoran-e2e is this folder; K: is a drive whose root is drive-k.
+work=$WINEPREFIX/drive_c/kalvoran-e2e
+win='C:\kalvoran-e2e'
+rm -rf "$work"
+mkdir -p "$work/in" "$work/drive-k" "$work/Preise für März"
+ln -sfn "$work/drive-k" "$WINEPREFIX/dosdevices/k:"
+trap 'rm -f "$WINEPREFIX/dosdevices/k:"' EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+expect_equal() {  # what, expected, actual
+  [ "$2" == "$3" ] || fail "$1"$'\n'"  expected: $2"$'\n'"  actual:   $3"
+}
+
+# Records with an umlaut, a ";" and a CR inside their fields: bytes that a
+# text-mode or code-page conversion would change.
+pd2012_record() {  # number, group code
+  printf 'X%-289.289s%s%s' "$(printf 'Art%05d;Gr\xfc\xdfe\rPreis%0250d' "$1" "$1")" "$2" 'abN'
+}
+pd2009_record() {
+  printf 'S%-122.122s%s%s' "$(printf 'Art%05d K\xe4se%0120d' "$1" "$1")" "$2" \
+    "$(printf '%041d' "$1")"
+}
+{ for group in 07 07 12 07; do pd2012_record $RANDOM $group; printf '\r\n'; done; } \
+  > "$work/in/PL2012.DAT"
+{ for group in 01 02 02; do pd2009_record $RANDOM $group; printf '\n'; done; } \
+  > "$work/in/PL2009.DAT"
+cp "$work/in/PL2012.DAT" "$work/drive-k/PL2012.DAT"
+cp "$work/in/PL2012.DAT" "$work/Preise für März/PL2012.DAT"
+
+windows_run() {  # log file, arguments...; prints the exit code
+  local log=$1
+  shift
+  local rc=0
+  "$wine_run" "$run_exe" "$@" >"$log.raw" 2>"$log.err" || rc=$?
+  tr -d '\r' <"$log.raw" >"$log"
+  echo "$rc"
+}
+
+echo "== settings: target files and log as on Linux"
+case_number=0
+for options in "" "--suffix txt --eol lf --euro" "--split --eol lfcr" "--split --eol cr --euro"; do
+  case_number=$((case_number + 1))
+  mkdir -p "$work/linux-$case_number"
+  # shellcheck disable=SC2086  # the options are words
+  "$linux_run" $options --target "$work/linux-$case_number" \
+    "$work/in/PL2012.DAT" "$work/in/PL2009.DAT" >"$work/linux-$case_number.log"
+  mkdir -p "$work/win-$case_number"
+  # shellcheck disable=SC2086
+  rc=$(windows_run "$work/win-$case_number.log" $options --target "$win\\win-$case_number" \
+    "$win\\in\\PL2012.DAT" "$win\\in\\PL2009.DAT")
+  expect_equal "exit code with '$options'" 0 "$rc"
+  diff -r "$work/linux-$case_number" "$work/win-$case_number" \
+    || fail "target files with '$options' differ from Linux"
+  linux_log=$(<"$work/linux-$case_number.log")
+  linux_log=${linux_log//"$work/linux-$case_number/"/<out>}
+  linux_log=${linux_log//"$work/in/"/<in>}
+  windows_log=$(<"$work/win-$case_number.log")
+  windows_log=${windows_log//"$win\\win-$case_number\\"/<out>}
+  windows_log=${windows_log//"$win\\in\\"/<in>}
+  expect_equal "log with '$options'" "$linux_log" "$windows_log"
+done
+
+echo "== drive roots, folders, a non-ASCII folder"
+rc=$(windows_run "$work/roots.log" 'K:\PL2012.DAT' 'K:\' "$win\\in\\" "$win\\Preise für März\\")
+expect_equal "exit code for a drive root" 0 "$rc"
+expect_equal "log for a drive root" "Datei \"K:\\PL2012.DAT\" wird bearbeitet
+Datei Format von \"K:\\PL2012.DAT\" ist PD 2012.
+Schreibe Zeilen in Datei K:\\PL2012.DAT.csv.
+4 Zeilen in Datei K:\\PL2012.DAT.csv geschrieben.
+Datei \"K:\\PL2012.DAT\" konvertiert.
+\"K:\\\" ist ein Verzeichnis
+\"$win\\in\\\" ist ein Verzeichnis
+\"$win\\Preise für März\\\" ist ein Verzeichnis
+Job done!" "$(<"$work/roots.log")"
+cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/drive-k/PL2012.DAT.csv" \
+  || fail "target file on the drive root differs from Linux"
+
+rm "$work/drive-k/PL2012.DAT.csv"
+rc=$(windows_run "$work/drive-relative.log" --target 'K:' "$win\\Preise für März\\PL2012.DAT")
+expect_equal "exit code for the drive as target" 0 "$rc"
+expect_equal "target named on the drive root" "Schreibe Zeilen in Datei K:\\PL2012.DAT.csv." \
+  "$(grep '^Schreibe' "$work/drive-relative.log")"
+cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/drive-k/PL2012.DAT.csv" \
+  || fail "target file from the non-ASCII folder differs from Linux"
+
+echo "== files held by another process"
+# The holder runs in its own Wine process and lets go when its input ends.
+hold() {  # Windows path
+  rm -f "$work/hold.in" "$work/hold.out"
+  mkfifo "$work/hold.in"
+  "$wine_run" "$hold_exe" "$1" <"$work/hold.in" >"$work/hold.out" &
+  holder=$!
+  exec 7>"$work/hold.in"
+  for _ in $(seq 300); do
+    grep -q held "$work/hold.out" 2>/dev/null && return 0
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "could not hold $1"
+}
+release() {
+  exec 7>&-
+  wait "$holder" || fail "the holder ended with an error"
+}
+
+hold "$win\\in\\PL2012.DAT"
+rc=$(windows_run "$work/held-input.log" --target "$win\\win-held" "$win\\in\\PL2012.DAT" \
+  "$win\\in\\PL2009.DAT")
+release
+expect_equal "exit code for a held input" 1 "$rc"
+expect_equal "log for a held input" "Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" \
+  "$(<"$work/held-input.log")"
+message=$(tr -d '\r' <"$work/held-input.log.err")
+case "$message" in
+  "Datei $win\\in\\PL2012.DAT kann nicht geöffnet werden. "?*.) ;;
+  *) fail "report for a held input: $message" ;;
+esac
+echo "   report: $message"
+
+printf 'alt' >"$work/in/PL2012.DAT.csv"
+hold "$win\\in\\PL2012.DAT.csv"
+rc=$(windows_run "$work/held-target.log" "$win\\in\\PL2009.DAT" "$win\\in\\PL2012.DAT")
+release
+expect_equal "exit code for a held target" 1 "$rc"
+problem=$(tail -n 1 "$work/held-target.log")
+case "$problem" in
+  "Wir haben ein Problem: Datei \"$win\\in\\PL2012.DAT.csv\" kann nicht erstellt werden. "?*!) ;;
+  *) fail "log for a held target: $problem" ;;
+esac
+echo "   log: $problem"
+expect_equal "held target file" "alt" "$(<"$work/in/PL2012.DAT.csv")"
+grep -Fqx "Datei \"$win\\in\\PL2009.DAT\" konvertiert." "$work/held-target.log" \
+  || fail "the file before the held target was not converted"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures end-to-end check(s) failed" >&2
+  exit 1
+fi
+echo "All end-to-end checks passed."
