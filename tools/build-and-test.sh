@@ -15,3 +15,6 @@ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DKALVORAN_SANITIZE=ON -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF
 cmake --build "$root/build-sanitize" -j "$jobs"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+# The same conversion core built for Windows and tested under Wine.
+"$root/tools/windows/build-and-test.sh"
