@@ -14,7 +14,8 @@ namespace kalvoran::testing {
 inline std::string PriceRecord(int width, int article, std::string_view group = "07") {
   std::string record(static_cast<std::size_t>(width), ' ');
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>('A' + i % 26);
-  const std::string number = "N" + std::to_string(article);
+  std::string number = "N";
+  number += std::to_string(article);
   record.replace(1, number.size(), number);
   const std::size_t groupAt = width == PD_2009_WIDTH ? 123 : 290;
   record.replace(groupAt, 2, group.substr(0, 2));
