@@ -14,17 +14,16 @@ struct Field {
 };
 
 constexpr std::array<Field, 19> kPd2009Fields{{
-    {1, 1},     {2, 13},    {15, 25},        {40, 22},       {62, 14},
-    {76, 1},    {77, 1},    {78, 1},         {79, 8, true},  {87, 8, true},
-    {95, 4, true}, {99, 18}, {117, 4},       {121, 3},       {124, 4},
-    {128, 1},   {129, 4},   {133, 22},       {156, 10},
+    {1, 1},   {2, 13},       {15, 25},      {40, 22},      {62, 14},  {76, 1},  {77, 1},
+    {78, 1},  {79, 8, true}, {87, 8, true}, {95, 4, true}, {99, 18},  {117, 4}, {121, 3},
+    {124, 4}, {128, 1},      {129, 4},      {133, 22},     {156, 10},
 }};
 constexpr std::size_t kPd2009GroupField = 14;  // index of "KraemolderWarengruppe"
 
 constexpr std::array<Field, 25> kPd2012Fields{{
-    {1, 1},    {2, 25},   {27, 22},  {49, 4},   {53, 5},   {58, 30},  {88, 30},
-    {118, 30}, {148, 14}, {162, 14}, {176, 10}, {186, 1},  {187, 10}, {197, 14},
-    {211, 14}, {225, 1},  {226, 1},  {227, 3},  {230, 7},  {237, 13}, {250, 25},
+    {1, 1},    {2, 25},   {27, 22},  {49, 4},   {53, 5},  {58, 30},  {88, 30},
+    {118, 30}, {148, 14}, {162, 14}, {176, 10}, {186, 1}, {187, 10}, {197, 14},
+    {211, 14}, {225, 1},  {226, 1},  {227, 3},  {230, 7}, {237, 13}, {250, 25},
     {275, 8},  {283, 8},  {291, 4},  {295, 1},
 }};
 constexpr std::size_t kPd2012GroupField = 23;  // index of "Krämolder Warengruppe"
@@ -47,8 +46,8 @@ void AppendWithDecimalComma(std::string& sOut, std::string_view value) {
 }
 
 void FormatFields(std::span<const Field> fields, std::size_t groupField,
-                  bool lastFieldTakesSeparator, bool Cent2Euro,
-                  std::string_view sIn, std::string& sHWG, std::string& sOut) {
+                  bool lastFieldTakesSeparator, bool Cent2Euro, std::string_view sIn,
+                  std::string& sHWG, std::string& sOut) {
   sOut.clear();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
@@ -66,18 +65,15 @@ void FormatFields(std::span<const Field> fields, std::size_t groupField,
 }  // namespace
 
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
-                            std::int32_t /*ZeilenEndelaenge*/,
-                            std::string_view sIn, std::string& sHWG,
-                            std::string& sOut) {
+                            std::int32_t /*ZeilenEndelaenge*/, std::string_view sIn,
+                            std::string& sHWG, std::string& sOut) {
   try {
     switch (DateiFormatLaenge) {
       case PD_2009_WIDTH:
-        FormatFields(kPd2009Fields, kPd2009GroupField, true, Cent2Euro, sIn,
-                     sHWG, sOut);
+        FormatFields(kPd2009Fields, kPd2009GroupField, true, Cent2Euro, sIn, sHWG, sOut);
         return 0;
       case PD_2012_WIDTH:
-        FormatFields(kPd2012Fields, kPd2012GroupField, false, false, sIn, sHWG,
-                     sOut);
+        FormatFields(kPd2012Fields, kPd2012GroupField, false, false, sIn, sHWG, sOut);
         return 0;
       default:
         return 1;

@@ -12,9 +12,7 @@
 namespace kalvoran {
 namespace {
 
-SystemError ErrorFromErrno(int code) {
-  return SystemError{code, std::strerror(code)};
-}
+SystemError ErrorFromErrno(int code) { return SystemError{code, std::strerror(code)}; }
 
 // flock is the lock that cooperating programs on Linux take; a held lock
 // makes our open fail as a file in use does on Windows.
@@ -87,9 +85,7 @@ class PosixFileSystem final : public FileSystem {
     return put;
   }
 
-  bool Close(NativeHandle file) override {
-    return ::close(static_cast<int>(file)) == 0;
-  }
+  bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
 
  private:
   static std::size_t Clamp(std::size_t count) {

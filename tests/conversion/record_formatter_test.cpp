@@ -27,12 +27,25 @@ std::string Concat(const std::vector<std::string>& pieces) {
 long Separators(const std::string& line) { return std::count(line.begin(), line.end(), ';'); }
 
 // Field values of one PD 2009 record, each of its column's width.
-const std::vector<std::string> kPd2009Fields{
-    "1",          "0000000000013", "Bremsscheibe vorne links ", "4711-0815-AB          ",
-    "frei-14-Zeiche", "A",          "S",                         "N",
-    "00012345",   "00009876",      "1250",                      "frei-18-Zeichen-xx",
-    "f-04",       "f03",           "07AB",                      "J",
-    "0123",       "TD-0000000000000000001", "SER0000042"};
+const std::vector<std::string> kPd2009Fields{"1",
+                                             "0000000000013",
+                                             "Bremsscheibe vorne links ",
+                                             "4711-0815-AB          ",
+                                             "frei-14-Zeiche",
+                                             "A",
+                                             "S",
+                                             "N",
+                                             "00012345",
+                                             "00009876",
+                                             "1250",
+                                             "frei-18-Zeichen-xx",
+                                             "f-04",
+                                             "f03",
+                                             "07AB",
+                                             "J",
+                                             "0123",
+                                             "TD-0000000000000000001",
+                                             "SER0000042"};
 
 std::string Pd2009Record() {
   std::vector<std::string> pieces(kPd2009Fields.begin(), kPd2009Fields.end() - 1);
@@ -42,12 +55,31 @@ std::string Pd2009Record() {
   return Concat(pieces);
 }
 
-const std::vector<std::string> kPd2012Fields{
-    "1", "KR-ARTIKEL-00000000000001", "TECDOC-000000000000001", "0123", "00042",
-    "Bremsscheibe                  ", "ATE                           ",
-    "Bremsscheibe vorne links      ", "00000000012345", "00000000009876", "STK       ",
-    "F", "1         ", "00000000009876", "00000000000150", "A", "B", "980", "RES0001",
-    "4006633012345", "LIEF-ART-000000000000001 ", "00000010", "00000480", "12AB", "N"};
+const std::vector<std::string> kPd2012Fields{"1",
+                                             "KR-ARTIKEL-00000000000001",
+                                             "TECDOC-000000000000001",
+                                             "0123",
+                                             "00042",
+                                             "Bremsscheibe                  ",
+                                             "ATE                           ",
+                                             "Bremsscheibe vorne links      ",
+                                             "00000000012345",
+                                             "00000000009876",
+                                             "STK       ",
+                                             "F",
+                                             "1         ",
+                                             "00000000009876",
+                                             "00000000000150",
+                                             "A",
+                                             "B",
+                                             "980",
+                                             "RES0001",
+                                             "4006633012345",
+                                             "LIEF-ART-000000000000001 ",
+                                             "00000010",
+                                             "00000480",
+                                             "12AB",
+                                             "N"};
 
 std::string Pd2012Record() { return Concat(kPd2012Fields); }
 
@@ -57,8 +89,8 @@ struct Outcome {
   std::string out;
 };
 
-Outcome Format(bool cent2Euro, std::int32_t width, std::string_view record,
-               std::string hwg = "", std::string out = "") {
+Outcome Format(bool cent2Euro, std::int32_t width, std::string_view record, std::string hwg = "",
+               std::string out = "") {
   const std::int32_t result = FormatDataline(cent2Euro, width, 2, record, hwg, out);
   return {result, hwg, out};
 }
@@ -68,7 +100,10 @@ TEST(RecordFormatter, HeaderLinesHaveTheirColumnsAndSingleByteUmlauts) {
   EXPECT_EQ(PD_2012_HEADER.size(), 530u);
   EXPECT_EQ(Separators(std::string(PD_2009_HEADER)), 18);
   EXPECT_EQ(Separators(std::string(PD_2012_HEADER)), 24);
-  EXPECT_NE(PD_2012_HEADER.find("Kartonst\xFC" "ck;Palettenst\xFC" "ck;Kr\xE4" "molder Warengruppe"),
+  EXPECT_NE(PD_2012_HEADER.find("Kartonst\xFC"
+                                "ck;Palettenst\xFC"
+                                "ck;Kr\xE4"
+                                "molder Warengruppe"),
             std::string_view::npos);
 }
 
@@ -131,8 +166,8 @@ TEST(RecordFormatter, UnknownWidthsLeaveBothOutputsUntouched) {
 }
 
 TEST(RecordFormatter, ReplacesTheLineOfAnEarlierCall) {
-  const Outcome outcome = Format(false, PD_2012_WIDTH, Pd2012Record(), "xx",
-                                 std::string(1000, 'z'));
+  const Outcome outcome =
+      Format(false, PD_2012_WIDTH, Pd2012Record(), "xx", std::string(1000, 'z'));
   EXPECT_EQ(outcome.out, Join(kPd2012Fields, false));
 }
 
@@ -180,9 +215,8 @@ TEST(RecordFormatter, DecimalCommaGoesBeforeTheLastTwoCharactersOnly) {
     std::string amount;
     std::string expected;
   };
-  for (const Case& c : std::vector<Case>{{"00012345", "000123,45"},
-                                         {"-0000123", "-00001,23"},
-                                         {"        ", "      ,  "}}) {
+  for (const Case& c : std::vector<Case>{
+           {"00012345", "000123,45"}, {"-0000123", "-00001,23"}, {"        ", "      ,  "}}) {
     std::string record = Pd2009Record();
     record.replace(78, 8, c.amount);
     const Outcome outcome = Format(true, PD_2009_WIDTH, record);

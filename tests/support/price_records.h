@@ -22,8 +22,7 @@ inline std::string PriceRecord(int width, int article, std::string_view group = 
   return record;
 }
 
-inline std::string JoinRecords(const std::vector<std::string>& records,
-                               std::string_view lineEnd) {
+inline std::string JoinRecords(const std::vector<std::string>& records, std::string_view lineEnd) {
   std::string file;
   for (const auto& record : records) file += record + std::string(lineEnd);
   return file;
@@ -41,8 +40,8 @@ inline std::string PriceFile(int width, int count, std::string_view lineEnd,
 inline std::string Formatted(std::string_view record, bool cent2Euro = false) {
   std::string hwg;
   std::string out;
-  const auto width = static_cast<std::int32_t>(
-      record.size() >= PD_2012_WIDTH ? PD_2012_WIDTH : PD_2009_WIDTH);
+  const auto width =
+      static_cast<std::int32_t>(record.size() >= PD_2012_WIDTH ? PD_2012_WIDTH : PD_2009_WIDTH);
   FormatDataline(cent2Euro, width, 2, record, hwg, out);
   return out;
 }

@@ -14,8 +14,7 @@ namespace kalvoran::testing {
 // at the menu's defaults; onProcessMessages lets a test act "during" a run.
 class RecordingHost final : public ConversionHost {
  public:
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true},
-                                       {SettingEntry::mi_CRLF, true}};
+  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
   std::string zielVerzeichnis;
   std::string caption = "...";
   bool dropTargetEnabled = true;
@@ -31,9 +30,7 @@ class RecordingHost final : public ConversionHost {
     return found != checked.end() && found->second;
   }
   std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
-  void SetZielVerzeichnis(const std::string& directory) override {
-    zielVerzeichnis = directory;
-  }
+  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
   void SetZielverzeichnisCaption(const std::string& text) override { caption = text; }
   void SetDropTargetEnabled(bool enabled) override { dropTargetEnabled = enabled; }
   void SetBusyIndicatorVisible(bool visible) override { busyIndicatorVisible = visible; }
@@ -48,8 +45,8 @@ class RecordingHost final : public ConversionHost {
 
   void Check(SettingEntry entry, bool on) { checked[entry] = on; }
   void SelectLineEnd(SettingEntry entry) {
-    for (auto lineEnd : {SettingEntry::mi_CRLF, SettingEntry::mi_LF, SettingEntry::mi_CR,
-                         SettingEntry::mi_LFCR}) {
+    for (auto lineEnd :
+         {SettingEntry::mi_CRLF, SettingEntry::mi_LF, SettingEntry::mi_CR, SettingEntry::mi_LFCR}) {
       checked[lineEnd] = lineEnd == entry;
     }
   }
