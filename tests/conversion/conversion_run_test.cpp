@@ -123,8 +123,8 @@ TEST_F(ConversionRun, FirstFileFixesTheTargetDirectoryForLaterFiles) {
   Drop({first});
   Drop({second});
 
-  EXPECT_EQ(host_.zielVerzeichnis, Path("a") + "/");
-  EXPECT_TRUE(std::filesystem::exists(Path("a/B.DAT.csv")));
+  EXPECT_EQ(host_.zielVerzeichnis, Completed(Path("a")));
+  EXPECT_TRUE(std::filesystem::exists(Path("a") + "/B.DAT.csv"));
   EXPECT_FALSE(std::filesystem::exists(Path("b/B.DAT.csv")));
 }
 
@@ -135,8 +135,8 @@ TEST_F(ConversionRun, ChosenTargetDirectoryIsCompletedAtTheNextFile) {
 
   Drop({input});
 
-  EXPECT_EQ(host_.zielVerzeichnis, Path("ziel") + "/");
-  EXPECT_EQ(host_.caption, Path("ziel") + "/");
+  EXPECT_EQ(host_.zielVerzeichnis, Completed(Path("ziel")));
+  EXPECT_EQ(host_.caption, Completed(Path("ziel")));
   EXPECT_TRUE(std::filesystem::exists(Path("ziel/A.DAT.csv")));
 }
 

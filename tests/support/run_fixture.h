@@ -7,6 +7,7 @@
 
 #include "conversion_run.h"
 #include "line_ends.h"
+#include "platform/path_rules.h"
 #include "price_records.h"
 #include "recording_host.h"
 #include "temp_dir.h"
@@ -17,7 +18,11 @@ namespace kalvoran::testing {
 // files on the run.
 class RunFixture : public ::testing::Test {
  protected:
-  std::string Dir() const { return (dir_.Path().string() + "/"); }
+  // A folder path as the run completes it.
+  static std::string Completed(std::string directory) {
+    return directory + DirectorySeparator(NATIVE_PATH_STYLE);
+  }
+  std::string Dir() const { return Completed(dir_.Path().string()); }
   std::string Path(const std::string& name) const { return dir_ / name; }
 
   std::string AddFile(const std::string& name, std::string_view bytes) {
