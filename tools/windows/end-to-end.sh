@@ -12,7 +12,7 @@ wine_run=$root/tools/windows/wine.sh
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
 
 run_exe=$windows_build/tools/kalvoran-run.exe
-hold_exe=$windows_build/tests/conversion/kalvoran-hold-file.exe
+hold_exe=$windows_build/tests/tools/kalvoran-hold-file.exe
 
 # The Linux build is the reference for the bytes of the target files.
 linux_run=$root/build/tools/kalvoran-run

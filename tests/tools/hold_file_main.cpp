@@ -2,15 +2,15 @@
 // once the file is held and lets it go when its standard input ends.
 #include <cstdio>
 
-#include "held_file.h"
+#include "file_holder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: kalvoran-hold-file PATH\n", stderr);
     return 2;
   }
-  const kalvoran::test::HeldFile held(argv[1]);
-  if (!held.Held()) {
+  const kalvoran::testing::FileHolder holder(argv[1]);
+  if (!holder.Held()) {
     std::fprintf(stderr, "cannot hold %s\n", argv[1]);
     return 1;
   }

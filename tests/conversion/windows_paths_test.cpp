@@ -1,0 +1,123 @@
+// The run on a real Windows file system, with paths spelled the ways
+// Windows and its file manager spell them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace kalvoran {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string ReadUtf8Path(const std::string& path) {
+  return ReadFile(Utf8(fs::path(std::u8string(path.begin(), path.end()))));
+}
+
+// "<dir>" stands for the test's folder as the system spells it (with
+// backslashes), "<dir/>" for the same with slashes, "<drive>" for its drive
+// without backslash.
+struct WindowsPathCase {
+  const char* name;
+  std::string dropped;
+  std::string zielVerzeichnis;  // before the run
+  std::string expectedZielVerzeichnis;
+  std::string expectedTarget;
+
+  friend void PrintTo(const WindowsPathCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class WindowsPaths : public testing::RunFixture {
+ protected:
+  WindowsPaths() {
+    fs::create_directories(dir_.Path() / "in");
+    fs::create_directories(dir_.Path() / "out");
+    // An umlaut and a CR inside a field must reach the target as they are.
+    for (int i = 0; i < 2; ++i) {
+      records_.push_back(testing::PriceRecord(PD_2012_WIDTH, i).replace(30, 3, "\xFC\xDF\r"));
+    }
+    testing::WriteFile(Spelled("<dir>\\in\\PL2012.DAT"), testing::JoinRecords(records_, CRLF));
+  }
+  ~WindowsPaths() override { fs::current_path(workingDirectory_); }
+
+  std::string Spelled(std::string text) const {
+    const std::string dir = Utf8(dir_.Path().lexically_normal().make_preferred());
+    std::string slashed = dir;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    for (const auto& [placeholder, value] : {std::pair<std::string, std::string>{"<dir>", dir},
+                                             {"<dir/>", slashed},
+                                             {"<drive>", dir.substr(0, 2)}}) {
+      for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
+        text.replace(at, placeholder.size(), value);
+      }
+    }
+    return text;
+  }
+
+  std::vector<std::string> records_;
+  const fs::path workingDirectory_ = fs::current_path();
+};
+
+class WindowsTargetNames : public WindowsPaths,
+                           public ::testing::WithParamInterface<WindowsPathCase> {};
+
+TEST_P(WindowsTargetNames, FollowTheDroppedPathAndTheTargetDirectory) {
+  const WindowsPathCase& row = GetParam();
+  // A drive-relative path ("C:PL2012.DAT") is read from the drive's current folder.
+  fs::current_path(dir_.Path() / "in");
+  host_.zielVerzeichnis = Spelled(row.zielVerzeichnis);
+
+  Drop({Spelled(row.dropped)});
+
+  ASSERT_EQ(host_.log.back(), "Job done!");
+  EXPECT_EQ(host_.zielVerzeichnis, Spelled(row.expectedZielVerzeichnis));
+  EXPECT_EQ(host_.caption, Spelled(row.expectedZielVerzeichnis));
+  const std::string target = Spelled(row.expectedTarget);
+  EXPECT_NE(
+      std::find(host_.log.begin(), host_.log.end(), "Schreibe Zeilen in Datei " + target + "."),
+      host_.log.end());
+  EXPECT_EQ(ReadUtf8Path(target), Target(PD_2012_HEADER, records_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DriveFolders, WindowsTargetNames,
+    ::testing::Values(WindowsPathCase{"Backslashes", "<dir>\\in\\PL2012.DAT", "", "<dir>\\in\\",
+                                      "<dir>\\in\\PL2012.DAT.csv"},
+                      WindowsPathCase{"Slashes", "<dir/>/in/PL2012.DAT", "", "<dir/>/in/",
+                                      "<dir/>/in/PL2012.DAT.csv"},
+                      WindowsPathCase{"SlashLast", "<dir>\\in/PL2012.DAT", "", "<dir>\\in/",
+                                      "<dir>\\in/PL2012.DAT.csv"},
+                      WindowsPathCase{"DriveRelative", "<drive>PL2012.DAT", "<dir>\\out",
+                                      "<dir>\\out\\", "<dir>\\out\\PL2012.DAT.csv"},
+                      WindowsPathCase{"TargetCompletedWithBackslash", "<dir>\\in\\PL2012.DAT",
+                                      "<dir>\\out", "<dir>\\out\\", "<dir>\\out\\PL2012.DAT.csv"},
+                      WindowsPathCase{"TargetWithTrailingBackslash", "<dir>\\in\\PL2012.DAT",
+                                      "<dir>\\out\\", "<dir>\\out\\",
+                                      "<dir>\\out\\PL2012.DAT.csv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsPaths, FoldersInEveryWindowsSpellingAreSkipped) {
+  const std::vector<std::string> dropped{Spelled("<dir>\\in\\"), Spelled("<dir>\\in"),
+                                         Spelled("<dir/>/in/"), Spelled("<drive>\\")};
+
+  Drop(dropped);
+
+  std::vector<std::string> expected;
+  for (const std::string& path : dropped)
+    expected.push_back("\"" + path + "\" ist ein Verzeichnis");
+  expected.push_back("Job done!");
+  EXPECT_EQ(host_.log, expected);
+}
+
+}  // namespace
+}  // namespace kalvoran
