@@ -32,13 +32,12 @@ if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
   localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
 fi
 
-# A prefix of our own, created afresh when missing; the server is kept
-# running for the whole job and shut down on every way out so CI never hangs.
+# A prefix of our own, created afresh when missing. Wine's server outlives
+# its last program by a few seconds; it is shut down on every way out so CI
+# never waits for it.
 export WINEPREFIX=$build/wine-prefix
-mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 echo "Starting Wine in $WINEPREFIX"
-wineserver -p
 if ! timeout 300 "$wine_run" wineboot --init; then
   echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2
   exit 1
