@@ -49,10 +49,17 @@ pd2009_record() {
   printf 'S%-122.122s%s%s' "$(printf 'Art%05d K\xe4se%0120d' "$1" "$1")" "$2" \
     "$(printf '%041d' "$1")"
 }
-{ for group in 07 07 12 07; do pd2012_record $RANDOM $group; printf '\r\n'; done; } \
-  > "$work/in/PL2012.DAT"
-{ for group in 01 02 02; do pd2009_record $RANDOM $group; printf '\n'; done; } \
-  > "$work/in/PL2009.DAT"
+number=0
+for group in 07 07 12 07; do
+  number=$((number + 4711))
+  pd2012_record $number $group
+  printf '\r\n'
+done >"$work/in/PL2012.DAT"
+for group in 01 02 02; do
+  number=$((number + 4711))
+  pd2009_record $number $group
+  printf '\n'
+done >"$work/in/PL2009.DAT"
 cp "$work/in/PL2012.DAT" "$work/drive-k/PL2012.DAT"
 cp "$work/in/PL2012.DAT" "$work/Preise für März/PL2012.DAT"
 
