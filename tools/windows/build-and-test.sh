@@ -32,13 +32,18 @@ if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
   localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
 fi
 
-# A prefix of our own, created afresh when missing. Wine's server outlives
-# its last program by a few seconds; it is shut down on every way out so CI
-# never waits for it.
+# A prefix of our own, created afresh when missing. One server and one set
+# of Wine's own services serve every program of the job; started otherwise,
+# each test program would boot them anew, and they would keep the test's
+# output open. The services write to the boot log, and everything is shut
+# down on every way out so CI never waits for it.
 export WINEPREFIX=$build/wine-prefix
+mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 echo "Starting Wine in $WINEPREFIX"
-if ! timeout 300 "$wine_run" wineboot --init; then
+wineserver -p >/dev/null 2>&1
+if ! timeout 300 "$wine_run" wineboot --init >"$build/wineboot.log" 2>&1; then
+  cat "$build/wineboot.log" >&2
   echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2
   exit 1
 fi
@@ -57,6 +62,6 @@ cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build/kalvoran" -j "$jobs"
-ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs"
+ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
 
 "$root/tools/windows/end-to-end.sh" "$build/kalvoran"
