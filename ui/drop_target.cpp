@@ -93,7 +93,8 @@ void DropTarget::paintEvent(QPaintEvent*) {
   oblique.setItalic(true);
   oblique.setBold(false);
   painter.setFont(oblique);
-  painter.setPen(palette().color(QPalette::WindowText));
+  // The faded look of a disabled area comes from the opacity alone.
+  painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
   const QRectF band(area.left() + kTextSideSpacing, area.bottom() - kTextBandHeight,
                     area.width() - 2 * kTextSideSpacing, kTextBandHeight);
   painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, text_);

@@ -29,8 +29,8 @@ void Show(const QString& text) noexcept {
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeFailureReportBox(QWidget* parent, const QString& text) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Fehler"),
-                                           text, QMessageBox::Ok, parent);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Fehler"), text,
+                                           QMessageBox::Ok, parent);
   return box;
 }
 

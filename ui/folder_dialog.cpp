@@ -5,8 +5,7 @@
 
 namespace kalvoran {
 
-bool SelectDirectory(QWidget* parent, const QString& title, const QString& root,
-                     QString& chosen) {
+bool SelectDirectory(QWidget* parent, const QString& title, const QString& root, QString& chosen) {
   const QString startIn = !root.isEmpty() && QDir(root).exists() ? root : QString();
   const QString folder = QFileDialog::getExistingDirectory(parent, title, startIn);
   if (folder.isEmpty()) return false;

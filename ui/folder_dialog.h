@@ -11,12 +11,10 @@ namespace kalvoran {
 // when root is empty or does not exist). True when the user confirmed a
 // folder; chosen then holds it in native form, without a trailing separator
 // except for a root such as C:\ or /.
-using SelectDirectoryFunction =
-    std::function<bool(QWidget* parent, const QString& title, const QString& root,
-                       QString& chosen)>;
+using SelectDirectoryFunction = std::function<bool(QWidget* parent, const QString& title,
+                                                   const QString& root, QString& chosen)>;
 
-bool SelectDirectory(QWidget* parent, const QString& title, const QString& root,
-                     QString& chosen);
+bool SelectDirectory(QWidget* parent, const QString& title, const QString& root, QString& chosen);
 
 // The form a chosen folder is stored in: native separators, no trailing
 // separator except for a root.

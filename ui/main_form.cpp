@@ -138,10 +138,23 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
   for (const QString& file : Files) paths.push_back(file.toStdString());
   // An input that cannot be opened ends the run by throwing; it is shown as
   // the default report here, before it could unwind through the toolkit.
+  running_ = true;
   ReportingFailures([&] {
     WindowHost host(*this);
     kalvoran::DropTarget1DragDrop(host, paths);
   });
+  running_ = false;
+  if (deleteAfterRun_) deleteLater();
+}
+
+// A window that deletes itself on close would otherwise go in the middle of
+// a run, while the run is still inside its drop handler.
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete && running_) {
+    deleteAfterRun_ = true;
+    return true;
+  }
+  return QMainWindow::event(event);
 }
 
 }  // namespace kalvoran

@@ -36,8 +36,14 @@ class TMainForm final : public QMainWindow {
   // The folder dialog; tests answer it themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void ChooseZielVerzeichnis();
+
+  bool running_ = false;
+  bool deleteAfterRun_ = false;
 };
 
 // The main window while it exists.

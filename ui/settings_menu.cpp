@@ -44,11 +44,10 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar) {
   mi_LFCR = AddGroupMember(*mi_Zeilenende, "mi_LFCR", QStringLiteral("LF CR"), false);
   mi_EUR_CENT = AddMenu(*mi_Einstellungen, "mi_EUR_CENT", QStringLiteral("Werte Umrechnung"));
   mi_EURO = AddGroupMember(*mi_EUR_CENT, "mi_EURO", QStringLiteral("EURO"), false);
-  mi_keineUmrechnung = AddGroupMember(*mi_EUR_CENT, "mi_keineUmrechnung",
-                                      QStringLiteral("Keine Umrechnung"), true);
+  mi_keineUmrechnung =
+      AddGroupMember(*mi_EUR_CENT, "mi_keineUmrechnung", QStringLiteral("Keine Umrechnung"), true);
   mi_HWG = AddMenu(*mi_Einstellungen, "mi_HWG", QStringLiteral("Haupt Waren-Gruppen"));
-  mi_HWG_Trennen =
-      AddGroupMember(*mi_HWG, "mi_HWG_Trennen", QStringLiteral("HWG trennen"), false);
+  mi_HWG_Trennen = AddGroupMember(*mi_HWG, "mi_HWG_Trennen", QStringLiteral("HWG trennen"), false);
   mi_HWG_ignorieren =
       AddGroupMember(*mi_HWG, "mi_HWG_ignorieren", QStringLiteral("HWG ignorieren"), true);
   mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Zielverzeichnis"));
@@ -112,8 +111,16 @@ bool SettingsMenu::IsChecked(SettingEntry entry) const {
 }
 
 QList<QAction*> SettingsMenu::SelectableEntries() const {
-  return {mi_CSV,  mi_TXT,  mi_CRLF,           mi_LF,          mi_CR,
-          mi_LFCR, mi_EURO, mi_keineUmrechnung, mi_HWG_Trennen, mi_HWG_ignorieren,
+  return {mi_CSV,
+          mi_TXT,
+          mi_CRLF,
+          mi_LF,
+          mi_CR,
+          mi_LFCR,
+          mi_EURO,
+          mi_keineUmrechnung,
+          mi_HWG_Trennen,
+          mi_HWG_ignorieren,
           mi_Zielverzeichnis};
 }
 

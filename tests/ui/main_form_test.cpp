@@ -1,3 +1,5 @@
+#include "main_form.h"
+
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
@@ -5,7 +7,6 @@
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "log_memo.h"
-#include "main_form.h"
 
 using kalvoran::TMainForm;
 

@@ -1,6 +1,6 @@
-#include <QtTest>
-
 #include "message_throttle.h"
+
+#include <QtTest>
 
 using kalvoran::MessageThrottle;
 using namespace std::chrono_literals;

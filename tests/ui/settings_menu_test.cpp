@@ -1,3 +1,5 @@
+#include "settings_menu.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -6,7 +8,6 @@
 
 #include "log_memo.h"
 #include "main_form.h"
-#include "settings_menu.h"
 
 using kalvoran::TMainForm;
 
@@ -20,9 +21,7 @@ const QList<QStringList> kGroups{
 };
 const QStringList kDefaults{"mi_CSV", "mi_CRLF", "mi_keineUmrechnung", "mi_HWG_ignorieren"};
 
-QAction* Entry(TMainForm& form, const QString& name) {
-  return form.findChild<QAction*>(name);
-}
+QAction* Entry(TMainForm& form, const QString& name) { return form.findChild<QAction*>(name); }
 
 QStringList CheckedEntries(TMainForm& form) {
   QStringList checked;
@@ -73,8 +72,8 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(menu->mi_Zieleinstellung->title(), QStringLiteral("Zielverzeichnis"));
     QStringList subMenus;
     for (QAction* action : menu->mi_Einstellungen->actions()) subMenus << action->text();
-    QCOMPARE(subMenus, QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung",
-                                    "Haupt Waren-Gruppen"}));
+    QCOMPARE(subMenus,
+             QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung", "Haupt Waren-Gruppen"}));
     QStringList lineEnds;
     for (QAction* action : menu->mi_Zeilenende->actions()) lineEnds << action->text();
     QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
@@ -123,8 +122,7 @@ class SettingsMenuTest : public QObject {
     QWidget* parent = nullptr;
     QString title;
     QString root;
-    form.SelectDirectory = [&](QWidget* p, const QString& t, const QString& r,
-                               QString& chosen) {
+    form.SelectDirectory = [&](QWidget* p, const QString& t, const QString& r, QString& chosen) {
       parent = p;
       title = t;
       root = r;
@@ -162,8 +160,8 @@ class SettingsMenuTest : public QObject {
     const QString folder = base.path() + "/ziel";
     QString chosen;
     AnswerFolderDialog(folder);
-    QVERIFY(kalvoran::SelectDirectory(nullptr, "Zielverzeichnis wählen", base.path() + "/",
-                                      chosen));
+    QVERIFY(
+        kalvoran::SelectDirectory(nullptr, "Zielverzeichnis wählen", base.path() + "/", chosen));
     QCOMPARE(chosen, QDir::toNativeSeparators(folder));
 
     chosen = QStringLiteral("unchanged");
@@ -176,13 +174,19 @@ class SettingsMenuTest : public QObject {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("stored");
 #ifdef Q_OS_WIN
-    QTest::newRow("folder") << "C:/Daten" << "C:\\Daten";
-    QTest::newRow("trailing separator") << "C:/Daten/" << "C:\\Daten";
-    QTest::newRow("drive root") << "C:/" << "C:\\";
+    QTest::newRow("folder") << "C:/Daten"
+                            << "C:\\Daten";
+    QTest::newRow("trailing separator") << "C:/Daten/"
+                                        << "C:\\Daten";
+    QTest::newRow("drive root") << "C:/"
+                                << "C:\\";
 #else
-    QTest::newRow("folder") << "/daten" << "/daten";
-    QTest::newRow("trailing separator") << "/daten/ziel/" << "/daten/ziel";
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("folder") << "/daten"
+                            << "/daten";
+    QTest::newRow("trailing separator") << "/daten/ziel/"
+                                        << "/daten/ziel";
+    QTest::newRow("root") << "/"
+                          << "/";
 #endif
   }
   void nativeFolderPath() {
