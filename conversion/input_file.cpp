@@ -12,8 +12,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 }  // namespace
 
-InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
-    : fileSystem_(fileSystem) {
+InputFile::InputFile(FileSystem& fileSystem, const std::string& path) : fileSystem_(fileSystem) {
   SystemError error;
   handle_ = fileSystem_.OpenForReading(path, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotOpenError(path, error);

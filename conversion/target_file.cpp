@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-[[noreturn]] void ThrowWriteError() {
-  throw ConversionError(std::string(STREAM_WRITE_ERROR));
-}
+[[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
 
 }  // namespace
 
