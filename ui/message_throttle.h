@@ -14,8 +14,14 @@ class MessageThrottle {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration INTERVAL = std::chrono::milliseconds(10);
+  // Reading the clock costs a good part of a record's conversion, so only
+  // every 16th call looks at it: still well under a millisecond of records.
+  static constexpr int CALLS_PER_CLOCK_READING = 16;
 
   void MarkVisibleChange() { visibleChange_ = true; }
+
+  // Counts a call; true when this one should read the clock and ask Due.
+  bool ShouldReadClock() { return visibleChange_ || ++calls_ % CALLS_PER_CLOCK_READING == 0; }
 
   bool Due(Clock::time_point now) const {
     return visibleChange_ || now - lastProcessed_ >= INTERVAL;
@@ -28,6 +34,7 @@ class MessageThrottle {
 
  private:
   bool visibleChange_ = false;
+  int calls_ = 0;
   Clock::time_point lastProcessed_{};
 };
 

@@ -45,7 +45,7 @@ void WindowHost::AppendLog(std::string_view line) {
 }
 
 void WindowHost::ProcessPendingMessages() {
-  if (!throttle_.Due(MessageThrottle::Clock::now())) return;
+  if (!throttle_.ShouldReadClock() || !throttle_.Due(MessageThrottle::Clock::now())) return;
   QCoreApplication::processEvents();
   throttle_.Processed(MessageThrottle::Clock::now());
 }

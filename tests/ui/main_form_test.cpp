@@ -1,4 +1,5 @@
 #include "main_form.h"
+#include "settings_menu.h"
 
 #include <QMenuBar>
 #include <QScrollBar>
@@ -62,6 +63,17 @@ class MainFormTest : public QObject {
     QTRY_VERIFY(form.MainMemo->hasFocus());
     QTest::keyClick(form.MainMemo, Qt::Key_Tab);
     QTRY_VERIFY(form.DropTarget1->hasFocus());
+  }
+
+  // F10 opens the first menu, whatever the style does with Alt.
+  void keyboardOpensTheMenu() {
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F10);
+    QTRY_VERIFY(form.MainMenu->mi_Einstellungen->isVisible());
+    QCOMPARE(form.menuBar()->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
   }
 
   void resizeKeepsDropHeightAndScalesIndicator_data() {

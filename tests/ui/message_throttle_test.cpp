@@ -23,6 +23,16 @@ class MessageThrottleTest : public QObject {
     QVERIFY(throttle.Due(start + 10ms));
   }
 
+  void clockIsReadEverySixteenthCallOrAfterAVisibleChange() {
+    MessageThrottle throttle;
+    for (int call = 1; call < MessageThrottle::CALLS_PER_CLOCK_READING; ++call) {
+      QVERIFY(!throttle.ShouldReadClock());
+    }
+    QVERIFY(throttle.ShouldReadClock());
+    throttle.MarkVisibleChange();
+    QVERIFY(throttle.ShouldReadClock());
+  }
+
   void visibleChangeProcessesAtOnceAndOnlyOnce() {
     MessageThrottle throttle;
     const auto start = MessageThrottle::Clock::now();
