@@ -177,6 +177,31 @@ class DropTest : public QObject {
     QVERIFY(!form_->AniIndicator1->isVisible());
   }
 
+  // The menus work inside a run. A setting changed then applies from the next
+  // drop on; a folder chosen then is used for the files named after it.
+  void menuChangesDuringRunApplyAsTheyShould() {
+    const QString first = dir_->filePath("A.DAT");
+    const QString second = dir_->filePath("B.DAT");
+    WritePd2012File(first, 1);
+    WritePd2012File(second, 1);
+    QTemporaryDir ziel;
+    form_->SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
+      chosen = Native(ziel.path());
+      return true;
+    };
+    QTimer::singleShot(0, this, [&] {
+      form_->MainMenu->mi_TXT->trigger();
+      form_->MainMenu->mi_Zielverzeichnis->trigger();
+    });
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first})));
+    QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
+    QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), Native(ziel.path() + "/"));
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({second})));
+    QVERIFY(QFile::exists(ziel.filePath("B.DAT.txt")));
+  }
+
   // An input that cannot be opened leaves the drop handler; it reaches the
   // default report, the window is unlocked and the next drop works.
   void inputThatCannotBeOpenedIsReported() {

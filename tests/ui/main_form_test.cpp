@@ -1,5 +1,4 @@
 #include "main_form.h"
-#include "settings_menu.h"
 
 #include <QMenuBar>
 #include <QScrollBar>
@@ -8,6 +7,7 @@
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "log_memo.h"
+#include "settings_menu.h"
 
 using kalvoran::TMainForm;
 
