@@ -34,10 +34,10 @@ measure() {
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$work/peak")"
+  awk -v ns=$((end - start)) -v kib="$(tail -n 1 "$work/peak")" 'BEGIN { printf "%.3f %s\n", ns / 1e9, kib }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 has_gawk=false
 command -v gawk >/dev/null && has_gawk=true
