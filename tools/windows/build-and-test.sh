@@ -2,6 +2,7 @@
 # Cross-compiles the conversion core, its tests and kalvoran-run for 64-bit
 # Windows with MinGW-w64 and runs them under Wine: the test suite through
 # CTest, then the end-to-end cases of kalvoran-run with Windows paths.
+# KALVORAN_WINE=0 only compiles, for machines where Wine cannot run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build-windows
@@ -10,7 +11,9 @@ toolchain=$root/cmake/mingw-w64.cmake
 wine_run=$root/tools/windows/wine.sh
 
 # Only this job needs them, so they stay out of the Linux package list.
-packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest wine wine64 locales)
+use_wine=${KALVORAN_WINE:-1}
+packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest)
+[ "$use_wine" = 0 ] || packages+=(wine wine64 locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -25,28 +28,31 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${missing[@]}"
 fi
 
-# The German system that Wine plays, compiled into the build folder so the
-# machine's own locales stay as they are.
-if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
-  mkdir -p "$build/locale"
-  localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
-fi
+start_wine() {
+  # The German system that Wine plays, compiled into the build folder so the
+  # machine's own locales stay as they are.
+  if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
+    mkdir -p "$build/locale"
+    localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8"
+  fi
 
-# A prefix of our own, created afresh when missing. One server and one set
-# of Wine's own services serve every program of the job; started otherwise,
-# each test program would boot them anew, and they would keep the test's
-# output open. The services write to the boot log, and everything is shut
-# down on every way out so CI never waits for it.
-export WINEPREFIX=$build/wine-prefix
-mkdir -p "$WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true' EXIT
-echo "Starting Wine in $WINEPREFIX"
-wineserver -p >/dev/null 2>&1
-if ! timeout 300 "$wine_run" wineboot --init >"$build/wineboot.log" 2>&1; then
-  cat "$build/wineboot.log" >&2
-  echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2
-  exit 1
-fi
+  # A prefix of our own, created afresh when missing. One server and one set
+  # of Wine's own services serve every program of the job; started otherwise,
+  # each test program would boot them anew, and they would keep the test's
+  # output open. The services write to the boot log, and everything is shut
+  # down on every way out so CI never waits for it.
+  export WINEPREFIX=$build/wine-prefix
+  mkdir -p "$WINEPREFIX"
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  echo "Starting Wine in $WINEPREFIX"
+  wineserver -p >/dev/null 2>&1
+  if ! timeout 300 "$wine_run" wineboot --init >"$build/wineboot.log" 2>&1; then
+    cat "$build/wineboot.log" >&2
+    echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2
+    exit 1
+  fi
+}
+[ "$use_wine" = 0 ] || start_wine
 
 # GoogleTest from the sources that Debian ships, built with the same
 # compiler, so the tests link against a MinGW build of it.
@@ -62,6 +68,10 @@ cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build/kalvoran" -j "$jobs"
+if [ "$use_wine" = 0 ]; then
+  echo "Windows build compiled; its tests were not run (KALVORAN_WINE=0)."
+  exit 0
+fi
 ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
 
 "$root/tools/windows/end-to-end.sh" "$build/kalvoran"
