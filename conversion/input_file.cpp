@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "conversion_error.h"
+#include "io_buffer_size.h"
 
 namespace kalvoran {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
 }  // namespace
 
