@@ -18,11 +18,13 @@ constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 }  // namespace
 
 TargetFile::TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode)
-    : fileSystem_(fileSystem), path_(std::move(path)) {
+    : fileSystem_(fileSystem),
+      path_(std::move(path)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+  // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForWriting(path_, mode, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 TargetFile::~TargetFile() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_failure.h"
 #include "conversion_run.h"
 #include "fault_injecting_file_system.h"
 #include "price_records.h"
@@ -233,6 +234,39 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
   RecordProperty("runs", static_cast<int>(runs));
   RecordProperty("faults_injected", static_cast<int>(faultsInjected));
   std::printf("fault injection: %ld runs, %ld faults injected\n", runs, faultsInjected);
+}
+
+// The run's I/O buffers are its only large allocations; each one fails in
+// turn, as it may when memory runs short.
+TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
+  constexpr std::size_t kLarge = 64 * 1024;
+  for (const bool split : {false, true}) {
+    FaultInjectingFileSystem clean(0, false);
+    ArmLargeAllocationFailure(kLarge, 0);
+    const Outcome reference = Run(clean, split);
+    const int allocations = LargeAllocations();
+    ASSERT_GT(allocations, 1);
+
+    for (int failAt = 1; failAt <= allocations; ++failAt) {
+      SCOPED_TRACE(::testing::Message() << "split " << split << ", allocation " << failAt);
+      FaultInjectingFileSystem fileSystem(0, false);
+      ArmLargeAllocationFailure(kLarge, failAt);
+      const Outcome outcome = Run(fileSystem, split);
+      DisarmLargeAllocationFailure();
+
+      EXPECT_EQ(fileSystem.OpenHandles(), 0u);
+      EXPECT_TRUE(outcome.dropTargetEnabled);
+      EXPECT_FALSE(outcome.busyIndicatorVisible);
+      ExpectNothingLost(outcome, reference);
+      ASSERT_FALSE(outcome.log.empty());
+      if (outcome.thrown) {
+        EXPECT_TRUE(IsPrefix(outcome.log, reference.log));
+        EXPECT_NE(outcome.log.back().find("\" wird bearbeitet"), std::string::npos);
+      } else {
+        EXPECT_EQ(outcome.log.back(), "Wir haben ein Problem: std::bad_alloc!");
+      }
+    }
+  }
 }
 
 }  // namespace
