@@ -6,28 +6,28 @@
 namespace kalvoran::testing {
 namespace {
 
-std::size_t minimumSize_ = 0;  // 0: not armed
+std::size_t bufferSize_ = 0;  // 0: not armed
 int failAt_ = 0;
-int largeAllocations_ = 0;
+int bufferAllocations_ = 0;
 
 }  // namespace
 
-void ArmLargeAllocationFailure(std::size_t minimumSize, int failAt) {
-  minimumSize_ = minimumSize;
+void ArmBufferAllocationFailure(std::size_t bufferSize, int failAt) {
+  bufferSize_ = bufferSize;
   failAt_ = failAt;
-  largeAllocations_ = 0;
+  bufferAllocations_ = 0;
 }
 
-void DisarmLargeAllocationFailure() { minimumSize_ = 0; }
+void DisarmBufferAllocationFailure() { bufferSize_ = 0; }
 
-int LargeAllocations() { return largeAllocations_; }
+int BufferAllocations() { return bufferAllocations_; }
 
 }  // namespace kalvoran::testing
 
 // Replaced together, so that every array goes through malloc and free.
 void* operator new[](std::size_t size) {
   using namespace kalvoran::testing;
-  if (minimumSize_ > 0 && size >= minimumSize_ && ++largeAllocations_ == failAt_) {
+  if (bufferSize_ > 0 && size == bufferSize_ && ++bufferAllocations_ == failAt_) {
     throw std::bad_alloc();
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;

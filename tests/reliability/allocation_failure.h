@@ -4,11 +4,11 @@
 
 namespace kalvoran::testing {
 
-// Array allocations of at least minimumSize bytes are counted from here on,
+// Array allocations of exactly bufferSize bytes are counted from here on,
 // and the failAt-th of them (counted from 1; 0 never) throws std::bad_alloc.
-// The run's I/O buffers are the only such allocations.
-void ArmLargeAllocationFailure(std::size_t minimumSize, int failAt);
-void DisarmLargeAllocationFailure();
-int LargeAllocations();
+// The run allocates its I/O buffers this way.
+void ArmBufferAllocationFailure(std::size_t bufferSize, int failAt);
+void DisarmBufferAllocationFailure();
+int BufferAllocations();
 
 }  // namespace kalvoran::testing

@@ -17,6 +17,7 @@
 #include "allocation_failure.h"
 #include "conversion_run.h"
 #include "fault_injecting_file_system.h"
+#include "io_buffer_size.h"
 #include "price_records.h"
 #include "test_host.h"
 
@@ -239,20 +240,19 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
 // The run's I/O buffers are its only large allocations; each one fails in
 // turn, as it may when memory runs short.
 TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
-  constexpr std::size_t kLarge = 64 * 1024;
   for (const bool split : {false, true}) {
     FaultInjectingFileSystem clean(0, false);
-    ArmLargeAllocationFailure(kLarge, 0);
+    ArmBufferAllocationFailure(IO_BUFFER_SIZE, 0);
     const Outcome reference = Run(clean, split);
-    const int allocations = LargeAllocations();
+    const int allocations = BufferAllocations();
     ASSERT_GT(allocations, 1);
 
     for (int failAt = 1; failAt <= allocations; ++failAt) {
       SCOPED_TRACE(::testing::Message() << "split " << split << ", allocation " << failAt);
       FaultInjectingFileSystem fileSystem(0, false);
-      ArmLargeAllocationFailure(kLarge, failAt);
+      ArmBufferAllocationFailure(IO_BUFFER_SIZE, failAt);
       const Outcome outcome = Run(fileSystem, split);
-      DisarmLargeAllocationFailure();
+      DisarmBufferAllocationFailure();
 
       EXPECT_EQ(fileSystem.OpenHandles(), 0u);
       EXPECT_TRUE(outcome.dropTargetEnabled);
