@@ -18,13 +18,13 @@ inline constexpr std::string_view STREAM_READ_ERROR = "Stream-Lesefehler";
 inline constexpr std::string_view STREAM_WRITE_ERROR = "Stream-Schreibfehler";
 
 inline ConversionError CannotOpenError(std::string_view path, const SystemError& error) {
-  return ConversionError("Datei " + std::string(path) +
-                         " kann nicht ge\u00f6ffnet werden. " + error.message);
+  return ConversionError("Datei " + std::string(path) + " kann nicht ge\u00f6ffnet werden. " +
+                         error.message);
 }
 
 inline ConversionError CannotCreateError(std::string_view path, const SystemError& error) {
-  return ConversionError("Datei \"" + std::string(path) +
-                         "\" kann nicht erstellt werden. " + error.message);
+  return ConversionError("Datei \"" + std::string(path) + "\" kann nicht erstellt werden. " +
+                         error.message);
 }
 
 }  // namespace kalvoran

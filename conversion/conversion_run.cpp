@@ -40,8 +40,8 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
 }
 
 // Returns false when the run must end.
-bool TreatPath(ConversionHost& host, FileSystem& fileSystem,
-               const TZielformat& format, const std::string& InFilename) {
+bool TreatPath(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
+               const std::string& InFilename) {
   if (fileSystem.IsDirectory(InFilename)) {
     host.AppendLog(Quoted(InFilename) + " ist ein Verzeichnis");
     return true;

@@ -19,9 +19,8 @@ constexpr char kEndOfFileMark = '\x1A';
 
 class RecordConverter final {
  public:
-  RecordConverter(ConversionHost& host, FileSystem& fileSystem,
-                  const TZielformat& format, const ProbeResult& layout,
-                  const std::string& InFilename, InputFile& input)
+  RecordConverter(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
+                  const ProbeResult& layout, const std::string& InFilename, InputFile& input)
       : host_(host),
         fileSystem_(fileSystem),
         format_(format),
@@ -56,15 +55,15 @@ class RecordConverter final {
 
  private:
   bool ConvertRecord(std::int64_t line, std::string_view record, bool hasLineEnd) {
-    if (hasLineEnd && record.substr(static_cast<std::size_t>(layout_.DateiFormatLaenge)) !=
-                          layout_.sZeilenEnde) {
-      host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" +
-                      InFilename_ + "\" endet nicht mit dem erkannten Zeilenende!");
+    if (hasLineEnd &&
+        record.substr(static_cast<std::size_t>(layout_.DateiFormatLaenge)) != layout_.sZeilenEnde) {
+      host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + InFilename_ +
+                      "\" endet nicht mit dem erkannten Zeilenende!");
       LogRecord(record);
       return false;
     }
-    if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge,
-                       layout_.ZeilenEndeLaenge, record, sHWG_, OutString_) != 0) {
+    if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge, layout_.ZeilenEndeLaenge,
+                       record, sHWG_, OutString_) != 0) {
       host_.AppendLog("HWG von \"" + InFilename_ + "\" konnte nicht bestimmt werden!");
       LogRecord(record);
       return false;
@@ -126,8 +125,7 @@ class RecordConverter final {
     } else {
       return;
     }
-    host_.AppendLog(std::to_string(HWGindex_) + " Zeilen in Datei " + name +
-                    " geschrieben.");
+    host_.AppendLog(std::to_string(HWGindex_) + " Zeilen in Datei " + name + " geschrieben.");
   }
 
   std::string NameWithoutGroup() const { return NameFor(""); }
@@ -158,9 +156,8 @@ class RecordConverter final {
 
 }  // namespace
 
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem,
-                    const TZielformat& format, const ProbeResult& layout,
-                    const std::string& InFilename, InputFile& input) {
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
+                    const ProbeResult& layout, const std::string& InFilename, InputFile& input) {
   try {
     RecordConverter(host, fileSystem, format, layout, InFilename, input).Run();
     return true;

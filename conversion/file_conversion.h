@@ -13,8 +13,7 @@ namespace kalvoran {
 // Converts the records of one accepted price file into its target files and
 // logs what it wrote. Any failure on the way is logged as a problem; the
 // result is then false and the run must end.
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem,
-                    const TZielformat& format, const ProbeResult& layout,
-                    const std::string& InFilename, InputFile& input);
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
+                    const ProbeResult& layout, const std::string& InFilename, InputFile& input);
 
 }  // namespace kalvoran

@@ -17,10 +17,9 @@ std::string_view LineEndAt(std::string_view probe, std::size_t offset) {
   return {};
 }
 
-ProbeResult Accept(ProbeOutcome outcome, std::int32_t width,
-                   std::string_view lineEnd, std::string_view header) {
-  return ProbeResult{outcome, width, lineEnd,
-                     static_cast<std::int32_t>(lineEnd.size()), header};
+ProbeResult Accept(ProbeOutcome outcome, std::int32_t width, std::string_view lineEnd,
+                   std::string_view header) {
+  return ProbeResult{outcome, width, lineEnd, static_cast<std::int32_t>(lineEnd.size()), header};
 }
 
 ProbeResult Reject(ProbeOutcome outcome, std::int32_t width) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
+#include <utility>
 
 namespace kalvoran {
 namespace {
@@ -14,12 +16,11 @@ struct Field {
 };
 
 constexpr std::array<Field, 19> kPd2009Fields{{
-    {1, 1},     {2, 13},    {15, 25},        {40, 22},       {62, 14},
-    {76, 1},    {77, 1},    {78, 1},         {79, 8, true},  {87, 8, true},
-    {95, 4, true}, {99, 18}, {117, 4},       {121, 3},       {124, 4},
-    {128, 1},   {129, 4},   {133, 22},       {156, 10},
+    {1, 1},        {2, 13},  {15, 25},  {40, 22},      {62, 14},      {76, 1},  {77, 1},
+    {78, 1},       {79, 8, true},       {87, 8, true}, {95, 4, true}, {99, 18}, {117, 4},
+    {121, 3},      {124, 4}, {128, 1},  {129, 4},      {133, 22},     {156, 10},
 }};
-constexpr std::size_t kPd2009GroupField = 14;  // index of "KraemolderWarengruppe"
+constexpr std::size_t kPd2009GroupField = 14;  // "KraemolderWarengruppe"
 
 constexpr std::array<Field, 25> kPd2012Fields{{
     {1, 1},    {2, 25},   {27, 22},  {49, 4},   {53, 5},   {58, 30},  {88, 30},
@@ -27,9 +28,73 @@ constexpr std::array<Field, 25> kPd2012Fields{{
     {211, 14}, {225, 1},  {226, 1},  {227, 3},  {230, 7},  {237, 13}, {250, 25},
     {275, 8},  {283, 8},  {291, 4},  {295, 1},
 }};
-constexpr std::size_t kPd2012GroupField = 23;  // index of "Krämolder Warengruppe"
+constexpr std::size_t kPd2012GroupField = 23;  // "Krämolder Warengruppe"
 
 constexpr std::size_t kGroupCodeLength = 2;
+
+// Where a field of a complete record lands in the output line. Fixed for a
+// layout, so a complete record is copied with constant offsets and lengths.
+struct Placement {
+  std::size_t from = 0;  // 0-based offset in the record
+  std::size_t length = 0;
+  std::size_t to = 0;  // 0-based offset in the line
+  bool comma = false;
+  bool separator = true;
+};
+
+template <std::size_t N>
+struct LinePlan {
+  std::array<Placement, N> fields{};
+  std::size_t length = 0;
+};
+
+template <std::size_t N>
+constexpr LinePlan<N> PlanLine(const std::array<Field, N>& fields, bool cent2Euro,
+                               bool lastFieldTakesSeparator) {
+  LinePlan<N> plan;
+  std::size_t to = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const bool comma = fields[i].amount && cent2Euro;
+    const bool separator = i + 1 < N || lastFieldTakesSeparator;
+    plan.fields[i] = {fields[i].start - 1, fields[i].length, to, comma, separator};
+    to += fields[i].length + (comma ? 1 : 0) + (separator ? 1 : 0);
+  }
+  plan.length = to;
+  return plan;
+}
+
+constexpr auto kPd2009Plan = PlanLine(kPd2009Fields, false, true);
+constexpr auto kPd2009EuroPlan = PlanLine(kPd2009Fields, true, true);
+constexpr auto kPd2012Plan = PlanLine(kPd2012Fields, false, false);
+
+template <Placement P>
+void PlaceField(const char* record, char* line) {
+  std::size_t end = P.to + P.length;
+  if constexpr (P.comma && P.length >= 2) {
+    std::memcpy(line + P.to, record + P.from, P.length - 2);
+    line[P.to + P.length - 2] = ',';
+    std::memcpy(line + P.to + P.length - 1, record + P.from + P.length - 2, 2);
+    ++end;
+  } else {
+    std::memcpy(line + P.to, record + P.from, P.length);
+  }
+  if constexpr (P.separator) line[end] = ';';
+}
+
+template <const auto& Plan, std::size_t... I>
+void PlaceFields(const char* record, char* line, std::index_sequence<I...>) {
+  (PlaceField<Plan.fields[I]>(record, line), ...);
+}
+
+// A complete record: one resize and constant-size copies.
+template <const auto& Plan>
+void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
+                    std::string& sOut) {
+  sOut.resize(Plan.length);
+  PlaceFields<Plan>(sIn.data(), sOut.data(),
+                    std::make_index_sequence<Plan.fields.size()>());
+  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
+}
 
 // The run of sIn at a 1-based position, cut short where sIn ends.
 std::string_view Cut(std::string_view sIn, std::size_t start, std::size_t length) {
@@ -46,9 +111,10 @@ void AppendWithDecimalComma(std::string& sOut, std::string_view value) {
   sOut.append(value.substr(split));
 }
 
-void FormatFields(std::span<const Field> fields, std::size_t groupField,
-                  bool lastFieldTakesSeparator, bool Cent2Euro,
-                  std::string_view sIn, std::string& sHWG, std::string& sOut) {
+// A record cut short: fields are cut or empty, every separator stays.
+void FormatShort(std::span<const Field> fields, std::size_t groupField,
+                 bool lastFieldTakesSeparator, bool Cent2Euro, std::string_view sIn,
+                 std::string& sHWG, std::string& sOut) {
   sOut.clear();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
@@ -66,18 +132,26 @@ void FormatFields(std::span<const Field> fields, std::size_t groupField,
 }  // namespace
 
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
-                            std::int32_t /*ZeilenEndelaenge*/,
-                            std::string_view sIn, std::string& sHWG,
-                            std::string& sOut) {
+                            std::int32_t /*ZeilenEndelaenge*/, std::string_view sIn,
+                            std::string& sHWG, std::string& sOut) {
   try {
+    const bool complete = sIn.size() >= static_cast<std::size_t>(DateiFormatLaenge);
     switch (DateiFormatLaenge) {
       case PD_2009_WIDTH:
-        FormatFields(kPd2009Fields, kPd2009GroupField, true, Cent2Euro, sIn,
-                     sHWG, sOut);
+        if (!complete) {
+          FormatShort(kPd2009Fields, kPd2009GroupField, true, Cent2Euro, sIn, sHWG, sOut);
+        } else if (Cent2Euro) {
+          FormatComplete<kPd2009EuroPlan>(sIn, kPd2009GroupField, sHWG, sOut);
+        } else {
+          FormatComplete<kPd2009Plan>(sIn, kPd2009GroupField, sHWG, sOut);
+        }
         return 0;
       case PD_2012_WIDTH:
-        FormatFields(kPd2012Fields, kPd2012GroupField, false, false, sIn, sHWG,
-                     sOut);
+        if (complete) {
+          FormatComplete<kPd2012Plan>(sIn, kPd2012GroupField, sHWG, sOut);
+        } else {
+          FormatShort(kPd2012Fields, kPd2012GroupField, false, false, sIn, sHWG, sOut);
+        }
         return 0;
       default:
         return 1;

@@ -34,7 +34,7 @@ inline constexpr std::string_view PD_2012_HEADER =
 // which case sHWG and sOut keep what they held. sOut is reused, so a caller
 // that keeps it across records allocates only for the first one.
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
-                            std::int32_t ZeilenEndelaenge, std::string_view sIn,
-                            std::string& sHWG, std::string& sOut);
+                            std::int32_t ZeilenEndelaenge, std::string_view sIn, std::string& sHWG,
+                            std::string& sOut);
 
 }  // namespace kalvoran

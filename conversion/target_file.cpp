@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
-[[noreturn]] void ThrowWriteError() {
-  throw ConversionError(std::string(STREAM_WRITE_ERROR));
-}
+[[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
 
 }  // namespace
 

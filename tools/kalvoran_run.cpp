@@ -21,8 +21,7 @@ constexpr std::string_view kUsage =
 
 class ConsoleHost final : public kalvoran::ConversionHost {
  public:
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true},
-                                       {SettingEntry::mi_CRLF, true}};
+  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
   std::string zielVerzeichnis;
   bool jobDone = false;
 
@@ -31,9 +30,7 @@ class ConsoleHost final : public kalvoran::ConversionHost {
     return found != checked.end() && found->second;
   }
   std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
-  void SetZielVerzeichnis(const std::string& directory) override {
-    zielVerzeichnis = directory;
-  }
+  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
@@ -56,8 +53,7 @@ bool SetLineEnd(ConsoleHost& host, std::string_view name) {
 }
 
 // Fills host and paths; false on arguments that make no sense.
-bool ParseArguments(int argc, char** argv, ConsoleHost& host,
-                    std::vector<std::string>& paths) {
+bool ParseArguments(int argc, char** argv, ConsoleHost& host, std::vector<std::string>& paths) {
   bool optionsOver = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

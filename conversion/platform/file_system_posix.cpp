@@ -12,9 +12,7 @@
 namespace kalvoran {
 namespace {
 
-SystemError ErrorFromErrno(int code) {
-  return SystemError{code, std::strerror(code)};
-}
+SystemError ErrorFromErrno(int code) { return SystemError{code, std::strerror(code)}; }
 
 // flock is the lock that cooperating programs on Linux take; a held lock
 // makes our open fail as a file in use does on Windows.
@@ -35,6 +33,14 @@ NativeHandle OpenLocked(const std::string& path, int flags, SystemError& error) 
   return fd;
 }
 
+// A file that is empty already is left alone: truncating it anyway makes
+// ext4 write the whole new content to disk at close.
+bool EmptyFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  return info.st_size == 0 || ::ftruncate(fd, 0) == 0;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   bool IsDirectory(const std::string& path) override {
@@ -51,7 +57,7 @@ class PosixFileSystem final : public FileSystem {
     const NativeHandle fd = OpenLocked(path, O_WRONLY | O_CREAT, error);
     if (fd == INVALID_NATIVE_HANDLE) return fd;
     const bool positioned = mode == WriteMode::Replace
-                                ? ::ftruncate(static_cast<int>(fd), 0) == 0
+                                ? EmptyFile(static_cast<int>(fd))
                                 : ::lseek(static_cast<int>(fd), 0, SEEK_END) >= 0;
     if (!positioned) {
       error = ErrorFromErrno(errno);
@@ -87,9 +93,7 @@ class PosixFileSystem final : public FileSystem {
     return put;
   }
 
-  bool Close(NativeHandle file) override {
-    return ::close(static_cast<int>(file)) == 0;
-  }
+  bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
 
  private:
   static std::size_t Clamp(std::size_t count) {

@@ -13,17 +13,16 @@ namespace {
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                           static_cast<int>(utf8.size()), nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                        wide.data(), length);
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
   return wide;
 }
 
 std::string Narrow(const wchar_t* wide, int length) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0,
-                                         nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr, nullptr);
   return utf8;
@@ -34,13 +33,12 @@ SystemError LastError() {
   const DWORD code = ::GetLastError();
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = length ? Narrow(text, static_cast<int>(length)) : std::string();
   if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
-                              message.back() == ' ')) {
+  while (!message.empty() &&
+         (message.back() == '\r' || message.back() == '\n' || message.back() == ' ')) {
     message.pop_back();
   }
   if (message.empty()) message = "Fehler " + std::to_string(code);
@@ -56,10 +54,10 @@ DWORD Clamp(std::size_t count) {
 
 // Share mode 0 is "without sharing": the open fails while another program
 // holds the file, and nobody else can open it while we do.
-NativeHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition,
-                          DWORD flags, SystemError& error) {
-  const HANDLE file = ::CreateFileW(Widen(path).c_str(), access, 0, nullptr,
-                                    disposition, flags, nullptr);
+NativeHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                          SystemError& error) {
+  const HANDLE file =
+      ::CreateFileW(Widen(path).c_str(), access, 0, nullptr, disposition, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = LastError();
     return INVALID_NATIVE_HANDLE;
@@ -72,8 +70,7 @@ class Win32FileSystem final : public FileSystem {
   bool IsDirectory(const std::string& path) override {
     if (path.empty()) return false;
     const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
@@ -86,8 +83,8 @@ class Win32FileSystem final : public FileSystem {
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
     const DWORD disposition = mode == WriteMode::Replace ? CREATE_ALWAYS : OPEN_ALWAYS;
-    const NativeHandle file = OpenUnshared(path, GENERIC_WRITE, disposition,
-                                           FILE_ATTRIBUTE_NORMAL, error);
+    const NativeHandle file =
+        OpenUnshared(path, GENERIC_WRITE, disposition, FILE_ATTRIBUTE_NORMAL, error);
     if (file == INVALID_NATIVE_HANDLE || mode == WriteMode::Replace) return file;
     LARGE_INTEGER zero{};
     if (!::SetFilePointerEx(AsHandle(file), zero, nullptr, FILE_END)) {
@@ -120,9 +117,7 @@ class Win32FileSystem final : public FileSystem {
     return put;
   }
 
-  bool Close(NativeHandle file) override {
-    return ::CloseHandle(AsHandle(file)) != 0;
-  }
+  bool Close(NativeHandle file) override { return ::CloseHandle(AsHandle(file)) != 0; }
 };
 
 }  // namespace

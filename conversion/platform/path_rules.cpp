@@ -22,9 +22,7 @@ bool IsForbiddenInName(char c, PathStyle style) {
 
 }  // namespace
 
-char DirectorySeparator(PathStyle style) {
-  return style == PathStyle::Windows ? '\\' : '/';
-}
+char DirectorySeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
 
 std::string_view FileNamePart(std::string_view path, PathStyle style) {
   const auto last = path.find_last_of(NameSeparators(style));
@@ -42,8 +40,7 @@ void CompleteDirectory(std::string& directory, PathStyle style) {
   }
 }
 
-std::string JoinPath(std::string_view directory, std::string_view name,
-                     PathStyle style) {
+std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style) {
   std::string path(directory);
   CompleteDirectory(path, style);
   path.append(name);

@@ -27,8 +27,7 @@ std::string_view DirectoryPart(std::string_view path, PathStyle style);
 void CompleteDirectory(std::string& directory, PathStyle style);
 
 // directory + name, with the separator inserted when directory lacks it.
-std::string JoinPath(std::string_view directory, std::string_view name,
-                     PathStyle style);
+std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style);
 
 // Replaces characters that would make a file name piece leave its directory
 // or that the system does not allow in a name.

@@ -33,7 +33,7 @@
 #include "platform/path_rules.h"
 #include "price_file_probe.h"
 #include "record_formatter.h"
-#include "test_host.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void WriteWhole(const fs::path& path, std::string_view bytes) {
   std::fclose(file);
 }
 
-std::string_view OutputLineEnd(const testing::TestHost& host) {
+std::string_view OutputLineEnd(const testing::RecordingHost& host) {
   for (const auto& [entry, lineEnd] :
        {std::pair{SettingEntry::mi_CRLF, "\r\n"}, std::pair{SettingEntry::mi_LF, "\n"},
         std::pair{SettingEntry::mi_CR, "\r"}, std::pair{SettingEntry::mi_LFCR, "\n\r"}}) {
@@ -138,7 +138,7 @@ ExpectedRecords RecordsToConvert(std::string_view input, const ProbeResult& prob
   return expected;
 }
 
-std::string TargetName(const testing::TestHost& host, std::string_view groupCode) {
+std::string TargetName(const testing::RecordingHost& host, std::string_view groupCode) {
   std::string name = "PREISE.DAT";
   if (host.IsChecked(SettingEntry::mi_HWG_Trennen)) {
     std::string piece = Cp1252ToUtf8(groupCode);
@@ -170,8 +170,8 @@ bool Logged(const std::vector<std::string>& log, std::string_view part) {
                      [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-void CheckTargets(const testing::TestHost& host, std::string_view input, const ProbeResult& probe,
-                  const Folders& folders) {
+void CheckTargets(const testing::RecordingHost& host, std::string_view input,
+                  const ProbeResult& probe, const Folders& folders) {
   const ExpectedRecords expected = RecordsToConvert(input, probe);
   REQUIRE(expected.rejected == Logged(host.log, "endet nicht mit dem erkannten Zeilenende!"));
   REQUIRE(expected.tailReported == Logged(host.log, "sind kein vollst\u00e4ndiger Datensatz."));
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(folders.targets)) fs::remove(entry);
 
   // The first byte holds the check marks, several line ends or none included.
-  testing::TestHost host;
+  testing::RecordingHost host;
   const std::uint8_t marks = data[0];
   host.checked = {{SettingEntry::mi_CSV, (marks & 0x01) != 0},
                   {SettingEntry::mi_CRLF, (marks & 0x02) != 0},

@@ -19,7 +19,8 @@
 #include "fault_injecting_file_system.h"
 #include "io_buffer_size.h"
 #include "price_records.h"
-#include "test_host.h"
+#include "recording_host.h"
+#include "temp_dir.h"
 
 namespace kalvoran::testing {
 namespace {
@@ -32,7 +33,7 @@ struct Outcome {
   std::map<std::string, std::string> targets;  // path -> content
   bool dropTargetEnabled = false;
   bool busyIndicatorVisible = true;
-  int pendingMessageCalls = 0;
+  int processCalls = 0;
 };
 
 class FaultInjectionTest : public ::testing::Test {
@@ -41,9 +42,9 @@ class FaultInjectionTest : public ::testing::Test {
     fs::create_directory(inputs_.Path() / "in");
     const std::string groups[] = {"07", "07", "12", "07", "12", "12"};
     std::string pd2012;
-    for (int i = 0; i < 6; ++i) pd2012 += Pd2012Record(i, groups[i]) + "\r\n";
+    for (int i = 0; i < 6; ++i) pd2012 += PriceRecord(PD_2012_WIDTH, i, groups[i]) + "\r\n";
     std::string pd2009;
-    for (int i = 0; i < 4; ++i) pd2009 += Pd2009Record(i, i < 2 ? "01" : "02") + "\n";
+    for (int i = 0; i < 4; ++i) pd2009 += PriceRecord(PD_2009_WIDTH, i, i < 2 ? "01" : "02") + "\n";
     files_ = {Input("A.DAT", pd2012), Input("SHORT.DAT", "too short\r\n"), Input("B.DAT", pd2009)};
   }
 
@@ -55,9 +56,9 @@ class FaultInjectionTest : public ::testing::Test {
 
   Outcome Run(FaultInjectingFileSystem& fileSystem, bool split) {
     for (const auto& entry : fs::directory_iterator(targets_.Path())) fs::remove(entry);
-    TestHost host;
+    RecordingHost host;
     host.checked[SettingEntry::mi_HWG_Trennen] = split;
-    host.zielVerzeichnis = targets_.WithSeparator();
+    host.zielVerzeichnis = targets_.Path().string() + "/";
     Outcome outcome;
     try {
       DropTarget1DragDrop(host, files_, fileSystem);
@@ -67,15 +68,15 @@ class FaultInjectionTest : public ::testing::Test {
     outcome.log = host.log;
     outcome.dropTargetEnabled = host.dropTargetEnabled;
     outcome.busyIndicatorVisible = host.busyIndicatorVisible;
-    outcome.pendingMessageCalls = host.pendingMessageCalls;
+    outcome.processCalls = host.processCalls;
     for (const auto& entry : fs::directory_iterator(targets_.Path())) {
       outcome.targets[entry.path().string()] = ReadFile(entry.path());
     }
     return outcome;
   }
 
-  TemporaryDirectory inputs_;
-  TemporaryDirectory targets_;
+  TempDir inputs_;
+  TempDir targets_;
   std::vector<std::string> files_;
 };
 
@@ -121,7 +122,7 @@ long DataLinesHandedOver(const Outcome& outcome) {
   const long finishedFiles =
       std::count_if(outcome.log.begin(), outcome.log.end(),
                     [](const std::string& line) { return line.ends_with("\" konvertiert."); });
-  return outcome.pendingMessageCalls - 1 - finishedFiles;
+  return outcome.processCalls - 1 - finishedFiles;
 }
 
 long DataLinesStored(const Outcome& outcome) {

@@ -12,7 +12,8 @@
 
 #include "conversion_run.h"
 #include "price_records.h"
-#include "test_host.h"
+#include "recording_host.h"
+#include "temp_dir.h"
 
 namespace kalvoran::testing {
 namespace {
@@ -33,34 +34,32 @@ class FullDiskTest : public ::testing::Test {
     if (mounted_) ::umount2(disk_.Path().c_str(), MNT_DETACH);
   }
 
-  std::string PriceFile(const std::string& name, int records) {
-    std::string bytes;
-    for (int i = 0; i < records; ++i) bytes += Pd2012Record(i, "07") + "\r\n";
-    const fs::path path = inputs_.Path() / name;
-    WriteFile(path, bytes);
-    return path.string();
+  std::string Input(const std::string& name, int records) {
+    const std::string path = inputs_ / name;
+    WriteFile(path, PriceFile(PD_2012_WIDTH, records, "\r\n"));
+    return path;
   }
 
   // The converted file as it comes out with room enough.
   std::string Converted(const std::string& input) {
-    TestHost host;
-    host.zielVerzeichnis = roomy_.WithSeparator();
+    RecordingHost host;
+    host.zielVerzeichnis = roomy_.Path().string() + "/";
     const std::vector<std::string> files{input};
     DropTarget1DragDrop(host, files);
     return ReadFile(roomy_.Path() / (fs::path(input).filename().string() + ".csv"));
   }
 
-  TemporaryDirectory inputs_;
-  TemporaryDirectory roomy_;
-  TemporaryDirectory disk_;
+  TempDir inputs_;
+  TempDir roomy_;
+  TempDir disk_;
   bool mounted_ = false;
 };
 
 TEST_F(FullDiskTest, ReportsTheFullDiskKeepsWhatFittedAndWorksOnAfterwards) {
-  const std::string large = PriceFile("LARGE.DAT", 2000);  // about 640 KiB converted
+  const std::string large = Input("LARGE.DAT", 2000);  // about 640 KiB converted
   const fs::path largeTarget = disk_.Path() / "LARGE.DAT.csv";
-  TestHost host;
-  host.zielVerzeichnis = disk_.WithSeparator();
+  RecordingHost host;
+  host.zielVerzeichnis = disk_.Path().string() + "/";
 
   const std::vector<std::string> files{large};
   DropTarget1DragDrop(host, files);
@@ -75,7 +74,7 @@ TEST_F(FullDiskTest, ReportsTheFullDiskKeepsWhatFittedAndWorksOnAfterwards) {
 
   // The user makes room and drops again.
   fs::remove(largeTarget);
-  const std::string small = PriceFile("SMALL.DAT", 3);
+  const std::string small = Input("SMALL.DAT", 3);
   const std::vector<std::string> next{small};
   DropTarget1DragDrop(host, next);
   EXPECT_EQ(host.log.back(), "Job done!");

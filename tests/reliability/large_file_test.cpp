@@ -12,7 +12,8 @@
 #include "conversion_run.h"
 #include "price_records.h"
 #include "record_formatter.h"
-#include "test_host.h"
+#include "recording_host.h"
+#include "temp_dir.h"
 
 namespace kalvoran::testing {
 namespace {
@@ -41,7 +42,7 @@ class GeneratedFileSystem final : public FileSystem {
   static constexpr NativeHandle kInput = 3;
   static constexpr NativeHandle kTarget = 4;
 
-  GeneratedFileSystem() : record_(Pd2012Record(0, "07") + "\r\n") {
+  GeneratedFileSystem() : record_(PriceRecord(PD_2012_WIDTH, 0, "07") + "\r\n") {
     std::string hwg;
     std::string line;
     FormatDataline(false, PD_2012_WIDTH, 2, record_, hwg, line);
@@ -132,7 +133,7 @@ class GeneratedFileSystem final : public FileSystem {
 TEST(LargeFileTest, RecordsPastFourGibibytesAreConvertedAtTheirOffsets) {
   static_assert(kRecords * kRecordLength > (std::int64_t{1} << 32));
   GeneratedFileSystem fileSystem;
-  TestHost host;
+  RecordingHost host;
   host.zielVerzeichnis = "/generated/";
   const std::vector<std::string> files{"/generated/HUGE.DAT"};
 

@@ -10,7 +10,8 @@
 #include "conversion_run.h"
 #include "price_records.h"
 #include "record_formatter.h"
-#include "test_host.h"
+#include "recording_host.h"
+#include "temp_dir.h"
 
 namespace kalvoran::testing {
 namespace {
@@ -18,19 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
-  TemporaryDirectory directory;
+  TempDir directory;
   // More than the input's read buffer, so that the run reads again after
   // the file has been cut.
   constexpr int kRecords = 5000;
-  std::string bytes;
-  for (int i = 0; i < kRecords; ++i) bytes += Pd2012Record(i, "07") + "\r\n";
+  const std::string bytes = PriceFile(PD_2012_WIDTH, kRecords, "\r\n");
   const fs::path input = directory.Path() / "PREISE.DAT";
   WriteFile(input, bytes);
 
-  TestHost host;
-  host.onPendingMessages = [&] {
+  RecordingHost host;
+  host.onProcessMessages = [&](RecordingHost&) {
     // Another program cuts the file after the first line has been written.
-    if (host.pendingMessageCalls == 2) fs::resize_file(input, bytes.size() / 2);
+    if (host.processCalls == 2) fs::resize_file(input, bytes.size() / 2);
   };
   const std::vector<std::string> files{input.string()};
   DropTarget1DragDrop(host, files);
@@ -43,15 +43,12 @@ TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
 
   // Every line handed over before the failure is stored, whole.
   const std::string target = ReadFile(directory.Path() / "PREISE.DAT.csv");
-  const long linesHandedOver = host.pendingMessageCalls - 1;
+  const long linesHandedOver = host.processCalls - 1;
   EXPECT_GT(linesHandedOver, 1);
   EXPECT_LT(linesHandedOver, kRecords);
   std::string expected = std::string(PD_2012_HEADER) + "\r\n";
-  std::string line;
-  for (long i = 0; i < linesHandedOver; ++i) {
-    std::string hwg;
-    FormatDataline(false, PD_2012_WIDTH, 2, Pd2012Record(i, "07"), hwg, line);
-    expected += line + "\r\n";
+  for (int i = 0; i < linesHandedOver; ++i) {
+    expected += Formatted(PriceRecord(PD_2012_WIDTH, i)) + "\r\n";
   }
   EXPECT_EQ(target, expected);
 }

@@ -1,0 +1,237 @@
+#include "conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace kalvoran {
+namespace {
+
+using testing::PriceFile;
+using testing::PriceRecord;
+using testing::ReadFile;
+using Lines = std::vector<std::string>;
+
+class ConversionRun : public testing::RunFixture {};
+
+TEST_F(ConversionRun, TypicalFileIsConvertedAndEveryStepLogged) {
+  const std::vector<std::string> records{PriceRecord(295, 0), PriceRecord(295, 1),
+                                         PriceRecord(295, 2)};
+  const std::string input = AddFile("PREISE.DAT", testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log, (Lines{"Datei \"" + input + "\" wird bearbeitet",
+                              "Datei Format von \"" + input + "\" ist PD 2012.",
+                              "Schreibe Zeilen in Datei " + input + ".csv.",
+                              "3 Zeilen in Datei " + input + ".csv geschrieben.",
+                              "Datei \"" + input + "\" konvertiert.", "Job done!"}));
+  EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, records));
+  EXPECT_EQ(host_.zielVerzeichnis, Dir());
+  EXPECT_EQ(host_.caption, Dir());
+  // Locked while it worked, unlocked afterwards.
+  EXPECT_FALSE(host_.enabledAtLog.front());
+  EXPECT_TRUE(host_.dropTargetEnabled);
+  EXPECT_FALSE(host_.busyIndicatorVisible);
+  // Once at the start, once per record, once after the file.
+  EXPECT_EQ(host_.processCalls, 1 + 3 + 1);
+}
+
+TEST_F(ConversionRun, SettingsShapeTheTargetFile) {
+  struct Case {
+    SettingEntry lineEnd;
+    std::string_view bytes;
+    bool csv;
+    bool euro;
+  };
+  const std::vector<std::string> records{PriceRecord(166, 0), PriceRecord(166, 1)};
+  const std::string input = AddFile("PL2009.DAT", testing::JoinRecords(records, LF));
+  for (const Case& c :
+       {Case{SettingEntry::mi_CRLF, CRLF, true, false},
+        Case{SettingEntry::mi_LFCR, LFCR, false, true}, Case{SettingEntry::mi_LF, LF, true, true},
+        Case{SettingEntry::mi_CR, CR, false, false}}) {
+    host_.SelectLineEnd(c.lineEnd);
+    host_.Check(SettingEntry::mi_CSV, c.csv);
+    host_.Check(SettingEntry::mi_EURO, c.euro);
+
+    Drop({input});
+
+    EXPECT_EQ(ReadFile(input + (c.csv ? ".csv" : ".txt")),
+              Target(PD_2009_HEADER, records, c.bytes, c.euro));
+  }
+}
+
+TEST_F(ConversionRun, SeveralLineEndsCheckedTheFirstInOrderWins) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
+  host_.checked = {{SettingEntry::mi_CSV, true},
+                   {SettingEntry::mi_LF, true},
+                   {SettingEntry::mi_CR, true},
+                   {SettingEntry::mi_LFCR, true}};
+  Drop({input});
+  EXPECT_EQ(ReadFile(input + ".csv"),
+            Target(PD_2012_HEADER, {PriceRecord(295, 0), PriceRecord(295, 1)}, LF));
+}
+
+TEST_F(ConversionRun, WithoutLineEndTheRunDoesNotStart) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
+  host_.SelectLineEnd(SettingEntry::mi_CSV);  // none of the four
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log, Lines{"Zeilenende muss CR, LF, LF/CR oder CR/LF sein"});
+  EXPECT_EQ(host_.processCalls, 0);
+  EXPECT_TRUE(host_.enabledAtLog.front());
+  EXPECT_FALSE(std::filesystem::exists(input + ".csv"));
+}
+
+TEST_F(ConversionRun, EmptyDropOnlyReportsJobDone) {
+  Drop({});
+  EXPECT_EQ(host_.log, Lines{"Job done!"});
+  EXPECT_TRUE(host_.dropTargetEnabled);
+  EXPECT_FALSE(host_.busyIndicatorVisible);
+}
+
+TEST_F(ConversionRun, DirectoriesEmptyNamesAndNonPriceFilesAreSkipped) {
+  const std::string folder = Path("Ordner");
+  std::filesystem::create_directory(folder);
+  const std::string shortFile = AddFile("KURZ.DAT", PriceFile(166, 1, CRLF));
+  const std::string good = AddFile("GUT.DAT", PriceFile(295, 1, CRLF));
+
+  Drop({folder, "", shortFile, good});
+
+  ASSERT_GE(host_.log.size(), 5u);
+  EXPECT_EQ(host_.log[0], "\"" + folder + "\" ist ein Verzeichnis");
+  EXPECT_EQ(host_.log[1], "Datei \"\" ist unbekannt");
+  EXPECT_EQ(host_.log[2], "Datei \"" + shortFile + "\" wird bearbeitet");
+  EXPECT_EQ(host_.log[3], "\"" + shortFile + "\" ist keine Preisdatei");
+  EXPECT_EQ(host_.log[4], "Datei \"" + good + "\" wird bearbeitet");
+  EXPECT_EQ(host_.log.back(), "Job done!");
+  EXPECT_FALSE(std::filesystem::exists(shortFile + ".csv"));
+  EXPECT_TRUE(std::filesystem::exists(good + ".csv"));
+}
+
+TEST_F(ConversionRun, FirstFileFixesTheTargetDirectoryForLaterFiles) {
+  std::filesystem::create_directory(Path("a"));
+  std::filesystem::create_directory(Path("b"));
+  const std::string first = AddFile("a/A.DAT", PriceFile(295, 1, CRLF));
+  const std::string second = AddFile("b/B.DAT", PriceFile(295, 1, CRLF));
+
+  Drop({first});
+  Drop({second});
+
+  EXPECT_EQ(host_.zielVerzeichnis, Completed(Path("a")));
+  EXPECT_TRUE(std::filesystem::exists(Path("a") + "/B.DAT.csv"));
+  EXPECT_FALSE(std::filesystem::exists(Path("b/B.DAT.csv")));
+}
+
+TEST_F(ConversionRun, ChosenTargetDirectoryIsCompletedAtTheNextFile) {
+  std::filesystem::create_directory(Path("ziel"));
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  host_.zielVerzeichnis = Path("ziel");
+
+  Drop({input});
+
+  EXPECT_EQ(host_.zielVerzeichnis, Completed(Path("ziel")));
+  EXPECT_EQ(host_.caption, Completed(Path("ziel")));
+  EXPECT_TRUE(std::filesystem::exists(Path("ziel/A.DAT.csv")));
+}
+
+TEST_F(ConversionRun, SettingsChangedDuringARunApplyFromTheNextDrop) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 3, CRLF));
+  host_.onProcessMessages = [](testing::RecordingHost& host) {
+    host.Check(SettingEntry::mi_CSV, false);
+    host.SelectLineEnd(SettingEntry::mi_LF);
+  };
+
+  Drop({input});
+
+  EXPECT_EQ(ReadFile(input + ".csv").substr(PD_2012_HEADER.size(), 2), "\r\n");
+  EXPECT_FALSE(std::filesystem::exists(input + ".txt"));
+}
+
+TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  testing::WriteFile(input + ".csv", std::string(5000, 'x'));
+
+  Drop({input});
+
+  EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, {PriceRecord(295, 0)}));
+}
+
+TEST_F(ConversionRun, LastRecordWithoutLineEndIsConverted) {
+  const std::string input = AddFile("A.DAT", PriceFile(166, 2, CRLF) + PriceRecord(166, 2));
+
+  Drop({input});
+
+  EXPECT_EQ(
+      ReadFile(input + ".csv"),
+      Target(PD_2009_HEADER, {PriceRecord(166, 0), PriceRecord(166, 1), PriceRecord(166, 2)}));
+  EXPECT_EQ(host_.log[3], "3 Zeilen in Datei " + input + ".csv geschrieben.");
+}
+
+TEST_F(ConversionRun, IncompleteTailIsReportedBeforeTheCount) {
+  struct Case {
+    std::string tail;
+    bool reported;
+  };
+  for (const Case& c : {Case{"\x1A", false}, Case{"ABC", true}, Case{"\r", true},
+                        Case{std::string(167, 'Z'), true}}) {
+    host_.log.clear();
+    const std::string input = AddFile("A.DAT", PriceFile(166, 2, CRLF) + c.tail);
+
+    Drop({input});
+
+    Lines expected{"Datei \"" + input + "\" wird bearbeitet",
+                   "Datei Format von \"" + input + "\" ist PD 2009.",
+                   "Schreibe Zeilen in Datei " + input + ".csv."};
+    if (c.reported) {
+      expected.push_back(std::to_string(c.tail.size()) + " Bytes am Ende von Datei \"" + input +
+                         "\" sind kein vollst\u00e4ndiger Datensatz.");
+    }
+    expected.push_back("2 Zeilen in Datei " + input + ".csv geschrieben.");
+    expected.push_back("Datei \"" + input + "\" konvertiert.");
+    expected.push_back("Job done!");
+    EXPECT_EQ(host_.log, expected) << c.tail.size();
+  }
+}
+
+TEST_F(ConversionRun, RecordWithAnotherLineEndEndsTheFileWithoutShiftedLines) {
+  // LF line ends, and the second record begins with CR: the first record
+  // seems to end with LF CR, and everything after would be shifted by a byte.
+  std::vector<std::string> records{PriceRecord(166, 0), PriceRecord(166, 1), PriceRecord(166, 2)};
+  records[1][0] = '\r';
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, LF));
+  const std::string next = AddFile("B.DAT", PriceFile(295, 1, CRLF));
+
+  Drop({input, next});
+
+  const std::string secondRecordAsRead = records[1].substr(1) + "\n" + records[2].substr(0, 2);
+  EXPECT_EQ(
+      std::vector<std::string>(host_.log.begin() + 3, host_.log.begin() + 7),
+      (Lines{"Datensatz 2 von Datei \"" + input + "\" endet nicht mit dem erkannten Zeilenende!",
+             "Zeile: \"" + secondRecordAsRead, "1 Zeilen in Datei " + input + ".csv geschrieben.",
+             "Datei \"" + input + "\" konvertiert."}));
+  EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2009_HEADER, {records[0]}));
+  EXPECT_EQ(host_.log.back(), "Job done!");
+}
+
+TEST_F(ConversionRun, RejectedRecordTextIsLoggedAsUtf8) {
+  std::string record = PriceRecord(295, 1);
+  record[5] = '\xE4';
+  const std::string input =
+      AddFile("A.DAT", PriceRecord(295, 0) + "\r\n" + record + "\n" + PriceRecord(295, 2));
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log[2], "Schreibe Zeilen in Datei " + input + ".csv.");
+  const std::string logged = host_.log[4];
+  EXPECT_TRUE(logged.starts_with("Zeile: \"AN1DE\u00e4G")) << logged;
+  EXPECT_NE(logged.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalvoran

@@ -1,0 +1,72 @@
+#include "platform/path_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kalvoran {
+namespace {
+
+struct SplitCase {
+  PathStyle style;
+  std::string path;
+  std::string directory;
+  std::string fileName;
+};
+
+TEST(PathRules, DirectoryAndFileNamePart) {
+  const std::vector<SplitCase> cases{
+      {PathStyle::Windows, "D:\\Preise\\PL2012.DAT", "D:\\Preise\\", "PL2012.DAT"},
+      {PathStyle::Windows, "D:/Preise/PL2012.DAT", "D:/Preise/", "PL2012.DAT"},
+      {PathStyle::Windows, "D:PL2012.DAT", "D:", "PL2012.DAT"},
+      {PathStyle::Windows, "\\\\server\\share\\A.DAT", "\\\\server\\share\\", "A.DAT"},
+      {PathStyle::Windows, "A.DAT", "", "A.DAT"},
+      {PathStyle::Posix, "/home/laden/preise/PL2012.DAT", "/home/laden/preise/", "PL2012.DAT"},
+      {PathStyle::Posix, "/home/a\\b:c.DAT", "/home/", "a\\b:c.DAT"},
+      {PathStyle::Posix, "A.DAT", "", "A.DAT"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirectoryPart(c.path, c.style), c.directory) << c.path;
+    EXPECT_EQ(FileNamePart(c.path, c.style), c.fileName) << c.path;
+  }
+}
+
+struct CompleteCase {
+  PathStyle style;
+  std::string directory;
+  std::string completed;
+};
+
+TEST(PathRules, CompleteDirectoryAddsTheSeparatorOnce) {
+  const std::vector<CompleteCase> cases{
+      {PathStyle::Windows, "C:\\Daten", "C:\\Daten\\"},
+      {PathStyle::Windows, "C:\\Daten\\", "C:\\Daten\\"},
+      {PathStyle::Windows, "C:\\", "C:\\"},
+      {PathStyle::Windows, "C:/Daten/", "C:/Daten/"},
+      {PathStyle::Windows, "", ""},
+      {PathStyle::Posix, "/srv/ziel", "/srv/ziel/"},
+      {PathStyle::Posix, "/srv/ziel/", "/srv/ziel/"},
+      {PathStyle::Posix, "/", "/"},
+      {PathStyle::Posix, "C:\\Daten", "C:\\Daten/"},
+  };
+  for (const auto& c : cases) {
+    std::string directory = c.directory;
+    CompleteDirectory(directory, c.style);
+    EXPECT_EQ(directory, c.completed);
+  }
+  EXPECT_EQ(JoinPath("D:\\Ziel", "A.DAT.csv", PathStyle::Windows), "D:\\Ziel\\A.DAT.csv");
+  EXPECT_EQ(JoinPath("/ziel", "A.DAT.csv", PathStyle::Posix), "/ziel/A.DAT.csv");
+}
+
+TEST(PathRules, FileNamePiecesCannotLeaveTheirDirectory) {
+  std::string windows = "a/\\:*?\"<>|\x01 7";
+  MakeFileNameSafe(windows, PathStyle::Windows);
+  EXPECT_EQ(windows, "a__________ 7");
+  std::string posix = "./\\:";
+  MakeFileNameSafe(posix, PathStyle::Posix);
+  EXPECT_EQ(posix, "._\\:");
+}
+
+}  // namespace
+}  // namespace kalvoran

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion_error.h"
+#include "file_holder.h"
+#include "run_fixture.h"
+
+namespace kalvoran {
+namespace {
+
+using testing::PriceFile;
+using testing::ReadFile;
+
+class RunFailure : public testing::RunFixture {
+ protected:
+  void ExpectRunEndedWithoutJobDone() {
+    EXPECT_NE(host_.log.back(), "Job done!");
+    EXPECT_TRUE(host_.dropTargetEnabled);
+    EXPECT_FALSE(host_.busyIndicatorVisible);
+  }
+};
+
+TEST_F(RunFailure, InputThatCannotBeOpenedLeavesTheRun) {
+  const std::string done = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  const std::string held = AddFile("B.DAT", PriceFile(295, 1, CRLF));
+  const std::string missing = Path("FEHLT.DAT");
+  const std::string after = AddFile("C.DAT", PriceFile(295, 1, CRLF));
+  const testing::FileHolder holder(held);
+  ASSERT_TRUE(holder.Held());
+
+  for (const std::string& failing : {held, missing}) {
+    host_.log.clear();
+    try {
+      Drop({done, failing, after});
+      ADD_FAILURE() << "no failure for " << failing;
+    } catch (const ConversionError& failure) {
+      EXPECT_TRUE(std::string(failure.what())
+                      .starts_with("Datei " + failing + " kann nicht ge\u00f6ffnet werden. "))
+          << failure.what();
+    }
+    EXPECT_EQ(host_.log.back(), "Datei \"" + failing + "\" wird bearbeitet");
+    EXPECT_EQ(host_.log[4], "Datei \"" + done + "\" konvertiert.");
+    ExpectRunEndedWithoutJobDone();
+  }
+  EXPECT_FALSE(std::filesystem::exists(after + ".csv"));
+}
+
+TEST_F(RunFailure, TargetFileHeldByAnotherProgramIsLeftUntouched) {
+  const std::string done = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  const std::string input = AddFile("B.DAT", PriceFile(295, 2, CRLF));
+  testing::WriteFile(input + ".csv", "kept by another program");
+  const testing::FileHolder holder(input + ".csv");
+  ASSERT_TRUE(holder.Held());
+
+  Drop({done, input});
+
+  EXPECT_EQ(host_.log[4], "Datei \"" + done + "\" konvertiert.");
+  EXPECT_TRUE(host_.log.back().starts_with("Wir haben ein Problem: Datei \"" + input +
+                                           ".csv\" kann nicht erstellt werden. "))
+      << host_.log.back();
+  EXPECT_TRUE(host_.log.back().ends_with("!"));
+  EXPECT_EQ(ReadFile(input + ".csv"), "kept by another program");
+  ExpectRunEndedWithoutJobDone();
+}
+
+TEST_F(RunFailure, MissingTargetDirectoryEndsTheRunWithTheSystemsReason) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  host_.zielVerzeichnis = Path("gibt-es-nicht");
+
+  Drop({input});
+
+  const std::string expectedStart = "Wir haben ein Problem: Datei \"" +
+                                    Completed(Path("gibt-es-nicht")) +
+                                    "A.DAT.csv\" kann nicht erstellt werden. ";
+  EXPECT_TRUE(host_.log.back().starts_with(expectedStart)) << host_.log.back();
+  EXPECT_GT(host_.log.back().size(), expectedStart.size() + 1);
+  EXPECT_TRUE(host_.log.back().ends_with("!"));
+  ExpectRunEndedWithoutJobDone();
+}
+
+// Stores only the first capacity bytes of all writes, like a disk that fills up.
+class FillingFileSystem final : public FileSystem {
+ public:
+  explicit FillingFileSystem(std::size_t capacity) : capacity_(capacity) {}
+
+  bool IsDirectory(const std::string& path) override { return native_.IsDirectory(path); }
+  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
+    return native_.OpenForReading(path, error);
+  }
+  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
+                              SystemError& error) override {
+    return native_.OpenForWriting(path, mode, error);
+  }
+  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
+    return native_.Size(file, size, error);
+  }
+  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+    return native_.Read(file, buffer, count);
+  }
+  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+    if (capacity_ == 0) return -1;
+    const std::size_t stored = count < capacity_ ? count : capacity_;
+    capacity_ -= stored;
+    return native_.Write(file, data, stored);
+  }
+  bool Close(NativeHandle file) override { return native_.Close(file); }
+
+ private:
+  FileSystem& native_ = NativeFileSystem();
+  std::size_t capacity_;
+};
+
+TEST_F(RunFailure, FullDiskIsAProblemAndWhatFittedStays) {
+  // A small file fails when its lines are flushed at the end, a large one
+  // while its records are still being converted.
+  for (const int records : {3, 5000}) {
+    host_.log.clear();
+    const std::string input = AddFile("A.DAT", PriceFile(295, records, CRLF));
+    const std::size_t capacity = 1000;
+    FillingFileSystem fileSystem(capacity);
+
+    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+
+    EXPECT_EQ(host_.log.back(), "Wir haben ein Problem: Stream-Schreibfehler!") << records;
+    EXPECT_EQ(ReadFile(input + ".csv"),
+              Target(PD_2012_HEADER, {})
+                  .append(testing::Formatted(testing::PriceRecord(295, 0)) + "\r\n" +
+                          testing::Formatted(testing::PriceRecord(295, 1)) + "\r\n" +
+                          testing::Formatted(testing::PriceRecord(295, 2)))
+                  .substr(0, capacity));
+    ExpectRunEndedWithoutJobDone();
+  }
+}
+
+}  // namespace
+}  // namespace kalvoran

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace kalvoran {
+namespace {
+
+using testing::PriceRecord;
+using testing::ReadFile;
+using Lines = std::vector<std::string>;
+
+class SplitMode : public testing::RunFixture {
+ protected:
+  SplitMode() { host_.Check(SettingEntry::mi_HWG_Trennen, true); }
+
+  // PD 2012 records with the given group codes, in this order.
+  std::vector<std::string> Records(const std::vector<std::string>& groups) {
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      records.push_back(PriceRecord(295, static_cast<int>(i), groups[i]));
+    }
+    return records;
+  }
+
+  Lines LoggedFileLines() const {
+    return Lines(host_.log.begin() + 2, host_.log.end() - 2);  // between probe and end
+  }
+};
+
+TEST_F(SplitMode, OneFilePerRunOfGroupCodesEachWithItsCount) {
+  const auto records = Records({"07", "07", "12"});
+  const std::string input = AddFile("PL2012.DAT", testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  EXPECT_EQ(ReadFile(input + "_07.csv"), Target(PD_2012_HEADER, {records[0], records[1]}));
+  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[2]}));
+  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + input + "_07.csv.",
+                                      "2 Zeilen in Datei " + input + "_07.csv geschrieben.",
+                                      "Schreibe Zeilen in Datei " + input + "_12.csv.",
+                                      "1 Zeilen in Datei " + input + "_12.csv geschrieben."}));
+  EXPECT_EQ(host_.log.back(), "Job done!");
+}
+
+TEST_F(SplitMode, ReturningGroupContinuesItsFileWithoutSecondHeader) {
+  const auto records = Records({"07", "12", "07", "07"});
+  const std::string input = AddFile("PL2012.DAT", testing::JoinRecords(records, CRLF));
+  testing::WriteFile(input + "_07.csv", "left from an earlier drop\r\n");
+
+  Drop({input});
+
+  EXPECT_EQ(ReadFile(input + "_07.csv"),
+            Target(PD_2012_HEADER, {records[0], records[2], records[3]}));
+  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
+  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + input + "_07.csv.",
+                                      "1 Zeilen in Datei " + input + "_07.csv geschrieben.",
+                                      "Schreibe Zeilen in Datei " + input + "_12.csv.",
+                                      "1 Zeilen in Datei " + input + "_12.csv geschrieben.",
+                                      "Schreibe Zeilen in Datei " + input + "_07.csv.",
+                                      "2 Zeilen in Datei " + input + "_07.csv geschrieben."}));
+
+  Drop({input});  // a new drop replaces again
+
+  EXPECT_EQ(ReadFile(input + "_07.csv"),
+            Target(PD_2012_HEADER, {records[0], records[2], records[3]}));
+}
+
+TEST_F(SplitMode, GroupFileOpenAtARejectionGetsItsCount) {
+  auto records = Records({"07", "12", "12"});
+  records[1][0] = '\n';  // makes the first record seem to end with CR LF
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CR));
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log[1], "Datei Format von \"" + input + "\" ist PD 2012.");
+  EXPECT_EQ(
+      Lines(host_.log.end() - 5, host_.log.end()),
+      (Lines{"Datensatz 2 von Datei \"" + input + "\" endet nicht mit dem erkannten Zeilenende!",
+             "Zeile: \"" + records[1].substr(1) + "\r" + records[2].substr(0, 2),
+             "1 Zeilen in Datei " + input + "_07.csv geschrieben.",
+             "Datei \"" + input + "\" konvertiert.", "Job done!"}));
+}
+
+TEST_F(SplitMode, FolderChosenDuringTheRunNamesTheNextGroupFile) {
+  std::filesystem::create_directory(Path("neu"));
+  const auto records = Records({"07", "12"});
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+  host_.onProcessMessages = [this](testing::RecordingHost& host) {
+    if (host.processCalls == 2) host.zielVerzeichnis = Path("neu");
+  };
+
+  Drop({input});
+
+  EXPECT_TRUE(std::filesystem::exists(input + "_07.csv"));
+  EXPECT_EQ(ReadFile(Completed(Path("neu")) + "A.DAT_12.csv"),
+            Target(PD_2012_HEADER, {records[1]}));
+  EXPECT_EQ(host_.caption, Dir());  // completed only at the next file
+}
+
+TEST_F(SplitMode, GroupCodesBecomeSafeFileNames) {
+  const auto records = Records({"/.",
+                                "\xE4"
+                                "1",
+                                "  "});
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  EXPECT_TRUE(std::filesystem::exists(input + "__..csv"));
+  EXPECT_TRUE(std::filesystem::exists(input + "_\u00e41.csv"));
+  EXPECT_TRUE(std::filesystem::exists(input + "_  .csv"));
+  EXPECT_EQ(host_.log.back(), "Job done!");
+}
+
+}  // namespace
+}  // namespace kalvoran

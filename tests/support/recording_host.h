@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion_host.h"
+
+namespace kalvoran::testing {
+
+// A host that records what a run does to the window. The check marks start
+// at the menu's defaults; onProcessMessages lets a test act "during" a run.
+class RecordingHost final : public ConversionHost {
+ public:
+  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
+  std::string zielVerzeichnis;
+  std::string caption = "...";
+  bool dropTargetEnabled = true;
+  bool busyIndicatorVisible = false;
+  int processCalls = 0;
+  std::vector<std::string> log;
+  // What the window showed at the moment of each log line.
+  std::vector<bool> enabledAtLog;
+  std::function<void(RecordingHost&)> onProcessMessages;
+
+  bool IsChecked(SettingEntry entry) const override {
+    const auto found = checked.find(entry);
+    return found != checked.end() && found->second;
+  }
+  std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
+  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
+  void SetZielverzeichnisCaption(const std::string& text) override { caption = text; }
+  void SetDropTargetEnabled(bool enabled) override { dropTargetEnabled = enabled; }
+  void SetBusyIndicatorVisible(bool visible) override { busyIndicatorVisible = visible; }
+  void AppendLog(std::string_view line) override {
+    log.emplace_back(line);
+    enabledAtLog.push_back(dropTargetEnabled);
+  }
+  void ProcessPendingMessages() override {
+    ++processCalls;
+    if (onProcessMessages) onProcessMessages(*this);
+  }
+
+  void Check(SettingEntry entry, bool on) { checked[entry] = on; }
+  void SelectLineEnd(SettingEntry entry) {
+    for (auto lineEnd :
+         {SettingEntry::mi_CRLF, SettingEntry::mi_LF, SettingEntry::mi_CR, SettingEntry::mi_LFCR}) {
+      checked[lineEnd] = lineEnd == entry;
+    }
+  }
+};
+
+}  // namespace kalvoran::testing
