@@ -13,6 +13,9 @@
 //                                 inside its copied fields, and the layout's fixed length
 //   format  cents to euros        PD 2009 gets exactly three commas in fields 9-11; PD 2012
 //                                 ignores the setting
+//   format  short records agree   a record one position short takes the path for cut records
+//                                 and gives the same line, less the last field in PD 2012 (PD
+//                                 2009 does not copy its last position)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +101,9 @@ void CheckFormat(bool Cent2Euro, std::int32_t width, std::int32_t lineEndLength,
   REQUIRE(sOut.size() == CompleteLineLength(width, Cent2Euro));
   const auto separators = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), ';'));
   REQUIRE(separators == LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
+  std::string cut;
+  FormatDataline(Cent2Euro, width, lineEndLength, record.substr(0, widthBytes - 1), hwg, cut);
+  REQUIRE(cut == (width == PD_2009_WIDTH ? sOut : sOut.substr(0, sOut.size() - 1)));
   if (width == PD_2009_WIDTH && Cent2Euro) {
     // Fields 9, 10 and 11 start at 86, 95 and 104 of the plain line and
     // are 8, 8 and 4 long; the comma goes before their last two characters.
