@@ -13,7 +13,6 @@
 #include "price_records.h"
 #include "record_formatter.h"
 #include "recording_host.h"
-#include "temp_dir.h"
 
 namespace kalvoran::testing {
 namespace {
@@ -25,8 +24,9 @@ constexpr std::size_t kNumberOffset = 1;  // positions 2-13 of the record
 constexpr std::size_t kNumberDigits = 12;
 
 void PutNumber(char* at, std::int64_t number) {
-  for (std::size_t i = kNumberDigits; i-- > 0; number /= 10)
+  for (std::size_t i = kNumberDigits; i-- > 0; number /= 10) {
     at[i] = static_cast<char>('0' + number % 10);
+  }
 }
 
 std::int64_t GetNumber(const char* at) {
