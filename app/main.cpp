@@ -1,0 +1,16 @@
+// Start and end of the program: the application object, the main window in
+// MainForm, and the event loop until the window is closed.
+#include <memory>
+
+#include "main_form.h"
+#include "reporting_application.h"
+
+int main(int argc, char** argv) {
+  kalvoran::ReportingApplication application(argc, argv);
+  // Destroyed only after the event loop has returned, which a run inside a
+  // drop keeps from happening until the run is over.
+  auto form = std::make_unique<kalvoran::TMainForm>();
+  kalvoran::MainForm = form.get();
+  form->show();
+  return application.exec();
+}

@@ -1,0 +1,274 @@
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "busy_indicator.h"
+#include "drop_target.h"
+#include "failure_report_box.h"
+#include "log_memo.h"
+#include "main_form.h"
+#include "price_files.h"
+#include "settings_menu.h"
+
+using kalvoran::TMainForm;
+using namespace kalvoran::test;
+
+namespace {
+
+std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data->setUrls(urls);
+  return data;
+}
+
+// What the system does for a drag that ends on the drop area. Returns
+// whether the area took the drag.
+bool DragAndDrop(QWidget* target, const QMimeData& data) {
+  const QPoint middle = target->rect().center();
+  QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  return true;
+}
+
+QStringList Log(const TMainForm& form) {
+  QStringList lines;
+  for (int i = 0; i < form.MainMemo->LineCount(); ++i) lines << form.MainMemo->Line(i);
+  return lines;
+}
+
+QStringList ConvertedLines(const QString& native, const QString& target, int count) {
+  return {"Datei \"" + native + "\" wird bearbeitet",
+          "Datei Format von \"" + native + "\" ist PD 2012.",
+          "Schreibe Zeilen in Datei " + target + ".",
+          QString::number(count) + " Zeilen in Datei " + target + " geschrieben.",
+          "Datei \"" + native + "\" konvertiert."};
+}
+
+}  // namespace
+
+class DropTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    reports_.clear();
+    previousShower_ =
+        kalvoran::SetFailureReportShower([this](const QString& text) { reports_ << text; });
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    form_ = std::make_unique<TMainForm>();
+    kalvoran::MainForm = form_.get();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    kalvoran::SetFailureReportShower(previousShower_);
+  }
+
+  // Files and a folder, in the order of the drag; the target directory is
+  // the one of the first file.
+  void dropConvertsEveryPathInOrder() {
+    const QString first = dir_->filePath("ZWEITE.DAT");
+    const QString second = dir_->filePath("ERSTE.DAT");
+    const QString folder = dir_->filePath("ordner");
+    WritePd2012File(first, 3);
+    WritePd2012File(second, 2);
+    QVERIFY(QDir(dir_->path()).mkdir("ordner"));
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first, folder, second})));
+
+    const QString directory = Native(dir_->path() + "/");
+    const QStringList expected = ConvertedLines(Native(first), Native(first) + ".csv", 3) +
+                                 QStringList{"\"" + Native(folder) + "\" ist ein Verzeichnis"} +
+                                 ConvertedLines(Native(second), Native(second) + ".csv", 2) +
+                                 QStringList{"Job done!"};
+    QCOMPARE(Log(*form_), expected);
+    QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), directory);
+
+    const QByteArray output = ReadAll(first + ".csv");
+    QCOMPARE(output.count("\r\n"), 4);
+    QVERIFY(output.startsWith("Abverkauf;"));
+    QVERIFY(output.contains(";00000002"));
+    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(!form_->AniIndicator1->isVisible());
+  }
+
+  void dragWithoutPathsIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain text") << "PREISE.DAT" << QString();
+    QTest::newRow("web address") << QString() << "https://example.org/PREISE.DAT";
+  }
+  void dragWithoutPathsIsRefused() {
+    QFETCH(QString, text);
+    QFETCH(QString, url);
+    QMimeData data;
+    if (!text.isEmpty()) data.setText(text);
+    if (!url.isEmpty()) data.setUrls({QUrl(url)});
+    QVERIFY(!DragAndDrop(form_->DropTarget1, data));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->DropTarget1, &drop);
+    QCOMPARE(Log(*form_), QStringList());
+  }
+
+  void hoverAnimatesUntilTheDragLeaves() {
+    const auto data = FileDrag({dir_->filePath("A.DAT")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->DropTarget1, &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(form_->DropTarget1->IsHoverAnimationRunning());
+    form_->DropTarget1->SetHoverAnimationTime(300);
+    QCOMPARE(form_->DropTarget1->TopMargin(), -20.0);
+    form_->DropTarget1->SetHoverAnimationTime(450);
+    QCOMPARE(form_->DropTarget1->TopMargin(), -10.0);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(form_->DropTarget1, &leave);
+    QVERIFY(!form_->DropTarget1->IsHoverAnimationRunning());
+    QCOMPARE(form_->DropTarget1->TopMargin(), 0.0);
+  }
+
+  void disabledDropAreaTakesNoDrop() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 1);
+    form_->DropTarget1->setEnabled(false);
+    const auto data = FileDrag({file});
+    QVERIFY(!DragAndDrop(form_->DropTarget1, *data));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->DropTarget1, &drop);
+    QCOMPARE(Log(*form_), QStringList());
+    QVERIFY(!QFile::exists(file + ".csv"));
+  }
+
+  // Every log line of the run is written while the area is locked and the
+  // spinner shows, and the event loop gets its turn inside the run.
+  void runLocksTheWindowAndKeepsItLive() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 5);
+    QList<bool> enabledDuringRun;
+    QList<bool> busyDuringRun;
+    connect(form_->MainMemo->document(), &QTextDocument::contentsChanged, this, [&] {
+      enabledDuringRun << form_->DropTarget1->isEnabled();
+      busyDuringRun << form_->AniIndicator1->isVisible();
+    });
+    bool timerFiredDuringRun = false;
+    QTimer::singleShot(0, this, [&] { timerFiredDuringRun = form_->MainMemo->LineCount() < 6; });
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file})));
+
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QVERIFY(timerFiredDuringRun);
+    QVERIFY(!enabledDuringRun.isEmpty());
+    QVERIFY(!enabledDuringRun.contains(true));
+    QVERIFY(!busyDuringRun.contains(false));
+    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(!form_->AniIndicator1->isVisible());
+  }
+
+  // The menus work inside a run. A setting changed then applies from the next
+  // drop on; a folder chosen then is used for the files named after it.
+  void menuChangesDuringRunApplyAsTheyShould() {
+    const QString first = dir_->filePath("A.DAT");
+    const QString second = dir_->filePath("B.DAT");
+    WritePd2012File(first, 1);
+    WritePd2012File(second, 1);
+    QTemporaryDir ziel;
+    form_->SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
+      chosen = Native(ziel.path());
+      return true;
+    };
+    QTimer::singleShot(0, this, [&] {
+      form_->MainMenu->mi_TXT->trigger();
+      form_->MainMenu->mi_Zielverzeichnis->trigger();
+    });
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first})));
+    QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
+    QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), Native(ziel.path() + "/"));
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({second})));
+    QVERIFY(QFile::exists(ziel.filePath("B.DAT.txt")));
+  }
+
+  // An input that cannot be opened leaves the drop handler; it reaches the
+  // default report, the window is unlocked and the next drop works.
+  void inputThatCannotBeOpenedIsReported() {
+    const QString missing = dir_->filePath("FEHLT.DAT");
+    const QString after = dir_->filePath("DANACH.DAT");
+    WritePd2012File(after, 1);
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({missing, after})));
+
+    QCOMPARE(reports_.size(), 1);
+    QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
+             qPrintable(reports_[0]));
+    QVERIFY(reports_[0].endsWith('.'));
+    QCOMPARE(Log(*form_), QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"});
+    QVERIFY(!QFile::exists(after + ".csv"));
+    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(!form_->AniIndicator1->isVisible());
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({after})));
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QVERIFY(QFile::exists(after + ".csv"));
+  }
+
+  // The close arrives at the run's first look at the event loop. The window
+  // is of the kind that deletes itself when closed: it must not go while the
+  // run is inside its drop handler. The run still converts every file, then
+  // the event loop ends.
+  void closingDuringRunFinishesTheRunThenEnds() {
+    const QString first = dir_->filePath("A.DAT");
+    const QString second = dir_->filePath("B.DAT");
+    WritePd2012File(first, 2000);
+    WritePd2012File(second, 2000);
+    form_->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TMainForm> form(form_.release());
+    QString lastLine;
+    int linesAtClose = -1;
+    connect(form->MainMemo->document(), &QTextDocument::contentsChanged, this,
+            [&] { lastLine = form->MainMemo->document()->lastBlock().text(); });
+    bool gaveUp = false;
+    QTimer::singleShot(0, this, [&] {
+      QTimer::singleShot(0, form, [&] {
+        linesAtClose = form->MainMemo->LineCount();
+        form->close();
+      });
+      DragAndDrop(form->DropTarget1, *FileDrag({first, second}));
+    });
+    QTimer::singleShot(20000, this, [&] {
+      gaveUp = true;
+      QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+
+    QVERIFY(!gaveUp);
+    QCOMPARE(linesAtClose, 0);
+    QCOMPARE(lastLine, QStringLiteral("Job done!"));
+    QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
+    QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 2001);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form.isNull());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TMainForm> form_;
+  QStringList reports_;
+  kalvoran::FailureReportShower previousShower_;
+};
+
+QTEST_MAIN(DropTest)
+#include "drop_test.moc"

@@ -1,0 +1,138 @@
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+#include "failure_report_box.h"
+#include "reporting_application.h"
+
+namespace {
+
+constexpr auto kThrowingEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+// A control whose handler fails the way a run can fail.
+class FailingWidget final : public QWidget {
+ public:
+  QString message;
+  int handled = 0;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != kThrowingEvent) return QWidget::event(event);
+    ++handled;
+    throw std::runtime_error(message.toStdString());
+  }
+};
+
+}  // namespace
+
+class FailureReportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    reports_.clear();
+    previous_ = kalvoran::SetFailureReportShower([this](const QString& text) { reports_ << text; });
+  }
+  void cleanup() { kalvoran::SetFailureReportShower(previous_); }
+
+  void periodRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Stream-Lesefehler"
+                            << "Stream-Lesefehler.";
+    QTest::newRow("digit") << "Fehler 5"
+                           << "Fehler 5.";
+    QTest::newRow("question mark") << "Wirklich?"
+                                   << "Wirklich?.";
+    QTest::newRow("colon") << "Grund:"
+                           << "Grund:.";
+    QTest::newRow("letter beyond ASCII") << "Datei zu groß"
+                                         << "Datei zu groß.";
+    QTest::newRow("period") << "Schon fertig."
+                            << "Schon fertig.";
+    QTest::newRow("exclamation mark") << "Halt!"
+                                      << "Halt!";
+    QTest::newRow("parenthesis") << "(Fehler)"
+                                 << "(Fehler)";
+    QTest::newRow("space") << "Ende "
+                           << "Ende ";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  // Thrown from an event handler and caught by the application object.
+  void periodRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    FailingWidget widget;
+    widget.message = message;
+    QEvent event(kThrowingEvent);
+    QCoreApplication::sendEvent(&widget, &event);
+    QCOMPARE(reports_, QStringList{shown});
+  }
+
+  void innermostMessageIsShown() {
+    try {
+      try {
+        throw std::runtime_error("Stream-Lesefehler");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("Datei konnte nicht gelesen werden"));
+      }
+    } catch (const std::exception& failure) {
+      kalvoran::ReportFailure(failure);
+    }
+    QCOMPARE(reports_, QStringList{"Stream-Lesefehler."});
+  }
+
+  // After a failure from the event loop the program goes on as before.
+  void eventLoopGoesOnAfterAFailure() {
+    FailingWidget widget;
+    widget.message = QStringLiteral("Stream-Lesefehler");
+    QCoreApplication::postEvent(&widget, new QEvent(kThrowingEvent));
+    QCoreApplication::postEvent(&widget, new QEvent(kThrowingEvent));
+    bool later = false;
+    QTimer::singleShot(0, this, [&] { later = true; });
+    QTRY_VERIFY(later);
+    QCOMPARE(widget.handled, 2);
+    QCOMPARE(reports_, QStringList({"Stream-Lesefehler.", "Stream-Lesefehler."}));
+  }
+
+  void reportBox() {
+    QWidget parent;
+    const auto box = kalvoran::MakeFailureReportBox(&parent, QStringLiteral("Halt!"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
+    QCOMPARE(box->text(), QStringLiteral("Halt!"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
+    QCOMPARE(box->parentWidget(), &parent);
+  }
+
+  // The real box is modal and goes once OK is pressed.
+  void realBoxIsModalAndClosesWithOk() {
+    kalvoran::SetFailureReportShower(previous_);
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      wasModal = box->isModal() && box->windowTitle() == QStringLiteral("Fehler");
+      box->button(QMessageBox::Ok)->click();
+    });
+    kalvoran::ReportFailure(std::runtime_error("Stream-Lesefehler"));
+    QVERIFY(wasModal);
+  }
+
+ private:
+  QStringList reports_;
+  kalvoran::FailureReportShower previous_;
+};
+
+int main(int argc, char** argv) {
+  kalvoran::ReportingApplication application(argc, argv);
+  FailureReportTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "failure_report_test.moc"

@@ -1,0 +1,134 @@
+#include "main_form.h"
+
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "busy_indicator.h"
+#include "drop_target.h"
+#include "log_memo.h"
+#include "settings_menu.h"
+
+using kalvoran::TMainForm;
+
+namespace {
+
+QSize ClientSize(const TMainForm& form) { return form.centralWidget()->size(); }
+
+void ResizeClient(TMainForm& form, QSize client) {
+  form.resize(client + (form.size() - ClientSize(form)));
+  QTRY_COMPARE(ClientSize(form), client);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowAtStart() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));
+    QCOMPARE(ClientSize(form), QSize(551, 313));
+    QVERIFY(form.centralWidget()->y() >= form.menuBar()->height());
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.minimumSize() != form.maximumSize());
+
+    QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, 551, 197));
+    QVERIFY(form.MainMemo->isReadOnly());
+    QCOMPARE(form.MainMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form.MainMemo->LineCount(), 0);
+    QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, 551, 116));
+    QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(form.DropTarget1->isEnabled());
+    QVERIFY(form.DropTarget1->acceptDrops());
+    QCOMPARE(form.AniIndicator1->geometry(), QRect(422, 54, 61, 39));
+    QVERIFY(!form.AniIndicator1->isVisible());
+  }
+
+  // The log first, then the drop area; the log also hands Tab on.
+  void tabOrder() {
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.MainMemo->setFocus();
+    QTRY_VERIFY(form.MainMemo->hasFocus());
+    QTest::keyClick(form.MainMemo, Qt::Key_Tab);
+    QTRY_VERIFY(form.DropTarget1->hasFocus());
+  }
+
+  // F10 opens the first menu, whatever the style does with Alt.
+  void keyboardOpensTheMenu() {
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F10);
+    QTRY_VERIFY(form.MainMenu->mi_Einstellungen->isVisible());
+    QCOMPARE(form.menuBar()->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
+  }
+
+  void resizeKeepsDropHeightAndScalesIndicator_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("indicator");
+    QTest::newRow("double") << QSize(1102, 626) << QRect(844, 108, 122, 78);
+    QTest::newRow("wider and lower") << QSize(800, 400) << QRect(613, 69, 89, 50);
+    QTest::newRow("back to design") << QSize(551, 313) << QRect(422, 54, 61, 39);
+  }
+  void resizeKeepsDropHeightAndScalesIndicator() {
+    QFETCH(QSize, client);
+    QFETCH(QRect, indicator);
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ResizeClient(form, QSize(700, 500));
+    ResizeClient(form, client);
+    QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, client.width(), 116));
+    QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, client.width(), client.height() - 116));
+    QCOMPARE(form.AniIndicator1->geometry(), indicator);
+  }
+
+  // Neither at the top nor at the end does a new line move the view.
+  void appendingNeverScrolls() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QScrollBar* bar = form.MainMemo->verticalScrollBar();
+    for (int i = 0; i < 100; ++i) form.MainMemo->AppendLine(QString("Zeile %1").arg(i));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(bar->maximum() > 0);
+
+    bar->setValue(bar->maximum());
+    const int atEnd = bar->value();
+    for (int i = 0; i < 20; ++i) form.MainMemo->AppendLine(QString("mehr %1").arg(i));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), atEnd);
+    QVERIFY(bar->maximum() > atEnd);
+    QCOMPARE(form.MainMemo->LineCount(), 120);
+    QCOMPARE(form.MainMemo->Line(119), QStringLiteral("mehr 19"));
+  }
+
+  void busyIndicatorTurnsOnlyWhileVisible() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.AniIndicator1->IsTurning());
+    form.AniIndicator1->show();
+    const int before = form.AniIndicator1->HighlightedSpoke();
+    QTRY_VERIFY(form.AniIndicator1->HighlightedSpoke() != before);
+    form.AniIndicator1->hide();
+    QVERIFY(!form.AniIndicator1->IsTurning());
+  }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"

@@ -1,0 +1,74 @@
+// Renders the window to PNG files for a look by eye: at start, under a
+// hovering file drag at the top of its bob, and in the middle of a run.
+// Usage: kalvoran-render-window OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+#include "drop_target.h"
+#include "log_memo.h"
+#include "main_form.h"
+
+namespace {
+
+bool Save(QWidget& window, const QString& path) {
+  QCoreApplication::processEvents();
+  if (window.grab().save(path)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+bool WritePriceFile(const QString& path, int records) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray record(295, ' ');
+  record.replace(290, 2, "07");
+  for (int i = 0; i < records; ++i) file.write(record + "\r\n");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 2 || !QDir().mkpath(QString::fromLocal8Bit(argv[1]))) {
+    std::fputs("usage: kalvoran-render-window OUTPUT_DIR\n", stderr);
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  kalvoran::TMainForm form;
+  kalvoran::MainForm = &form;
+  form.show();
+  bool saved = Save(form, out.filePath("window.png"));
+
+  QTemporaryDir work;
+  const QString input = work.filePath("PREISE.DAT");
+  if (!WritePriceFile(input, 20000)) return 1;
+  QMimeData drag;
+  drag.setUrls({QUrl::fromLocalFile(input)});
+  QDragEnterEvent enter(form.DropTarget1->rect().center(), Qt::CopyAction, &drag, Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(form.DropTarget1, &enter);
+  form.DropTarget1->SetHoverAnimationTime(300);
+  saved = Save(form, out.filePath("window-hover.png")) && saved;
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(form.DropTarget1, &leave);
+
+  // Taken once the run has logged its first lines.
+  bool busySaved = false;
+  QTimer busyShot;
+  busyShot.setInterval(0);
+  QObject::connect(&busyShot, &QTimer::timeout, [&] {
+    if (busySaved || form.MainMemo->LineCount() < 3) return;
+    busySaved = Save(form, out.filePath("window-busy.png"));
+  });
+  busyShot.start();
+  form.DropTarget1DragDrop({QDir::toNativeSeparators(input)});
+  return saved && busySaved ? 0 : 1;
+}

@@ -1,0 +1,200 @@
+#include "settings_menu.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "log_memo.h"
+#include "main_form.h"
+
+using kalvoran::TMainForm;
+
+namespace {
+
+const QList<QStringList> kGroups{
+    {"mi_CSV", "mi_TXT"},
+    {"mi_CRLF", "mi_LF", "mi_CR", "mi_LFCR"},
+    {"mi_EURO", "mi_keineUmrechnung"},
+    {"mi_HWG_Trennen", "mi_HWG_ignorieren"},
+};
+const QStringList kDefaults{"mi_CSV", "mi_CRLF", "mi_keineUmrechnung", "mi_HWG_ignorieren"};
+
+QAction* Entry(TMainForm& form, const QString& name) { return form.findChild<QAction*>(name); }
+
+QStringList CheckedEntries(TMainForm& form) {
+  QStringList checked;
+  for (const QStringList& group : kGroups) {
+    for (const QString& name : group) {
+      if (Entry(form, name)->isChecked()) checked.append(name);
+    }
+  }
+  return checked;
+}
+
+// Answers the next modal folder dialog with folder, or cancels it when
+// folder is empty.
+void AnswerFolderDialog(const QString& folder) {
+  QTimer::singleShot(0, [folder] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    if (folder.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->setDirectory(folder);
+      dialog->selectFile(folder);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+}
+
+}  // namespace
+
+class SettingsMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { kalvoran::ZielVerzeichnis = "left over"; }
+
+  void startsWithTheDefaults() {
+    TMainForm form;
+    QCOMPARE(CheckedEntries(form), kDefaults);
+    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
+    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
+    QVERIFY(!form.MainMenu->mi_Zielverzeichnis->isCheckable());
+  }
+
+  void menuTexts() {
+    TMainForm form;
+    const auto* menu = form.MainMenu;
+    QCOMPARE(menu->mi_Einstellungen->title(), QStringLiteral("Zielformat"));
+    QCOMPARE(menu->mi_Zieleinstellung->title(), QStringLiteral("Zielverzeichnis"));
+    QStringList subMenus;
+    for (QAction* action : menu->mi_Einstellungen->actions()) subMenus << action->text();
+    QCOMPARE(subMenus,
+             QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung", "Haupt Waren-Gruppen"}));
+    QStringList lineEnds;
+    for (QAction* action : menu->mi_Zeilenende->actions()) lineEnds << action->text();
+    QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
+  }
+
+  // Every member, clicked once and then again: it is the one checked entry
+  // of its group, and the other groups keep their defaults.
+  void clickChecksOneEntryOfItsGroup_data() {
+    QTest::addColumn<QString>("entry");
+    for (const QStringList& group : kGroups) {
+      for (const QString& name : group) QTest::newRow(qPrintable(name)) << name;
+    }
+  }
+  void clickChecksOneEntryOfItsGroup() {
+    QFETCH(QString, entry);
+    TMainForm form;
+    QStringList expected;
+    for (const QStringList& group : kGroups) {
+      if (group.contains(entry)) {
+        expected << entry;
+      } else {
+        for (const QString& name : group) {
+          if (kDefaults.contains(name)) expected << name;
+        }
+      }
+    }
+    for (int click = 1; click <= 2; ++click) {
+      Entry(form, entry)->trigger();
+      QCOMPARE(CheckedEntries(form), expected);
+    }
+    QCOMPARE(form.MainMemo->LineCount(), 0);
+  }
+
+  void unknownSenderIsLoggedAndChangesNothing() {
+    TMainForm form;
+    QObject stranger;
+    form.SelectMenuItem(&stranger);
+    QCOMPARE(CheckedEntries(form), kDefaults);
+    QCOMPARE(form.MainMemo->LineCount(), 1);
+    QCOMPARE(form.MainMemo->Line(0), QStringLiteral("Menü Auswahl ist unbekannt"));
+  }
+
+  void folderDialogConfirmedStoresTheFolder() {
+    TMainForm form;
+    kalvoran::ZielVerzeichnis = "/preise/";
+    QWidget* parent = nullptr;
+    QString title;
+    QString root;
+    form.SelectDirectory = [&](QWidget* p, const QString& t, const QString& r, QString& chosen) {
+      parent = p;
+      title = t;
+      root = r;
+      chosen = QStringLiteral("/daten/ziel");
+      return true;
+    };
+    form.MainMenu->mi_Zielverzeichnis->trigger();
+    QCOMPARE(parent, &form);
+    QCOMPARE(title, QStringLiteral("Zielverzeichnis wählen"));
+    QCOMPARE(root, QStringLiteral("/preise/"));
+    QCOMPARE(kalvoran::ZielVerzeichnis, std::string("/daten/ziel"));
+    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("/daten/ziel"));
+    QCOMPARE(CheckedEntries(form), kDefaults);
+  }
+
+  void folderDialogCancelledChangesNothing() {
+    TMainForm form;
+    QString root = QStringLiteral("not called");
+    form.SelectDirectory = [&](QWidget*, const QString&, const QString& r, QString& chosen) {
+      root = r;
+      chosen = QStringLiteral("/ignored");
+      return false;
+    };
+    form.MainMenu->mi_Zielverzeichnis->trigger();
+    QCOMPARE(root, QString());
+    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
+    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
+    QCOMPARE(form.MainMemo->LineCount(), 0);
+  }
+
+  // The toolkit's own dialog, answered by a timer.
+  void realFolderDialogReturnsNativePathWithoutSeparator() {
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir("ziel"));
+    const QString folder = base.path() + "/ziel";
+    QString chosen;
+    AnswerFolderDialog(folder);
+    QVERIFY(
+        kalvoran::SelectDirectory(nullptr, "Zielverzeichnis wählen", base.path() + "/", chosen));
+    QCOMPARE(chosen, QDir::toNativeSeparators(folder));
+
+    chosen = QStringLiteral("unchanged");
+    AnswerFolderDialog(QString());
+    QVERIFY(!kalvoran::SelectDirectory(nullptr, "Zielverzeichnis wählen", folder, chosen));
+    QCOMPARE(chosen, QStringLiteral("unchanged"));
+  }
+
+  void nativeFolderPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("stored");
+#ifdef Q_OS_WIN
+    QTest::newRow("folder") << "C:/Daten"
+                            << "C:\\Daten";
+    QTest::newRow("trailing separator") << "C:/Daten/"
+                                        << "C:\\Daten";
+    QTest::newRow("drive root") << "C:/"
+                                << "C:\\";
+#else
+    QTest::newRow("folder") << "/daten"
+                            << "/daten";
+    QTest::newRow("trailing separator") << "/daten/ziel/"
+                                        << "/daten/ziel";
+    QTest::newRow("root") << "/"
+                          << "/";
+#endif
+  }
+  void nativeFolderPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, stored);
+    QCOMPARE(kalvoran::NativeFolderPath(folder), stored);
+  }
+};
+
+QTEST_MAIN(SettingsMenuTest)
+#include "settings_menu_test.moc"

@@ -1,0 +1,32 @@
+#include "client_area_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kalvoran {
+namespace {
+
+int Scaled(int designValue, int actual, int design) {
+  return static_cast<int>(std::lround(static_cast<double>(designValue) * actual / design));
+}
+
+}  // namespace
+
+ClientAreaLayout LayoutClientArea(QSize client) {
+  const int width = client.width();
+  const int height = client.height();
+  const int dropHeight = std::min(DROP_TARGET_HEIGHT, height);
+  const int designWidth = DESIGN_CLIENT_SIZE.width();
+  const int designHeight = DESIGN_CLIENT_SIZE.height();
+  const QRect& indicator = DESIGN_INDICATOR_RECT;
+  return ClientAreaLayout{
+      QRect(0, dropHeight, width, height - dropHeight),
+      QRect(0, 0, width, dropHeight),
+      QRect(Scaled(indicator.left(), width, designWidth),
+            Scaled(indicator.top(), height, designHeight),
+            Scaled(indicator.width(), width, designWidth),
+            Scaled(indicator.height(), height, designHeight)),
+  };
+}
+
+}  // namespace kalvoran

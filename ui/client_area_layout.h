@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace kalvoran {
+
+// Where the three controls sit in a client area of a given size.
+struct ClientAreaLayout {
+  QRect MainMemo;
+  QRect DropTarget1;
+  QRect AniIndicator1;
+};
+
+inline constexpr QSize DESIGN_CLIENT_SIZE{551, 313};
+inline constexpr int DROP_TARGET_HEIGHT = 116;
+inline constexpr QRect DESIGN_INDICATOR_RECT{422, 54, 61, 39};
+
+// The drop area keeps its height across the full width, the log takes the
+// rest, and the busy indicator scales with the client area.
+ClientAreaLayout LayoutClientArea(QSize client);
+
+}  // namespace kalvoran

@@ -1,0 +1,160 @@
+#include "drop_target.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QUrl>
+
+#include "arrow_path.h"
+
+namespace kalvoran {
+namespace {
+
+const QColor kCrimson(0xDC, 0x14, 0x3C);
+constexpr qreal kCornerRadius = 11;
+constexpr qreal kArrowSize = 50;
+constexpr qreal kTextBandHeight = 50;
+constexpr qreal kTextSideSpacing = 10;
+constexpr qreal kHoverLift = -20;
+constexpr int kHoverCycleMs = 600;
+constexpr qreal kDisabledOpacity = 0.6;
+
+// Left, bottom and right edge, open at the top, with rounded bottom corners.
+QPainterPath FramePath(const QRectF& area) {
+  const QRectF r = area.adjusted(0.5, 0, -0.5, -0.5);
+  const qreal d = 2 * kCornerRadius;
+  QPainterPath frame;
+  frame.moveTo(r.left(), r.top());
+  frame.lineTo(r.left(), r.bottom() - kCornerRadius);
+  frame.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 180, 90);
+  frame.lineTo(r.right() - kCornerRadius, r.bottom());
+  frame.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 270, 90);
+  frame.lineTo(r.right(), r.top());
+  return frame;
+}
+
+}  // namespace
+
+DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::TabFocus);
+  hover_.setStartValue(0.0);
+  hover_.setKeyValueAt(0.5, kHoverLift);
+  hover_.setEndValue(0.0);
+  hover_.setDuration(kHoverCycleMs);
+  hover_.setLoopCount(-1);
+  connect(&hover_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    topMargin_ = value.toReal();
+    update();
+  });
+}
+
+void DropTarget::SetText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+bool DropTarget::IsHoverAnimationRunning() const {
+  return hover_.state() == QAbstractAnimation::Running;
+}
+
+void DropTarget::SetHoverAnimationTime(int milliseconds) { hover_.setCurrentTime(milliseconds); }
+
+QStringList DropTarget::DroppedPaths(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty()) paths.append(QDir::toNativeSeparators(path));
+  }
+  return paths;
+}
+
+void DropTarget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+
+  const QRectF area = QRectF(rect()).adjusted(0, topMargin_, 0, 0);
+  painter.setPen(QPen(kCrimson, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(FramePath(area));
+
+  const QRectF arrowBox(area.center().x() - kArrowSize / 2, area.center().y() - kArrowSize / 2,
+                        kArrowSize, kArrowSize);
+  painter.fillPath(ArrowPath(arrowBox), kCrimson);
+
+  QFont oblique = font();
+  oblique.setItalic(true);
+  oblique.setBold(false);
+  painter.setFont(oblique);
+  // The faded look of a disabled area comes from the opacity alone.
+  painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+  const QRectF band(area.left() + kTextSideSpacing, area.bottom() - kTextBandHeight,
+                    area.width() - 2 * kTextSideSpacing, kTextBandHeight);
+  painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, text_);
+
+  if (hasFocus()) {
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+  }
+}
+
+// Only a drag with at least one local file or folder is taken; a disabled
+// area takes none, so no second run starts inside a run.
+void DropTarget::dragEnterEvent(QDragEnterEvent* event) {
+  if (!isEnabled() || DroppedPaths(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  StartHover();
+}
+
+void DropTarget::dragMoveEvent(QDragMoveEvent* event) {
+  if (!isEnabled() || DroppedPaths(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void DropTarget::dragLeaveEvent(QDragLeaveEvent*) { StopHover(); }
+
+void DropTarget::dropEvent(QDropEvent* event) {
+  StopHover();
+  const QStringList paths = DroppedPaths(event->mimeData());
+  if (!isEnabled() || paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The run happens inside this call; the window may be closed meanwhile.
+  const QPointer<DropTarget> self(this);
+  emit filesDropped(paths);
+  if (self) update();
+}
+
+void DropTarget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) update();
+  QWidget::changeEvent(event);
+}
+
+void DropTarget::StartHover() {
+  if (!IsHoverAnimationRunning()) hover_.start();
+}
+
+void DropTarget::StopHover() {
+  hover_.stop();
+  topMargin_ = 0;
+  update();
+}
+
+}  // namespace kalvoran

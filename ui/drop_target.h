@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class QMimeData;
+
+namespace kalvoran {
+
+// The arrow-shaped area that takes dropped files and folders. It paints
+// itself, bobs while a drag hovers and turns a drop into a list of native
+// paths; what happens with them is the window's business.
+class DropTarget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DropTarget(QWidget* parent = nullptr);
+
+  QString Text() const { return text_; }
+  void SetText(const QString& text);
+
+  // The current top margin of the drawing: 0 at rest, down to -20 while a
+  // drag hovers.
+  qreal TopMargin() const { return topMargin_; }
+  bool IsHoverAnimationRunning() const;
+  // Moves the hover animation to a point of its cycle (for pictures).
+  void SetHoverAnimationTime(int milliseconds);
+
+  // The local paths that a drag carries, in its order and in native form.
+  static QStringList DroppedPaths(const QMimeData* data);
+
+ signals:
+  void filesDropped(const QStringList& Files);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void StartHover();
+  void StopHover();
+
+  QString text_;
+  qreal topMargin_ = 0;
+  QVariantAnimation hover_;
+};
+
+}  // namespace kalvoran

@@ -1,0 +1,160 @@
+#include "main_form.h"
+
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <string>
+#include <vector>
+
+#include "busy_indicator.h"
+#include "client_area_layout.h"
+#include "conversion_run.h"
+#include "drop_target.h"
+#include "failure_report_box.h"
+#include "log_memo.h"
+#include "settings_menu.h"
+#include "window_host.h"
+
+namespace kalvoran {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The area below the menu bar; it places the three controls by hand because
+// the busy indicator floats over the drop area and scales with the window.
+class ClientArea final : public QWidget {
+ public:
+  explicit ClientArea(QWidget* parent) : QWidget(parent) {}
+
+  void Place(QWidget* memo, QWidget* dropTarget, QWidget* indicator) {
+    memo_ = memo;
+    dropTarget_ = dropTarget;
+    indicator_ = indicator;
+    Arrange(size());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    Arrange(event->size());
+    QWidget::resizeEvent(event);
+  }
+
+ private:
+  void Arrange(QSize client) {
+    if (!memo_) return;
+    const ClientAreaLayout layout = LayoutClientArea(client);
+    memo_->setGeometry(layout.MainMemo);
+    dropTarget_->setGeometry(layout.DropTarget1);
+    indicator_->setGeometry(layout.AniIndicator1);
+  }
+
+  QWidget* memo_ = nullptr;
+  QWidget* dropTarget_ = nullptr;
+  QWidget* indicator_ = nullptr;
+};
+
+constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHint |
+                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
+  setWindowTitle(QStringLiteral("Kalvoran"));
+  MainMenu = new SettingsMenu(*menuBar());
+
+  auto* client = new ClientArea(this);
+  // Created in drawing order: a later control lies on top of an earlier one.
+  MainMemo = new LogMemo(client);
+  MainMemo->setObjectName(QStringLiteral("MainMemo"));
+  DropTarget1 = new DropTarget(client);
+  DropTarget1->setObjectName(QStringLiteral("DropTarget1"));
+  DropTarget1->SetText(QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+  AniIndicator1 = new BusyIndicator(client);
+  AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
+  AniIndicator1->hide();
+  QWidget::setTabOrder(MainMemo, DropTarget1);
+  client->Place(MainMemo, DropTarget1, AniIndicator1);
+  setCentralWidget(client);
+
+  const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+  resize(DESIGN_CLIENT_SIZE + QSize(0, menuHeight));
+
+  for (QAction* entry : MainMenu->SelectableEntries()) {
+    connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
+  }
+  connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::DropTarget1DragDrop);
+  // The menu bar from the keyboard, whatever the style does with Alt.
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
+
+  FormCreate(this);
+}
+
+TMainForm::~TMainForm() {
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate(QObject*) {
+  MainMenu->mi_CSV->setChecked(true);
+  MainMenu->mi_TXT->setChecked(false);
+  MainMenu->mi_CRLF->setChecked(true);
+  MainMenu->mi_LF->setChecked(false);
+  MainMenu->mi_LFCR->setChecked(false);
+  MainMenu->mi_CR->setChecked(false);
+  MainMenu->mi_EURO->setChecked(false);
+  MainMenu->mi_keineUmrechnung->setChecked(true);
+  MainMenu->mi_HWG_Trennen->setChecked(false);
+  MainMenu->mi_HWG_ignorieren->setChecked(true);
+  ZielVerzeichnis.clear();
+}
+
+void TMainForm::SelectMenuItem(QObject* Sender) {
+  ReportingFailures([&] {
+    if (Sender == MainMenu->mi_Zielverzeichnis) {
+      ChooseZielVerzeichnis();
+    } else if (!MainMenu->WriteMarks(Sender)) {
+      MainMemo->AppendLine(QStringLiteral("Men\u00fc Auswahl ist unbekannt"));
+    }
+  });
+}
+
+// The chosen folder is stored as the dialog returns it; the run adds the
+// separator when it next starts a file.
+void TMainForm::ChooseZielVerzeichnis() {
+  QString chosen;
+  if (!SelectDirectory(this, QStringLiteral("Zielverzeichnis w\u00e4hlen"),
+                       QString::fromStdString(ZielVerzeichnis), chosen)) {
+    return;
+  }
+  ZielVerzeichnis = chosen.toStdString();
+  MainMenu->mi_Zielverzeichnis->setText(chosen);
+}
+
+void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(Files.size()));
+  for (const QString& file : Files) paths.push_back(file.toStdString());
+  // An input that cannot be opened ends the run by throwing; it is shown as
+  // the default report here, before it could unwind through the toolkit.
+  running_ = true;
+  ReportingFailures([&] {
+    WindowHost host(*this);
+    kalvoran::DropTarget1DragDrop(host, paths);
+  });
+  running_ = false;
+  if (deleteAfterRun_) deleteLater();
+}
+
+// A window that deletes itself on close would otherwise go in the middle of
+// a run, while the run is still inside its drop handler.
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete && running_) {
+    deleteAfterRun_ = true;
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+}  // namespace kalvoran

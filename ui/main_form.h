@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "folder_dialog.h"
+
+namespace kalvoran {
+
+class BusyIndicator;
+class DropTarget;
+class LogMemo;
+class SettingsMenu;
+
+// The program's one window: settings menu, drop area, log and busy
+// indicator. A drop runs the conversion inside the drop event.
+class TMainForm final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Puts the settings' defaults in place and empties the target directory.
+  void FormCreate(QObject* Sender);
+  // The one click handler of the eleven settings entries.
+  void SelectMenuItem(QObject* Sender);
+  // Converts the dropped paths; returns when the run is over.
+  void DropTarget1DragDrop(const QStringList& Files);
+
+  SettingsMenu* MainMenu;
+  LogMemo* MainMemo;
+  DropTarget* DropTarget1;
+  BusyIndicator* AniIndicator1;
+
+  // The folder dialog; tests answer it themselves.
+  SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void ChooseZielVerzeichnis();
+
+  bool running_ = false;
+  bool deleteAfterRun_ = false;
+};
+
+// The main window while it exists.
+extern TMainForm* MainForm;
+
+}  // namespace kalvoran

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+
+namespace kalvoran {
+
+// Decides when a run hands pending messages to the event loop. That costs
+// about as much as converting a record, so after a plain record it happens
+// only every 10 ms, which keeps redraws, menus and dialogs live. After
+// something the user should see at once (a log line, the busy indicator, the
+// drop area's state) it happens at the next chance: that covers the start of
+// a run and the end of every file.
+class MessageThrottle {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration INTERVAL = std::chrono::milliseconds(10);
+  // Reading the clock costs a good part of a record's conversion, so only
+  // every 16th call looks at it: still well under a millisecond of records.
+  static constexpr int CALLS_PER_CLOCK_READING = 16;
+
+  void MarkVisibleChange() { visibleChange_ = true; }
+
+  // Counts a call; true when this one should read the clock and ask Due.
+  bool ShouldReadClock() { return visibleChange_ || ++calls_ % CALLS_PER_CLOCK_READING == 0; }
+
+  bool Due(Clock::time_point now) const {
+    return visibleChange_ || now - lastProcessed_ >= INTERVAL;
+  }
+
+  void Processed(Clock::time_point now) {
+    visibleChange_ = false;
+    lastProcessed_ = now;
+  }
+
+ private:
+  bool visibleChange_ = false;
+  int calls_ = 0;
+  Clock::time_point lastProcessed_{};
+};
+
+}  // namespace kalvoran

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <string>
+
+#include "conversion_host.h"
+
+class QMenuBar;
+
+namespace kalvoran {
+
+// The target directory shared by the menu and the conversion run: empty or a
+// directory path, UTF-8 in native form.
+extern std::string ZielVerzeichnis;
+
+// The menus "Zielformat" and "Zielverzeichnis". Their check marks are the
+// settings; nothing else stores them.
+class SettingsMenu final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the entries with their initial marks into bar.
+  explicit SettingsMenu(QMenuBar& bar);
+
+  // Checks the clicked group member and clears the others of its group, in
+  // a fixed order. False when clicked is no group member.
+  bool WriteMarks(const QObject* clicked);
+
+  bool IsChecked(SettingEntry entry) const;
+
+  // The eleven entries whose clicks do something.
+  QList<QAction*> SelectableEntries() const;
+
+  QMenu* mi_Einstellungen;
+  QMenu* mi_Filetyp;
+  QAction* mi_CSV;
+  QAction* mi_TXT;
+  QMenu* mi_Zeilenende;
+  QAction* mi_CRLF;
+  QAction* mi_LF;
+  QAction* mi_CR;
+  QAction* mi_LFCR;
+  QMenu* mi_EUR_CENT;
+  QAction* mi_EURO;
+  QAction* mi_keineUmrechnung;
+  QMenu* mi_HWG;
+  QAction* mi_HWG_Trennen;
+  QAction* mi_HWG_ignorieren;
+  QMenu* mi_Zieleinstellung;
+  QAction* mi_Zielverzeichnis;
+};
+
+}  // namespace kalvoran
