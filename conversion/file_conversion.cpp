@@ -99,7 +99,8 @@ class RecordConverter final {
     MakeFileNameSafe(groupCode, NATIVE_PATH_STYLE);
     std::string name = NameFor("_" + groupCode);
     sOldHWG_ = sHWG_;
-    const bool continued = !groupFilesOfThisInput_.insert(name).second;
+    const bool continued =
+        !groupFilesOfThisInput_.insert(FileIdentity(name, NATIVE_PATH_STYLE)).second;
     OpenTarget(std::move(name), continued ? WriteMode::Append : WriteMode::Replace);
   }
 
