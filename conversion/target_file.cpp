@@ -38,6 +38,17 @@ void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
   Append(lineEnd);
 }
 
+char* TargetFile::LineSpace(std::size_t maxLength) {
+  if (maxLength > kBufferSize) return nullptr;
+  if (kBufferSize - used_ < maxLength) Flush();
+  return buffer_.get() + used_;
+}
+
+void TargetFile::CommitLine(std::size_t length, std::string_view lineEnd) {
+  used_ += length;
+  Append(lineEnd);
+}
+
 void TargetFile::Append(std::string_view bytes) {
   if (kBufferSize - used_ < bytes.size()) {
     Flush();
