@@ -62,6 +62,7 @@ class RecordConverter final {
       LogRecord(record);
       return false;
     }
+    if (target_ && WriteInPlace(record)) return true;
     if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge, layout_.ZeilenEndeLaenge,
                        record, sHWG_, OutString_) != 0) {
       host_.AppendLog("HWG von \"" + InFilename_ + "\" konnte nicht bestimmt werden!");
@@ -74,6 +75,21 @@ class RecordConverter final {
       OpenTarget(NameWithoutGroup(), WriteMode::Replace);
     }
     target_->WriteLine(OutString_, format_.sOutZeilenEnde);
+    ++HWGindex_;
+    return true;
+  }
+
+  // The common case: the line is formatted straight into the open target
+  // file's buffer, saving a copy of every line. False when the record starts
+  // a new group file or needs the general path; the line is then built again
+  // there, and what was placed here is not kept.
+  bool WriteInPlace(std::string_view record) {
+    char* space = target_->LineSpace(MAX_LINE_LENGTH);
+    if (space == nullptr) return false;
+    const std::size_t length =
+        FormatRecordInto(format_.Cent2Euro, layout_.DateiFormatLaenge, record, sHWG_, space);
+    if (length == 0 || (format_.SplittHWG && sHWG_ != sOldHWG_)) return false;
+    target_->CommitLine(length, format_.sOutZeilenEnde);
     ++HWGindex_;
     return true;
   }
@@ -99,7 +115,8 @@ class RecordConverter final {
     MakeFileNameSafe(groupCode, NATIVE_PATH_STYLE);
     std::string name = NameFor("_" + groupCode);
     sOldHWG_ = sHWG_;
-    const bool continued = !groupFilesOfThisInput_.insert(name).second;
+    const bool continued =
+        !groupFilesOfThisInput_.insert(FileIdentity(name, NATIVE_PATH_STYLE)).second;
     OpenTarget(std::move(name), continued ? WriteMode::Append : WriteMode::Replace);
   }
 

@@ -4,15 +4,18 @@
 #include <cstring>
 
 #include "conversion_error.h"
+#include "io_buffer_size.h"
 
 namespace kalvoran {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
 }  // namespace
 
-InputFile::InputFile(FileSystem& fileSystem, const std::string& path) : fileSystem_(fileSystem) {
+InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
+    : fileSystem_(fileSystem), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+  // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForReading(path, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotOpenError(path, error);
@@ -20,7 +23,6 @@ InputFile::InputFile(FileSystem& fileSystem, const std::string& path) : fileSyst
     Close();
     throw CannotOpenError(path, error);
   }
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 InputFile::~InputFile() { Close(); }

@@ -16,16 +16,16 @@ struct Field {
 };
 
 constexpr std::array<Field, 19> kPd2009Fields{{
-    {1, 1},        {2, 13},  {15, 25},  {40, 22},      {62, 14},      {76, 1},  {77, 1},
-    {78, 1},       {79, 8, true},       {87, 8, true}, {95, 4, true}, {99, 18}, {117, 4},
-    {121, 3},      {124, 4}, {128, 1},  {129, 4},      {133, 22},     {156, 10},
+    {1, 1},   {2, 13},       {15, 25},      {40, 22},      {62, 14},  {76, 1},  {77, 1},
+    {78, 1},  {79, 8, true}, {87, 8, true}, {95, 4, true}, {99, 18},  {117, 4}, {121, 3},
+    {124, 4}, {128, 1},      {129, 4},      {133, 22},     {156, 10},
 }};
 constexpr std::size_t kPd2009GroupField = 14;  // "KraemolderWarengruppe"
 
 constexpr std::array<Field, 25> kPd2012Fields{{
-    {1, 1},    {2, 25},   {27, 22},  {49, 4},   {53, 5},   {58, 30},  {88, 30},
-    {118, 30}, {148, 14}, {162, 14}, {176, 10}, {186, 1},  {187, 10}, {197, 14},
-    {211, 14}, {225, 1},  {226, 1},  {227, 3},  {230, 7},  {237, 13}, {250, 25},
+    {1, 1},    {2, 25},   {27, 22},  {49, 4},   {53, 5},  {58, 30},  {88, 30},
+    {118, 30}, {148, 14}, {162, 14}, {176, 10}, {186, 1}, {187, 10}, {197, 14},
+    {211, 14}, {225, 1},  {226, 1},  {227, 3},  {230, 7}, {237, 13}, {250, 25},
     {275, 8},  {283, 8},  {291, 4},  {295, 1},
 }};
 constexpr std::size_t kPd2012GroupField = 23;  // "Krämolder Warengruppe"
@@ -88,12 +88,19 @@ void PlaceFields(const char* record, char* line, std::index_sequence<I...>) {
 
 // A complete record: one resize and constant-size copies.
 template <const auto& Plan>
+std::size_t PlaceRecord(std::string_view sIn, std::size_t groupField, std::string& sHWG,
+                        char* line) {
+  static_assert(Plan.length <= MAX_LINE_LENGTH);
+  PlaceFields<Plan>(sIn.data(), line, std::make_index_sequence<Plan.fields.size()>());
+  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
+  return Plan.length;
+}
+
+template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
                     std::string& sOut) {
   sOut.resize(Plan.length);
-  PlaceFields<Plan>(sIn.data(), sOut.data(),
-                    std::make_index_sequence<Plan.fields.size()>());
-  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
+  PlaceRecord<Plan>(sIn, groupField, sHWG, sOut.data());
 }
 
 // The run of sIn at a 1-based position, cut short where sIn ends.
@@ -159,6 +166,20 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
   } catch (...) {
     // Only memory can run out while the line grows; the caller reports it.
     return 1;
+  }
+}
+
+std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
+                             std::string& sHWG, char* line) {
+  if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return 0;
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return Cent2Euro ? PlaceRecord<kPd2009EuroPlan>(sIn, kPd2009GroupField, sHWG, line)
+                       : PlaceRecord<kPd2009Plan>(sIn, kPd2009GroupField, sHWG, line);
+    case PD_2012_WIDTH:
+      return PlaceRecord<kPd2012Plan>(sIn, kPd2012GroupField, sHWG, line);
+    default:
+      return 0;
   }
 }
 

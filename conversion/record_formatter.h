@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,5 +37,15 @@ inline constexpr std::string_view PD_2012_HEADER =
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
                             std::int32_t ZeilenEndelaenge, std::string_view sIn, std::string& sHWG,
                             std::string& sOut);
+
+// The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
+inline constexpr std::size_t MAX_LINE_LENGTH = 319;
+
+// FormatDataline for the common case, writing the line straight to its
+// destination (room for MAX_LINE_LENGTH bytes) instead of a string. Returns
+// the line's length, or 0 when the width is unknown or the record is cut
+// short: FormatDataline handles those.
+std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
+                             std::string& sHWG, char* line);
 
 }  // namespace kalvoran

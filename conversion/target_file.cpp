@@ -4,22 +4,25 @@
 #include <utility>
 
 #include "conversion_error.h"
+#include "io_buffer_size.h"
 
 namespace kalvoran {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
 [[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
 
 }  // namespace
 
 TargetFile::TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode)
-    : fileSystem_(fileSystem), path_(std::move(path)) {
+    : fileSystem_(fileSystem),
+      path_(std::move(path)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+  // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForWriting(path_, mode, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 TargetFile::~TargetFile() {
@@ -32,6 +35,17 @@ TargetFile::~TargetFile() {
 
 void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
   Append(text);
+  Append(lineEnd);
+}
+
+char* TargetFile::LineSpace(std::size_t maxLength) {
+  if (maxLength > kBufferSize) return nullptr;
+  if (kBufferSize - used_ < maxLength) Flush();
+  return buffer_.get() + used_;
+}
+
+void TargetFile::CommitLine(std::size_t length, std::string_view lineEnd) {
+  used_ += length;
   Append(lineEnd);
 }
 

@@ -25,6 +25,13 @@ class TargetFile final {
   // Throws "Stream-Schreibfehler" when the system stores less than it gets.
   void WriteLine(std::string_view text, std::string_view lineEnd);
 
+  // Room at the end of the buffer for a line of up to maxLength bytes, to be
+  // filled in place and kept with CommitLine; nullptr when the buffer is too
+  // small. Throws "Stream-Schreibfehler" when making room fails.
+  char* LineSpace(std::size_t maxLength);
+  // Keeps the first length bytes of the last LineSpace, then lineEnd.
+  void CommitLine(std::size_t length, std::string_view lineEnd);
+
   // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
   void Close();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the
-# conversion tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# conversion tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -15,6 +16,8 @@ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DKALVORAN_SANITIZE=ON -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF
 cmake --build "$root/build-sanitize" -j "$jobs"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+"$root/tools/fuzz/run.sh" 60
 
 # The same conversion core built for Windows and tested under Wine.
 "$root/tools/windows/build-and-test.sh"

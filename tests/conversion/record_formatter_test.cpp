@@ -226,3 +226,37 @@ TEST(RecordFormatter, DecimalCommaGoesBeforeTheLastTwoCharactersOnly) {
 
 }  // namespace
 }  // namespace kalvoran
+
+namespace kalvoran {
+namespace {
+
+TEST(RecordFormatter, InPlaceFormattingGivesTheSameLineOrLeavesItToTheGeneralPath) {
+  struct Case {
+    std::int32_t width;
+    std::string record;
+    bool cent2Euro;
+    bool inPlace;
+  };
+  const std::vector<Case> cases{
+      {PD_2009_WIDTH, Pd2009Record() + "\r\n", false, true},
+      {PD_2009_WIDTH, Pd2009Record(), true, true},
+      {PD_2012_WIDTH, Pd2012Record() + "\n", true, true},
+      {PD_2012_WIDTH, Pd2012Record().substr(0, 294), false, false},
+      {PD_2009_WIDTH, Pd2009Record().substr(0, 100), true, false},
+      {296, Pd2012Record() + "\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "/" + std::to_string(c.record.size()));
+    std::string line(MAX_LINE_LENGTH, '?');
+    std::string hwg;
+    const std::size_t length = FormatRecordInto(c.cent2Euro, c.width, c.record, hwg, line.data());
+    EXPECT_EQ(length > 0, c.inPlace);
+    if (!c.inPlace) continue;
+    const Outcome outcome = Format(c.cent2Euro, c.width, c.record);
+    EXPECT_EQ(line.substr(0, length), outcome.out);
+    EXPECT_EQ(hwg, outcome.hwg);
+  }
+}
+
+}  // namespace
+}  // namespace kalvoran

@@ -1,0 +1,264 @@
+// A whole run over an arbitrary price file in a temporary folder, with every
+// combination of the settings.
+//
+// Properties checked:
+//   settings     no line end checked: the one line, no files, the window untouched
+//   run          an input that exists never escapes as a failure; the run ends with
+//                "Job done!", the drop area enabled and the busy indicator hidden
+//   probe        a rejected file leaves no target file
+//   separators   every data line of a complete record holds the layout's ";" count
+//                plus the ";" inside the record's copied fields
+//   no shift     data line n of a target file is record n of that file's records, read
+//                at its own offset; a record whose line end differs ends the file with
+//                the rejection line, so nothing after it is converted
+//   counts       the data lines of each target file equal the lines the log counted
+//                for it, and every target file is one the records called for
+//   tail         an incomplete tail is logged, unless it is one 0x1A
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion_run.h"
+#include "cp1252.h"
+#include "layout_facts.h"
+#include "platform/path_rules.h"
+#include "price_file_probe.h"
+#include "record_formatter.h"
+#include "recording_host.h"
+
+namespace {
+
+using namespace kalvoran;
+using namespace kalvoran::fuzzing;
+namespace fs = std::filesystem;
+
+#define REQUIRE(condition) Require(condition, #condition, __LINE__)
+
+void Require(bool holds, const char* property, int line) {
+  if (holds) return;
+  std::fprintf(stderr, "property failed: %s (line %d)\n", property, line);
+  std::abort();
+}
+
+struct Folders {
+  fs::path inputs;
+  fs::path targets;
+};
+
+fs::path& RootFolder() {
+  static fs::path root;
+  return root;
+}
+
+void RemoveFolders() {
+  std::error_code ignored;
+  fs::remove_all(RootFolder(), ignored);
+}
+
+// One folder for the whole fuzzing session, emptied before every input.
+const Folders& TheFolders() {
+  static const Folders folders = [] {
+    std::string pattern = (fs::temp_directory_path() / "kalvoran-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    RootFolder() = pattern;
+    std::atexit(RemoveFolders);
+    fs::create_directory(RootFolder() / "in");
+    fs::create_directory(RootFolder() / "out");
+    return Folders{RootFolder() / "in", RootFolder() / "out"};
+  }();
+  return folders;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) std::abort();
+  std::string content;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    content.append(chunk, got);
+  }
+  std::fclose(file);
+  return content;
+}
+
+void WriteWhole(const fs::path& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    std::abort();
+  }
+  std::fclose(file);
+}
+
+std::string_view OutputLineEnd(const testing::RecordingHost& host) {
+  for (const auto& [entry, lineEnd] :
+       {std::pair{SettingEntry::mi_CRLF, "\r\n"}, std::pair{SettingEntry::mi_LF, "\n"},
+        std::pair{SettingEntry::mi_CR, "\r"}, std::pair{SettingEntry::mi_LFCR, "\n\r"}}) {
+    if (host.IsChecked(entry)) return lineEnd;
+  }
+  return {};
+}
+
+// The records the run must convert, in order: those at whole multiples of
+// the record length that end with the probed line end, stopping at the
+// first that does not, and a last record of exactly the width without one.
+struct ExpectedRecords {
+  std::vector<std::string_view> records;
+  bool rejected = false;
+  bool tailReported = false;
+};
+
+ExpectedRecords RecordsToConvert(std::string_view input, const ProbeResult& probe) {
+  ExpectedRecords expected;
+  const auto width = static_cast<std::size_t>(probe.DateiFormatLaenge);
+  const std::size_t length = width + probe.sZeilenEnde.size();
+  std::size_t offset = 0;
+  for (; offset + length <= input.size(); offset += length) {
+    const std::string_view record = input.substr(offset, length);
+    if (record.substr(width) != probe.sZeilenEnde) {
+      expected.rejected = true;
+      return expected;
+    }
+    expected.records.push_back(record);
+  }
+  const std::string_view tail = input.substr(offset);
+  if (tail.size() == width) {
+    expected.records.push_back(tail);
+  } else if (!tail.empty() && tail != "\x1A") {
+    expected.tailReported = true;
+  }
+  return expected;
+}
+
+std::string TargetName(const testing::RecordingHost& host, std::string_view groupCode) {
+  std::string name = "PREISE.DAT";
+  if (host.IsChecked(SettingEntry::mi_HWG_Trennen)) {
+    std::string piece = Cp1252ToUtf8(groupCode);
+    MakeFileNameSafe(piece, NATIVE_PATH_STYLE);
+    name += "_" + piece;
+  }
+  return name + (host.IsChecked(SettingEntry::mi_CSV) ? ".csv" : ".txt");
+}
+
+// Lines counted per target file name in "%d Zeilen in Datei %s geschrieben.";
+// a group code may hold any byte, so the line is cut by hand.
+std::map<std::string, long> CountedLines(const std::vector<std::string>& log) {
+  constexpr std::string_view kMiddle = " Zeilen in Datei ";
+  constexpr std::string_view kEnd = " geschrieben.";
+  std::map<std::string, long> counted;
+  for (const std::string_view line : log) {
+    const std::size_t middle = line.find(kMiddle);
+    if (middle == std::string_view::npos || middle == 0 || !line.ends_with(kEnd)) continue;
+    const std::string_view digits = line.substr(0, middle);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const std::string_view path = line.substr(0, line.size() - kEnd.size());
+    counted[std::string(path.substr(path.rfind('/') + 1))] += std::stol(std::string(digits));
+  }
+  return counted;
+}
+
+bool Logged(const std::vector<std::string>& log, std::string_view part) {
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+void CheckTargets(const testing::RecordingHost& host, std::string_view input,
+                  const ProbeResult& probe, const Folders& folders) {
+  const ExpectedRecords expected = RecordsToConvert(input, probe);
+  REQUIRE(expected.rejected == Logged(host.log, "endet nicht mit dem erkannten Zeilenende!"));
+  REQUIRE(expected.tailReported == Logged(host.log, "sind kein vollst\u00e4ndiger Datensatz."));
+
+  const std::int32_t width = probe.DateiFormatLaenge;
+  const bool Cent2Euro = host.IsChecked(SettingEntry::mi_EURO);
+  std::map<std::string, std::vector<std::string_view>> recordsOfTarget;
+  for (const std::string_view record : expected.records) {
+    const std::string_view groupCode = record.substr(GroupCodeOffset(width), 2);
+    recordsOfTarget[TargetName(host, groupCode)].push_back(record);
+  }
+
+  const std::string_view lineEnd = OutputLineEnd(host);
+  const std::size_t lineLength = CompleteLineLength(width, Cent2Euro);
+  const std::map<std::string, long> counted = CountedLines(host.log);
+  std::size_t targets = 0;
+  for (const auto& entry : fs::directory_iterator(folders.targets)) {
+    ++targets;
+    const std::string name = entry.path().filename().string();
+    REQUIRE(recordsOfTarget.contains(name));
+    const std::vector<std::string_view>& records = recordsOfTarget[name];
+    const std::string content = ReadWhole(entry.path());
+    std::string_view rest = content;
+    REQUIRE(rest.starts_with(probe.FormatString));
+    rest.remove_prefix(probe.FormatString.size());
+    REQUIRE(rest.starts_with(lineEnd));
+    rest.remove_prefix(lineEnd.size());
+    std::string hwg;
+    std::string formatted;
+    for (const std::string_view record : records) {
+      REQUIRE(rest.size() >= lineLength + lineEnd.size());
+      const std::string_view line = rest.substr(0, lineLength);
+      REQUIRE(static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) ==
+              LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
+      FormatDataline(Cent2Euro, width, probe.ZeilenEndeLaenge, record, hwg, formatted);
+      REQUIRE(line == formatted);
+      REQUIRE(rest.substr(lineLength, lineEnd.size()) == lineEnd);
+      rest.remove_prefix(lineLength + lineEnd.size());
+    }
+    REQUIRE(rest.empty());
+    REQUIRE(counted.contains(name) && counted.at(name) == static_cast<long>(records.size()));
+  }
+  REQUIRE(targets == recordsOfTarget.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const Folders& folders = TheFolders();
+  for (const auto& entry : fs::directory_iterator(folders.targets)) fs::remove(entry);
+
+  // The first byte holds the check marks, several line ends or none included.
+  testing::RecordingHost host;
+  const std::uint8_t marks = data[0];
+  host.checked = {{SettingEntry::mi_CSV, (marks & 0x01) != 0},
+                  {SettingEntry::mi_CRLF, (marks & 0x02) != 0},
+                  {SettingEntry::mi_LF, (marks & 0x04) != 0},
+                  {SettingEntry::mi_CR, (marks & 0x08) != 0},
+                  {SettingEntry::mi_LFCR, (marks & 0x10) != 0},
+                  {SettingEntry::mi_EURO, (marks & 0x20) != 0},
+                  {SettingEntry::mi_HWG_Trennen, (marks & 0x40) != 0}};
+  host.zielVerzeichnis = folders.targets.string() + "/";
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const fs::path path = folders.inputs / "PREISE.DAT";
+  WriteWhole(path, input);
+  const std::vector<std::string> files{path.string()};
+
+  try {
+    DropTarget1DragDrop(host, files);
+  } catch (...) {
+    REQUIRE(!"an input that exists must not end the run with a failure");
+  }
+
+  const bool emptyTargets = fs::is_empty(folders.targets);
+  if (OutputLineEnd(host).empty()) {
+    REQUIRE(host.log.size() == 1 && host.log[0] == "Zeilenende muss CR, LF, LF/CR oder CR/LF sein");
+    REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible && emptyTargets);
+    return 0;
+  }
+  REQUIRE(!host.log.empty() && host.log.back() == "Job done!");
+  REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible);
+  const ProbeResult probe = ProbePriceFile(input.substr(0, PROBE_LENGTH));
+  if (!probe.Accepted()) {
+    REQUIRE(emptyTargets);
+    return 0;
+  }
+  CheckTargets(host, input, probe, folders);
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include "fault_injecting_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kalvoran::testing {
+namespace {
+
+// Small enough that a few records take several calls.
+constexpr std::size_t kReadPiece = 256;
+constexpr std::size_t kWritePiece = 512;
+
+}  // namespace
+
+SystemError FaultInjectingFileSystem::InjectedError() {
+  return SystemError{EIO, std::strerror(EIO)};
+}
+
+bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile) {
+  ++calls_;
+  const bool fails = failAt_ > 0 && (calls_ == failAt_ || (persistent_ && calls_ > failAt_));
+  if (fails) faults_.push_back({operation, onTargetFile});
+  return fails;
+}
+
+bool FaultInjectingFileSystem::IsTarget(NativeHandle file, const char* operation) {
+  const auto found = openHandles_.find(file);
+  if (found == openHandles_.end()) {
+    misuses_.push_back(std::string(operation) + " on a handle that is not open");
+    return false;
+  }
+  return found->second;
+}
+
+bool FaultInjectingFileSystem::IsDirectory(const std::string& path) {
+  // The native call answers false when it cannot tell.
+  if (Fails(FileOperation::IsDirectory)) return false;
+  return native_.IsDirectory(path);
+}
+
+NativeHandle FaultInjectingFileSystem::OpenForReading(const std::string& path, SystemError& error) {
+  if (Fails(FileOperation::OpenForReading)) {
+    error = InjectedError();
+    return INVALID_NATIVE_HANDLE;
+  }
+  const NativeHandle file = native_.OpenForReading(path, error);
+  if (file != INVALID_NATIVE_HANDLE) openHandles_[file] = false;
+  return file;
+}
+
+NativeHandle FaultInjectingFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
+                                                      SystemError& error) {
+  if (Fails(FileOperation::OpenForWriting, true)) {
+    error = InjectedError();
+    return INVALID_NATIVE_HANDLE;
+  }
+  const NativeHandle file = native_.OpenForWriting(path, mode, error);
+  if (file != INVALID_NATIVE_HANDLE) openHandles_[file] = true;
+  return file;
+}
+
+bool FaultInjectingFileSystem::Size(NativeHandle file, std::int64_t& size, SystemError& error) {
+  if (Fails(FileOperation::Size, IsTarget(file, "Size"))) {
+    error = InjectedError();
+    return false;
+  }
+  return native_.Size(file, size, error);
+}
+
+std::int64_t FaultInjectingFileSystem::Read(NativeHandle file, char* buffer, std::size_t count) {
+  if (Fails(FileOperation::Read, IsTarget(file, "Read"))) return -1;
+  return native_.Read(file, buffer, std::min(count, kReadPiece));
+}
+
+std::int64_t FaultInjectingFileSystem::Write(NativeHandle file, const char* data,
+                                             std::size_t count) {
+  if (Fails(FileOperation::Write, IsTarget(file, "Write"))) return -1;
+  return native_.Write(file, data, std::min(count, kWritePiece));
+}
+
+bool FaultInjectingFileSystem::Close(NativeHandle file) {
+  const bool fails = Fails(FileOperation::Close, IsTarget(file, "Close"));
+  // A failed close still releases the handle, as close(2) does.
+  const bool closed = openHandles_.erase(file) > 0 && native_.Close(file);
+  return closed && !fails;
+}
+
+}  // namespace kalvoran::testing

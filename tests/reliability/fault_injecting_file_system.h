@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kalvoran::testing {
+
+enum class FileOperation { IsDirectory, OpenForReading, OpenForWriting, Size, Read, Write, Close };
+
+// The native file system with one chosen call failing: call number failAt
+// (counted from 1 over all operations; 0 never fails) and, when persistent,
+// every call after it, as on a network share that has gone away. Reads and
+// writes are cut into small pieces, as the system is free to do, so that a
+// small run makes many calls. Open handles are tracked to catch leaks and
+// double closes.
+class FaultInjectingFileSystem final : public FileSystem {
+ public:
+  struct Fault {
+    FileOperation operation;
+    bool onTargetFile;  // a handle opened for writing
+  };
+
+  FaultInjectingFileSystem(std::int64_t failAt, bool persistent)
+      : failAt_(failAt), persistent_(persistent) {}
+
+  bool IsDirectory(const std::string& path) override;
+  NativeHandle OpenForReading(const std::string& path, SystemError& error) override;
+  NativeHandle OpenForWriting(const std::string& path, WriteMode mode, SystemError& error) override;
+  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override;
+  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override;
+  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override;
+  bool Close(NativeHandle file) override;
+
+  std::int64_t Calls() const { return calls_; }
+  const std::vector<Fault>& Faults() const { return faults_; }
+  std::size_t OpenHandles() const { return openHandles_.size(); }
+  // Calls on handles that are not open, double closes included.
+  const std::vector<std::string>& Misuses() const { return misuses_; }
+
+ private:
+  // Counts the call; true when it is to fail.
+  bool Fails(FileOperation operation, bool onTargetFile = false);
+  bool IsTarget(NativeHandle file, const char* operation);
+  static SystemError InjectedError();
+
+  FileSystem& native_ = NativeFileSystem();
+  const std::int64_t failAt_;
+  const bool persistent_;
+  std::int64_t calls_ = 0;
+  std::vector<Fault> faults_;
+  std::map<NativeHandle, bool> openHandles_;  // handle -> opened for writing
+  std::vector<std::string> misuses_;
+};
+
+}  // namespace kalvoran::testing
