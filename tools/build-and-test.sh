@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the
 # conversion tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a minute.
+# then each fuzz target for a minute, and last the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
