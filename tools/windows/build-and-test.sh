@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Cross-compiles the conversion core, its tests and kalvoran-run for 64-bit
 # Windows with MinGW-w64 and runs them under Wine: the test suite through
-# CTest, then the end-to-end cases of kalvoran-run with Windows paths.
+# CTest, then the end-to-end cases of kalvoran-run with Windows paths. Then
+# the window: Qt is cross-built (or taken from its cache), kalvoran.exe is
+# built and packaged, the window's tests run under Wine, and the packaged
+# program is tried on an X display with a real drag.
 # KALVORAN_WINE=0 only compiles, for machines where Wine cannot run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -13,7 +16,7 @@ wine_run=$root/tools/windows/wine.sh
 # Only this job needs them, so they stay out of the Linux package list.
 use_wine=${KALVORAN_WINE:-1}
 packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest)
-[ "$use_wine" = 0 ] || packages+=(wine wine64 locales)
+[ "$use_wine" = 0 ] || packages+=(wine wine64 locales xvfb xauth xdotool xclip imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -68,6 +71,7 @@ cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build/kalvoran" -j "$jobs"
+"$root/tools/windows/package.sh"
 if [ "$use_wine" = 0 ]; then
   echo "Windows build compiled; its tests were not run (KALVORAN_WINE=0)."
   exit 0
@@ -75,3 +79,17 @@ fi
 ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
 
 "$root/tools/windows/end-to-end.sh" "$build/kalvoran"
+
+# The window's tests find Qt's DLLs, and MinGW's beside them, on Wine's path.
+qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
+WINEPATH=$(winepath -w "$qt/bin" 2>/dev/null) \
+  ctest --test-dir "$build/window" --output-on-failure -j 1 --timeout 300
+
+# The Linux build has the drag source and the reference for the target files.
+linux_build=$root/build
+if [ ! -x "$linux_build/tests/windows/kalvoran-drag-source" ]; then
+  cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$linux_build" -j "$jobs" --target kalvoran-drag-source kalvoran-run
+fi
+"$root/tools/windows/window-end-to-end.sh" "$build"/packages/Kalvoran-*-win64.zip \
+  "$build/kalvoran" "$linux_build"

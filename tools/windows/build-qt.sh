@@ -108,6 +108,18 @@ mingw_gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)
 cp "$mingw_gcc_dir/libgcc_s_seh-1.dll" "$mingw_gcc_dir/libstdc++-6.dll" \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$prefix/bin/"
 
+# The license texts that shipping these libraries requires: Qt's, those of
+# the third-party code built into it, and MinGW's runtime.
+licenses=$prefix/licenses
+mkdir -p "$licenses/qt" "$licenses/mingw-w64"
+cp -r "$work/source/qtbase/LICENSES" "$licenses/qt/"
+cp "$work/source/qtbase/debian/copyright" "$licenses/qt/debian-copyright"
+(cd "$work/source/qtbase" && find src/3rdparty -maxdepth 2 \
+   \( -iname '*licen[cs]e*' -o -iname 'copying*' \) -exec cp --parents {} "$licenses/qt/" \;)
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/mingw-w64/gcc-runtime-copyright"
+cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64/mingw-w64-copyright"
+cp /usr/share/common-licenses/GPL-3 "$licenses/mingw-w64/GPL-3"
+
 rm -rf "$work"
 touch "$prefix/.complete"
 echo "$prefix"

@@ -16,4 +16,8 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 locales=$root/build-windows/locale
 locale=(LC_ALL=C.UTF-8)
 [ -d "$locales/de_DE.UTF-8" ] && locale=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
-exec env -u LANG -u LANGUAGE -u DISPLAY -u WAYLAND_DISPLAY "${locale[@]}" wine "$@"
+# Programs run without a display unless KALVORAN_WINE_DISPLAY names one, as
+# for the window's tests on Xvfb.
+display=()
+[ -z "${KALVORAN_WINE_DISPLAY:-}" ] || display=(DISPLAY="$KALVORAN_WINE_DISPLAY")
+exec env -u LANG -u LANGUAGE -u DISPLAY -u WAYLAND_DISPLAY "${locale[@]}" "${display[@]}" wine "$@"

@@ -1,0 +1,22 @@
+# Installs beside kalvoran.exe what it needs of the cross-built Qt, in the
+# layout of Qt's own deployment: the DLLs next to the program, the plugins in
+# platforms/ and styles/, the German translation in translations/, and the
+# license texts that shipping them requires.
+set(KALVORAN_QT_TRANSLATIONS_DIR /usr/share/qt6/translations CACHE PATH
+    "Folder holding qtbase_de.qm of the same Qt version")
+set(qt_german ${KALVORAN_QT_TRANSLATIONS_DIR}/qtbase_de.qm)
+if(NOT EXISTS ${qt_german})
+  message(FATAL_ERROR "${qt_german} is missing (Debian: qt6-translations-l10n)")
+endif()
+
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES ${qt_german} DESTINATION translations)
+
+# MinGW's runtime, which the Qt build puts beside its DLLs.
+foreach(runtime libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+  install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/${runtime} DESTINATION .)
+endforeach()
+install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION licenses)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds kalvoran.exe against the cross-built Qt and packages it for Windows
+# users: build-windows/packages/Kalvoran-<version>-win64.zip, and the
+# installer Kalvoran-<version>-win64-setup.exe made from the same files.
+# Qt is built first if the cache holds none (about half an hour on 2 cores).
+# The window's tests are built too, into build-windows/window.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$root/build-windows
+jobs=$(nproc)
+
+packages=(nsis qt6-translations-l10n)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
+echo "Qt for Windows: $qt"
+
+# Qt's toolchain file puts its prefix on the cross build's search path and
+# chains to ours.
+cmake -S "$root" -B "$build/window" \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DKALVORAN_MINGW_SHARED_RUNTIME=ON -DCMAKE_BUILD_TYPE=Release \
+  -DKALVORAN_BUILD_BENCH=OFF -DKALVORAN_BUILD_CORE_TESTS=OFF -DKALVORAN_DEPLOY_QT=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine.sh"
+cmake --build "$build/window" -j "$jobs"
+
+packages_dir=$build/packages
+rm -rf "$packages_dir"
+mkdir -p "$packages_dir"
+(cd "$build/window" && cpack -G ZIP -B "$packages_dir/cpack" >/dev/null)
+mv "$packages_dir"/cpack/*.zip "$packages_dir/"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/window/CMakeCache.txt")
+stage=$packages_dir/stage
+cmake --install "$build/window" --prefix "$stage" --strip >/dev/null
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$root/app/resources/kalvoran.ico" \
+  -DOUTFILE="$packages_dir/Kalvoran-$version-win64-setup.exe" "$root/tools/windows/installer.nsi"
+rm -rf "$stage" "$packages_dir/cpack"
+
+ls -l "$packages_dir"

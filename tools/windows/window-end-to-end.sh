@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The packaged program as a Windows user meets it, under Wine on an X display
+# of its own: the zip is unpacked, kalvoran.exe starts with the Windows
+# platform plugin, a screenshot of its window is kept, two price files are
+# dragged onto the drop area from a separate drag-source process, and a file
+# that another Wine process holds without sharing is dropped last.
+# Checks: the target files are byte for byte those of the Linux build, the
+# log shows the Windows paths, and the held file brings up the "Fehler" box
+# with the system's German text.
+# Usage: window-end-to-end.sh ZIP CORE-WINDOWS-BUILD LINUX-BUILD
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+zip=$(realpath "$1")
+core_build=$(cd "$2" && pwd)
+linux_build=$(cd "$3" && pwd)
+wine_run=$root/tools/windows/wine.sh
+export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
+out=$root/build-windows/window-e2e
+# shellcheck source=wine-desktop.sh
+. "$root/tools/windows/wine-desktop.sh"
+
+rm -rf "$out"
+mkdir -p "$out"
+(cd "$out" && cmake -E tar xf "$zip")
+exe=$(find "$out" -name kalvoran.exe | head -n 1)
+[ -n "$exe" ] || { echo "no kalvoran.exe in $zip" >&2; exit 1; }
+
+# C:\kalvoran-window-e2e is this folder.
+work=$WINEPREFIX/drive_c/kalvoran-window-e2e
+win='C:\kalvoran-window-e2e'
+rm -rf "$work"
+mkdir -p "$work/in" "$work/linux"
+pd2012_record() {  # number, group code
+  printf 'X%-289.289s%s%s' "$(printf 'Art%05d;Gr\xfc\xdfe\rPreis%0250d' "$1" "$1")" "$2" 'abN'
+}
+pd2009_record() {
+  printf 'S%-122.122s%s%s' "$(printf 'Art%05d K\xe4se%0120d' "$1" "$1")" "$2" \
+    "$(printf '%041d' "$1")"
+}
+for number in 11 12 13; do pd2012_record $number 07; printf '\r\n'; done >"$work/in/PL2012.DAT"
+for number in 21 22; do pd2009_record $number 01; printf '\n'; done >"$work/in/PL2009.DAT"
+cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
+"$linux_build/tools/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
+  "$work/in/PL2009.DAT" >/dev/null
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+trap 'exec 7>&- 2>/dev/null || true; stop_desktop' EXIT
+start_display
+echo "== kalvoran.exe from $(basename "$zip") on display $DISPLAY"
+start_program "$exe"
+import -window root "$out/kalvoran-window.png"
+echo "   screenshot: $out/kalvoran-window.png"
+find_drop_point
+
+echo "== two price files dragged onto the drop area"
+drag_files "$work/in/PL2012.DAT" "$work/in/PL2009.DAT"
+for name in PL2012.DAT.csv PL2009.DAT.csv; do
+  for _ in $(seq 100); do
+    cmp -s "$work/linux/$name" "$work/in/$name" && break
+    sleep 0.2
+  done
+  cmp -s "$work/linux/$name" "$work/in/$name" || fail "$name differs from the Linux build's"
+done
+sleep 1
+log=$(copy_from "$window_id" ctrl+a)
+for line in "Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" \
+            "Schreibe Zeilen in Datei $win\\in\\PL2012.DAT.csv." \
+            "2 Zeilen in Datei $win\\in\\PL2009.DAT.csv geschrieben." \
+            "Job done!"; do
+  grep -Fqx "$line" <<<"$log" || fail "the log lacks the line: $line"
+done
+echo "$log" >"$out/log.txt"
+echo "   log: $out/log.txt"
+
+echo "== a file that another Wine process holds"
+rm -f "$out/hold.in" "$out/hold.out"
+mkfifo "$out/hold.in"
+"$wine_run" "$core_build/tests/tools/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
+  <"$out/hold.in" >"$out/hold.out" &
+holder=$!
+exec 7>"$out/hold.in"
+for _ in $(seq 300); do
+  grep -q held "$out/hold.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q held "$out/hold.out" || fail "could not hold HELD.DAT"
+drag_files "$work/in/HELD.DAT"
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fehler$' | head -n 1) || box=
+if [ -z "$box" ]; then
+  fail "no \"Fehler\" box for the held file"
+else
+  import -window root "$out/fehler-box.png"
+  report=$(copy_from "$box")
+  echo "$report" >"$out/fehler-box.txt"
+  grep -Fq "$win\\in\\HELD.DAT kann nicht geöffnet werden. Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird." \
+    <<<"$report" || fail "the box does not give the system's German text: $report"
+  echo "   box: $(grep -F HELD <<<"$report")"
+  xdotool key --window "$box" Return
+fi
+exec 7>&-
+wait "$holder" || fail "the holder ended with an error"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures window end-to-end check(s) failed" >&2
+  exit 1
+fi
+echo "All window end-to-end checks passed."

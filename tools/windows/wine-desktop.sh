@@ -1,0 +1,84 @@
+# Functions for driving the Windows program as a user does, sourced by the
+# window's end-to-end test and its benchmark: an X display of its own, the
+# program under Wine on it, a real drag from a separate drag source, and the
+# clipboard to read back what the program shows.
+# Needs: root, wine_run, out (a work folder), linux_build.
+
+desktop_packages=(xvfb xauth xdotool xclip imagemagick)
+
+start_display() {
+  rm -f "$out/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$out/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; return 1; }
+  export DISPLAY=:$(head -n 1 "$out/display")
+}
+
+stop_desktop() {
+  [ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null || true
+  [ -z "${source_pid:-}" ] || kill "$source_pid" 2>/dev/null || true
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# Starts the program under Wine on the display and waits for its window;
+# sets window_id.
+start_program() {  # exe
+  KALVORAN_WINE_DISPLAY=$DISPLAY "$wine_run" "$1" >"$out/program.log" 2>&1 &
+  program_pid=$!
+  window_id=$(timeout 180 xdotool search --sync --onlyvisible --name '^Kalvoran$' | head -n 1) \
+    || { echo "the program's window did not appear" >&2; cat "$out/program.log" >&2; return 1; }
+  # Give Wine and Qt the moment to paint the first frame.
+  sleep 2
+}
+
+# The centre of the crimson arrow on the screen: where a user drops.
+find_drop_point() {
+  import -window root "$out/screen.png"
+  read -r drop_x drop_y < <(convert "$out/screen.png" -fill black +opaque '#DC143C' \
+    -fill white -opaque '#DC143C' -trim -format '%[fx:page.x+w/2] %[fx:page.y+h/2]' info:)
+  [ -n "${drop_y:-}" ] || { echo "no crimson arrow on the screen" >&2; return 1; }
+}
+
+# A real X11 drag: the drag source, a separate Linux program, starts the drag
+# on a button press; the pointer then moves through XTEST onto the drop point.
+drag_files() {  # file...
+  "$linux_build/tests/windows/kalvoran-drag-source" "$@" >"$out/drag.out" 2>&1 &
+  source_pid=$!
+  local source_id
+  source_id=$(timeout 30 xdotool search --sync --onlyvisible --name '^kalvoran-drag-source$' \
+    | head -n 1)
+  # The source sits in the bottom right corner, clear of the program's window.
+  xdotool windowmove --sync "$source_id" 880 620
+  sleep 0.5
+  xdotool mousemove --sync 940 680 mousedown 1
+  sleep 0.5
+  local step
+  for step in $(seq 1 20); do
+    xdotool mousemove $((940 + (drop_x - 940) * step / 20)) $((680 + (drop_y - 680) * step / 20))
+    sleep 0.05
+  done
+  sleep 0.5
+  xdotool mouseup 1
+  for _ in $(seq 100); do
+    grep -q '^dropped' "$out/drag.out" && break
+    sleep 0.1
+  done
+  kill "$source_pid" 2>/dev/null || true
+  wait "$source_pid" 2>/dev/null || true
+  source_pid=
+}
+
+# What Ctrl+C copies from the focused widget of a window, as text.
+copy_from() {  # window id, keys before the copy...
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  printf '' | xclip -selection clipboard
+  xdotool key --window "$window" "$@" ctrl+c
+  sleep 1
+  xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
+}
