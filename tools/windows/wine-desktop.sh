@@ -1,7 +1,8 @@
 # Functions for driving the Windows program as a user does, sourced by the
 # window's end-to-end test and its benchmark: an X display of its own, the
 # program under Wine on it, a real drag from a separate drag source, and the
-# clipboard to read back what the program shows.
+# clipboard to read back what the program shows. drag_files notes the moment
+# of the drop in $out/drop.ns (nanoseconds).
 # Needs: root, wine_run, out (a work folder), linux_build.
 
 desktop_packages=(xvfb xauth xdotool xclip imagemagick)
@@ -39,7 +40,7 @@ start_program() {  # exe
 find_drop_point() {
   import -window root "$out/screen.png"
   read -r drop_x drop_y < <(convert "$out/screen.png" -fill black +opaque '#DC143C' \
-    -fill white -opaque '#DC143C' -trim -format '%[fx:page.x+w/2] %[fx:page.y+h/2]' info:)
+    -fill white -opaque '#DC143C' -trim -format '%[fx:int(page.x+w/2)] %[fx:int(page.y+h/2)]' info:)
   [ -n "${drop_y:-}" ] || { echo "no crimson arrow on the screen" >&2; return 1; }
 }
 
@@ -62,6 +63,7 @@ drag_files() {  # file...
     sleep 0.05
   done
   sleep 0.5
+  date +%s%N >"$out/drop.ns"
   xdotool mouseup 1
   for _ in $(seq 100); do
     grep -q '^dropped' "$out/drag.out" && break
