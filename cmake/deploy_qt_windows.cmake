@@ -2,6 +2,8 @@
 # layout of Qt's own deployment: the DLLs next to the program, the plugins in
 # platforms/ and styles/, the German translation in translations/, and the
 # license texts that shipping them requires.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
 set(KALVORAN_QT_TRANSLATIONS_DIR /usr/share/qt6/translations CACHE PATH
     "Folder holding qtbase_de.qm of the same Qt version")
 set(qt_german ${KALVORAN_QT_TRANSLATIONS_DIR}/qtbase_de.qm)

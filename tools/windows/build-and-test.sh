@@ -48,7 +48,7 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   trap 'wineserver -k 2>/dev/null || true' EXIT
   echo "Starting Wine in $WINEPREFIX"
-  wineserver -p >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1 || true  # one may run already
   if ! timeout 300 "$wine_run" wineboot --init >"$build/wineboot.log" 2>&1; then
     cat "$build/wineboot.log" >&2
     echo "Wine could not start in $WINEPREFIX (wineboot --init failed)." >&2

@@ -100,13 +100,14 @@ echo "Building Qt $qt_version for Windows into $prefix" >&2
 cmake -S "$work/source/qtbase" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_args[@]}" >&2
 cmake --build "$work/build" -j "$jobs" >&2
-cmake --install "$work/build" >&2
+cmake --install "$work/build" --strip >&2
 
 # The MinGW runtime beside Qt's DLLs, so that the libraries and the programs
 # linked against them find it on a machine without MinGW.
 mingw_gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$mingw_gcc_dir/libgcc_s_seh-1.dll" "$mingw_gcc_dir/libstdc++-6.dll" \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$prefix/bin/"
+find "$prefix" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # The license texts that shipping these libraries requires: Qt's, those of
 # the third-party code built into it, and MinGW's runtime.
