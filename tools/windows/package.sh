@@ -34,7 +34,7 @@ cmake -S "$root" -B "$build/window" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DKALVORAN_MINGW_SHARED_RUNTIME=ON -DCMAKE_BUILD_TYPE=Release \
   -DKALVORAN_BUILD_BENCH=OFF -DKALVORAN_BUILD_CORE_TESTS=OFF -DKALVORAN_DEPLOY_QT=ON \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine.sh"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-qtest.sh"
 cmake --build "$build/window" -j "$jobs"
 
 packages_dir=$build/packages

@@ -16,6 +16,12 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 locales=$root/build-windows/locale
 locale=(LC_ALL=C.UTF-8)
 [ -d "$locales/de_DE.UTF-8" ] && locale=(LOCPATH="$locales" LC_ALL=de_DE.UTF-8)
+# Wine leaves out the Unix side's QT_ variables, which are meant for the
+# Linux Qt; under a WINE prefix they come across, as the tests' platform
+# choice must.
+for name in $(compgen -e); do
+  [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done
 # Programs run without a display unless KALVORAN_WINE_DISPLAY names one, as
 # for the window's tests on Xvfb.
 display=()
