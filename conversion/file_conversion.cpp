@@ -14,8 +14,16 @@
 namespace kalvoran {
 namespace {
 
-// A lone end-of-file mark, as old DOS tools append it, is no damaged record.
-constexpr char kEndOfFileMark = '\x1A';
+// Bytes that may stand where a line end belongs without shifting any record:
+// CR and LF in any order, and at the very end of the file also the
+// end-of-file mark that old DOS tools append.
+bool OnlyLineEndBytes(std::string_view bytes) {
+  return bytes.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+bool OnlyFileEndBytes(std::string_view bytes) {
+  return bytes.find_first_not_of("\r\n\x1A") == std::string_view::npos;
+}
 
 class RecordConverter final {
  public:
@@ -30,38 +38,70 @@ class RecordConverter final {
         fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
 
   void Run() {
-    const std::int64_t width = layout_.DateiFormatLaenge;
-    const std::int64_t InZeilenLaenge = width + layout_.ZeilenEndeLaenge;
+    const std::int64_t InZeilenLaenge = layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge;
     const std::int64_t NumLines = input_.Size() / InZeilenLaenge;
     const std::int64_t tail = input_.Size() % InZeilenLaenge;
-    // A last record without its line end is still a whole record.
-    const std::int64_t records = NumLines + (tail == width ? 1 : 0);
 
     bool ranToEnd = true;
-    for (std::int64_t line = 0; line < records; ++line) {
-      const bool hasLineEnd = line < NumLines;
-      const std::string_view record =
-          input_.Next(static_cast<std::size_t>(hasLineEnd ? InZeilenLaenge : width));
-      if (!ConvertRecord(line, record, hasLineEnd)) {
+    for (std::int64_t line = 0; line < NumLines && ranToEnd; ++line) {
+      const std::string_view record = NextWholeRecord(line + 1 == NumLines, tail);
+      if (record.empty()) {
+        ReportShiftedRecord(line);
         ranToEnd = false;
-        break;
+      } else if (!ConvertRecord(record)) {
+        ranToEnd = false;
+      } else {
+        host_.ProcessPendingMessages();
       }
-      host_.ProcessPendingMessages();
     }
-    if (ranToEnd && tail != width) ReportIncompleteTail(tail);
+    if (ranToEnd && tail > 0) ConvertTail(tail);
     FinishTarget();
     host_.ProcessPendingMessages();
   }
 
  private:
-  bool ConvertRecord(std::int64_t line, std::string_view record, bool hasLineEnd) {
-    if (hasLineEnd &&
-        record.substr(static_cast<std::size_t>(layout_.DateiFormatLaenge)) != layout_.sZeilenEnde) {
-      host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + InFilename_ +
-                      "\" endet nicht mit dem erkannten Zeilenende!");
-      LogRecord(record);
-      return false;
+  // The next record with its line end; an empty view, with nothing consumed,
+  // when the bytes where its line end belongs show that the records from
+  // here on are shifted. The last whole record may instead be followed by
+  // nothing but line ends and end-of-file marks.
+  std::string_view NextWholeRecord(bool last, std::int64_t tail) {
+    const auto width = static_cast<std::size_t>(layout_.DateiFormatLaenge);
+    const std::size_t length = width + static_cast<std::size_t>(layout_.ZeilenEndeLaenge);
+    // Peeked as one, so that the record's view outlives the look at the rest.
+    const std::size_t seen = last ? length + static_cast<std::size_t>(tail) : length;
+    const std::string_view bytes = input_.Peek(seen);
+    // A file cut short meanwhile fails in Next as a read error.
+    if (bytes.size() == seen && !OnlyLineEndBytes(bytes.substr(width, length - width)) &&
+        !(last && OnlyFileEndBytes(bytes.substr(width)))) {
+      return {};
     }
+    return input_.Next(length);
+  }
+
+  void ReportShiftedRecord(std::int64_t line) {
+    host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + InFilename_ +
+                    "\" endet nicht mit dem erkannten Zeilenende!");
+    LogRecord(input_.Peek(layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge));
+  }
+
+  // The bytes after the last whole record: a last record whose line end is
+  // cut or replaced by an end-of-file mark, an empty last line or an
+  // end-of-file mark alone, or else damage that is reported.
+  void ConvertTail(std::int64_t length) {
+    const auto width = static_cast<std::size_t>(layout_.DateiFormatLaenge);
+    const std::string_view tail = input_.Next(static_cast<std::size_t>(length));
+    if (tail.size() >= width && OnlyFileEndBytes(tail.substr(width))) {
+      if (ConvertRecord(tail.substr(0, width))) host_.ProcessPendingMessages();
+      return;
+    }
+    if (OnlyFileEndBytes(tail)) return;
+    host_.AppendLog(length == 1 ? "1 Byte am Ende von Datei \"" + InFilename_ +
+                                      "\" ist kein vollst\u00e4ndiger Datensatz."
+                                : std::to_string(length) + " Bytes am Ende von Datei \"" +
+                                      InFilename_ + "\" sind kein vollst\u00e4ndiger Datensatz.");
+  }
+
+  bool ConvertRecord(std::string_view record) {
     if (target_ && WriteInPlace(record)) return true;
     if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge, layout_.ZeilenEndeLaenge,
                        record, sHWG_, OutString_) != 0) {
@@ -98,13 +138,6 @@ class RecordConverter final {
     std::string line = "Zeile: \"";
     AppendCp1252AsUtf8(line, record);
     host_.AppendLog(line);
-  }
-
-  void ReportIncompleteTail(std::int64_t tail) {
-    if (tail == 0) return;
-    if (tail == 1 && input_.Next(1).front() == kEndOfFileMark) return;
-    host_.AppendLog(std::to_string(tail) + " Bytes am Ende von Datei \"" + InFilename_ +
-                    "\" sind kein vollst\u00e4ndiger Datensatz.");
   }
 
   // A group that comes back within this file continues its file; one left
