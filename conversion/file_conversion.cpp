@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <unordered_set>
+#include <string_view>
 
 #include "conversion_error.h"
 #include "cp1252.h"
+#include "group_files.h"
 #include "platform/path_rules.h"
 #include "record_formatter.h"
 #include "target_file.h"
@@ -27,15 +28,18 @@ bool OnlyFileEndBytes(std::string_view bytes) {
 
 class RecordConverter final {
  public:
-  RecordConverter(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-                  const ProbeResult& layout, const std::string& InFilename, InputFile& input)
+  RecordConverter(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                  const TZielformat& format, const ProbeResult& layout,
+                  const std::string& InFilename, InputFile& input)
       : host_(host),
         fileSystem_(fileSystem),
+        targetBuffer_(targetBuffer),
         format_(format),
         layout_(layout),
         InFilename_(InFilename),
         input_(input),
-        fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
+        fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)),
+        groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
 
   void Run() {
     const std::int64_t InZeilenLaenge = layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge;
@@ -110,9 +114,9 @@ class RecordConverter final {
       return false;
     }
     if (format_.SplittHWG) {
-      if (!target_ || sHWG_ != sOldHWG_) StartGroupFile();
+      if (!target_ || sHWG_ != sOldHWG_) ChangeGroup();
     } else if (!target_) {
-      OpenTarget(NameWithoutGroup(), WriteMode::Replace);
+      OpenTarget();
     }
     target_->WriteLine(OutString_, format_.sOutZeilenEnde);
     ++HWGindex_;
@@ -121,7 +125,7 @@ class RecordConverter final {
 
   // The common case: the line is formatted straight into the open target
   // file's buffer, saving a copy of every line. False when the record starts
-  // a new group file or needs the general path; the line is then built again
+  // another group or needs the general path; the line is then built again
   // there, and what was placed here is not kept.
   bool WriteInPlace(std::string_view record) {
     char* space = target_->LineSpace(MAX_LINE_LENGTH);
@@ -140,56 +144,73 @@ class RecordConverter final {
     host_.AppendLog(line);
   }
 
-  // A group that comes back within this file continues its file; one left
-  // from earlier is replaced the first time.
-  void StartGroupFile() {
-    FinishTarget();
-    std::string groupCode = Cp1252ToUtf8(sHWG_);
-    MakeFileNameSafe(groupCode, NATIVE_PATH_STYLE);
-    std::string name = NameFor("_" + groupCode);
+  // Every run of one group code gets its two log lines, also when its group
+  // file stays open in between.
+  void ChangeGroup() {
+    if (target_ && HWGindex_ > 0) LogCount(OutFilename_);
+    groupCode_.clear();
+    AppendCp1252AsUtf8(groupCode_, sHWG_);
+    MakeFileNameSafe(groupCode_, NATIVE_PATH_STYLE);
+    NameTarget(groupCode_);
+    target_ = &groupFiles_.Get(OutFilename_);
     sOldHWG_ = sHWG_;
-    const bool continued =
-        !groupFilesOfThisInput_.insert(FileIdentity(name, NATIVE_PATH_STYLE)).second;
-    OpenTarget(std::move(name), continued ? WriteMode::Append : WriteMode::Replace);
-  }
-
-  void OpenTarget(std::string name, WriteMode mode) {
     HWGindex_ = 0;
-    target_.emplace(fileSystem_, std::move(name), mode);
-    if (mode == WriteMode::Replace) {
-      target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
-    }
-    host_.AppendLog("Schreibe Zeilen in Datei " + target_->Path() + ".");
+    LogWriting(OutFilename_);
   }
 
-  // The count is logged once the lines are stored. Without split a file
-  // always gets its count, even when its first record was rejected.
+  void OpenTarget() {
+    NameTarget({});
+    target_ =
+        &onlyTarget_.emplace(fileSystem_, OutFilename_, WriteMode::Replace, targetBuffer_.Bytes());
+    target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
+    HWGindex_ = 0;
+    LogWriting(OutFilename_);
+  }
+
+  // Without split the count is logged once the lines are stored, and a file
+  // always gets one, even when its first record was rejected. In split mode
+  // the group file of the last run of records gets its count once every
+  // group file is closed.
   void FinishTarget() {
-    std::string name;
-    if (target_) {
-      target_->Close();
-      name = target_->Path();
-      target_.reset();
-    } else if (!format_.SplittHWG) {
-      name = NameWithoutGroup();
-    } else {
+    if (format_.SplittHWG) {
+      groupFiles_.CloseAll();
+      if (target_) LogCount(OutFilename_);
       return;
     }
-    host_.AppendLog(std::to_string(HWGindex_) + " Zeilen in Datei " + name + " geschrieben.");
+    if (onlyTarget_) {
+      onlyTarget_->Close();
+    } else {
+      NameTarget({});
+    }
+    LogCount(OutFilename_);
   }
-
-  std::string NameWithoutGroup() const { return NameFor(""); }
 
   // The target directory is read afresh: a folder chosen during the run
   // applies to the files named after it.
-  std::string NameFor(const std::string& groupSuffix) const {
-    return JoinPath(host_.ZielVerzeichnis(),
-                    std::string(fileName_) + groupSuffix + std::string(format_.DateiSuffix),
-                    NATIVE_PATH_STYLE);
+  void NameTarget(std::string_view groupCode) {
+    OutFilename_.assign(host_.ZielVerzeichnis());
+    CompleteDirectory(OutFilename_, NATIVE_PATH_STYLE);
+    OutFilename_.append(fileName_);
+    if (format_.SplittHWG) OutFilename_.append("_").append(groupCode);
+    OutFilename_.append(format_.DateiSuffix);
+  }
+
+  void LogWriting(const std::string& path) {
+    logLine_.assign("Schreibe Zeilen in Datei ").append(path).append(".");
+    host_.AppendLog(logLine_);
+  }
+
+  void LogCount(const std::string& path) {
+    logLine_.assign(std::to_string(HWGindex_))
+        .append(" Zeilen in Datei ")
+        .append(path)
+        .append(" geschrieben.");
+    host_.AppendLog(logLine_);
   }
 
   ConversionHost& host_;
   FileSystem& fileSystem_;
+  TargetBuffer& targetBuffer_;
   const TZielformat& format_;
   const ProbeResult& layout_;
   const std::string& InFilename_;
@@ -198,18 +219,23 @@ class RecordConverter final {
 
   std::string sHWG_;
   std::string sOldHWG_;
+  std::string groupCode_;  // as it appears in a file name
   std::string OutString_;
+  std::string OutFilename_;  // the target file being written
+  std::string logLine_;
   std::int64_t HWGindex_ = 0;
-  std::optional<TargetFile> target_;
-  std::unordered_set<std::string> groupFilesOfThisInput_;
+  TargetFile* target_ = nullptr;
+  std::optional<TargetFile> onlyTarget_;  // without split
+  GroupFiles groupFiles_;
 };
 
 }  // namespace
 
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-                    const ProbeResult& layout, const std::string& InFilename, InputFile& input) {
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                    const TZielformat& format, const ProbeResult& layout,
+                    const std::string& InFilename, InputFile& input) {
   try {
-    RecordConverter(host, fileSystem, format, layout, InFilename, input).Run();
+    RecordConverter(host, fileSystem, targetBuffer, format, layout, InFilename, input).Run();
     return true;
   } catch (const std::exception& failure) {
     host.AppendLog(std::string("Wir haben ein Problem: ") + failure.what() + "!");
