@@ -129,7 +129,7 @@ void TMainForm::ChooseZielVerzeichnis() {
     return;
   }
   ZielVerzeichnis = chosen.toStdString();
-  MainMenu->mi_Zielverzeichnis->setText(chosen);
+  MainMenu->ShowZielverzeichnis(chosen);
 }
 
 void TMainForm::DropTarget1DragDrop(const QStringList& Files) {

@@ -23,7 +23,7 @@ void WindowHost::SetZielVerzeichnis(const std::string& directory) {
 }
 
 void WindowHost::SetZielverzeichnisCaption(const std::string& caption) {
-  if (form_) form_->MainMenu->mi_Zielverzeichnis->setText(QString::fromStdString(caption));
+  if (form_) form_->MainMenu->ShowZielverzeichnis(QString::fromStdString(caption));
 }
 
 void WindowHost::SetDropTargetEnabled(bool enabled) {
