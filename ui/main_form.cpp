@@ -12,6 +12,7 @@
 #include "drop_target.h"
 #include "failure_report_box.h"
 #include "log_memo.h"
+#include "menu_bar_style.h"
 #include "settings_menu.h"
 #include "window_host.h"
 
@@ -63,6 +64,9 @@ constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHin
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   setWindowTitle(QStringLiteral("Kalvoran"));
   MainMenu = new SettingsMenu(*menuBar());
+  auto* menuBarStyle = new MenuBarStyle;
+  menuBarStyle->setParent(menuBar());
+  menuBar()->setStyle(menuBarStyle);
 
   auto* client = new ClientArea(this);
   // Created in drawing order: a later control lies on top of an earlier one.

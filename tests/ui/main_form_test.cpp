@@ -76,6 +76,23 @@ class MainFormTest : public QObject {
     QCOMPARE(form.menuBar()->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
   }
 
+  // Alt alone makes the first menu title current, and it must look so.
+  void altShowsWhereTheKeyboardIs() {
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.MainMemo->setFocus();
+    QMenuBar* bar = form.menuBar();
+    const QRect title = bar->actionGeometry(form.MainMenu->mi_Einstellungen->menuAction());
+    const QImage before = bar->grab(title).toImage();
+    QTest::keyPress(form.MainMemo, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form.MainMemo, Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
+    QVERIFY(!form.MainMenu->mi_Einstellungen->isVisible());
+    QVERIFY(bar->grab(title).toImage() != before);
+  }
+
   void resizeKeepsDropHeightAndScalesIndicator_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QRect>("indicator");
