@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include <QEventLoopLocker>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -140,6 +141,11 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(Files.size()));
   for (const QString& file : Files) paths.push_back(file.toStdString());
+  // Closing the window inside the run must not end the event loop before
+  // the run is over: the failure report below needs a loop of its own, and
+  // a loop that is quitting returns at once. Once the locker goes, the
+  // program ends if no window is left.
+  const QEventLoopLocker keepLoopUntilRunIsOver;
   // An input that cannot be opened ends the run by throwing; it is shown as
   // the default report here, before it could unwind through the toolkit.
   running_ = true;

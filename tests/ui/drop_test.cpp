@@ -1,6 +1,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -259,6 +261,50 @@ class DropTest : public QObject {
     QCOMPARE(lastLine, QStringLiteral("Job done!"));
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
     QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 2001);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form.isNull());
+  }
+
+  // The window is closed at the run's first look at the event loop, and the
+  // next file cannot be opened. The real report box must still come up
+  // before the program ends; a loop that is already quitting would return
+  // from the box at once.
+  void failureAfterClosingDuringRunIsReported() {
+    kalvoran::SetFailureReportShower(previousShower_);
+    const QString first = dir_->filePath("A.DAT");
+    const QString missing = dir_->filePath("FEHLT.DAT");
+    WritePd2012File(first, 2000);
+    form_->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TMainForm> form(form_.release());
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shown = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    bool gaveUp = false;
+    QTimer::singleShot(0, this, [&] {
+      QTimer::singleShot(0, form, [&] {
+        form->close();
+        // What the closing posts is handled as at the run's next look at
+        // the event loop, which a longer file would give it.
+        QCoreApplication::sendPostedEvents();
+      });
+      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}));
+    });
+    QTimer::singleShot(20000, this, [&] {
+      gaveUp = true;
+      QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+
+    QVERIFY(!gaveUp);
+    QVERIFY2(shown.startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
+             qPrintable(shown));
+    QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(form.isNull());
   }
