@@ -2,6 +2,7 @@
 
 #include <QEventLoopLocker>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <string>
@@ -146,13 +147,21 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
   // a loop that is quitting returns at once. Once the locker goes, the
   // program ends if no window is left.
   const QEventLoopLocker keepLoopUntilRunIsOver;
+  const QPointer<LogMemo> log(MainMemo);
   // An input that cannot be opened ends the run by throwing; it is shown as
-  // the default report here, before it could unwind through the toolkit.
+  // the default report here, before it could unwind through the toolkit,
+  // and after the log shows every line of the run.
   running_ = true;
   ReportingFailures([&] {
     WindowHost host(*this);
-    kalvoran::DropTarget1DragDrop(host, paths);
+    try {
+      kalvoran::DropTarget1DragDrop(host, paths);
+    } catch (...) {
+      if (log) log->ShowPendingLines();
+      throw;
+    }
   });
+  if (log) log->ShowPendingLines();
   running_ = false;
   if (deleteAfterRun_) deleteLater();
 }

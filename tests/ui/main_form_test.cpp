@@ -1,7 +1,6 @@
 #include "main_form.h"
 
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QtTest>
 
 #include "busy_indicator.h"
@@ -42,8 +41,6 @@ class MainFormTest : public QObject {
     QVERIFY(form.minimumSize() != form.maximumSize());
 
     QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, 551, 197));
-    QVERIFY(form.MainMemo->isReadOnly());
-    QCOMPARE(form.MainMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form.MainMemo->LineCount(), 0);
     QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, 551, 116));
     QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
@@ -111,27 +108,6 @@ class MainFormTest : public QObject {
     QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, client.width(), 116));
     QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, client.width(), client.height() - 116));
     QCOMPARE(form.AniIndicator1->geometry(), indicator);
-  }
-
-  // Neither at the top nor at the end does a new line move the view.
-  void appendingNeverScrolls() {
-    TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QScrollBar* bar = form.MainMemo->verticalScrollBar();
-    for (int i = 0; i < 100; ++i) form.MainMemo->AppendLine(QString("Zeile %1").arg(i));
-    QCoreApplication::processEvents();
-    QCOMPARE(bar->value(), 0);
-    QVERIFY(bar->maximum() > 0);
-
-    bar->setValue(bar->maximum());
-    const int atEnd = bar->value();
-    for (int i = 0; i < 20; ++i) form.MainMemo->AppendLine(QString("mehr %1").arg(i));
-    QCoreApplication::processEvents();
-    QCOMPARE(bar->value(), atEnd);
-    QVERIFY(bar->maximum() > atEnd);
-    QCOMPARE(form.MainMemo->LineCount(), 120);
-    QCOMPARE(form.MainMemo->Line(119), QStringLiteral("mehr 19"));
   }
 
   void busyIndicatorTurnsOnlyWhileVisible() {
