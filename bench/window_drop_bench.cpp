@@ -1,6 +1,7 @@
 // Times one drop of the given files on the window, from the drop event until
 // the run has returned, and measures how much the window's memory grew with
-// the log. Prints "<seconds> <log lines> <resident bytes grown>". Meant for
+// the log. Prints "<seconds> <log lines> <resident bytes grown> <CPU
+// seconds>", the CPU time (user and system) of the drop alone. Meant for
 // QT_QPA_PLATFORM=offscreen; the event loop is not blocked meanwhile, the
 // run hands it pending messages as it does for a user.
 //   window_drop_bench [--split] PATH...
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "drop_target.h"
@@ -29,6 +31,13 @@ long long ResidentBytes() {
   long long resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return resident * 4096;
+}
+
+// User and system time of this process so far.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -58,9 +67,11 @@ int main(int argc, char** argv) {
   QCoreApplication::sendEvent(form.DropTarget1, &enter);
   QDropEvent drop(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
   const long long residentBefore = ResidentBytes();
+  const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   QCoreApplication::sendEvent(form.DropTarget1, &drop);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double cpu = CpuSeconds() - cpuBefore;
   // The last lines drawn as well, as a user would see them.
   QCoreApplication::processEvents();
   const long long residentAfter = ResidentBytes();
@@ -72,6 +83,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(form.MainMemo->Line(i)));
     return 1;
   }
-  std::printf("%.3f %d %lld\n", elapsed.count(), lines, residentAfter - residentBefore);
+  std::printf("%.3f %d %lld %.3f\n", elapsed.count(), lines, residentAfter - residentBefore, cpu);
   return 0;
 }

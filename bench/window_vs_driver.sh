@@ -5,10 +5,12 @@
 #   files:  2,000 small PD 2012 files of 10 records (about 10,000 log lines)
 #   split:  split mode on 100,000 records whose group changes at every record
 #           (about 200,000 log lines)
-# Prints per drop the medians over several rounds, the median ratio
-# window / driver, and the window's memory growth per log line (resident
+# Prints per drop the medians over several rounds of wall time and of CPU
+# time (user + system; less disturbed by other work on the machine), the
+# median ratios window / driver, and the window's memory growth per log line (resident
 # memory after the drop minus before, divided by the log's lines). Every
-# round checks that window and driver wrote the same files.
+# round checks that window and driver wrote the same files. Other work on
+# the machine shows in the figures: run it on a quiet machine.
 #
 #   bench/window_vs_driver.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -32,12 +34,14 @@ small=${small%x}
 for i in $(seq -w 1 2000); do printf '%s' "$small" >"$work/files/PREISE_$i.DAT"; done
 cat "$work/large/PD2012_1M.DAT" >/dev/null  # warm cache
 
+# Prints "<wall seconds> <CPU seconds>" of one run of the command.
 seconds_of() {
   local start end
   start=$(date +%s%N)
-  "$@" >/dev/null
+  /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null
   end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+  awk -v ns=$((end - start)) -v cpu="$(tail -n 1 "$work/cpu")" \
+    'BEGIN { split(cpu, t, " "); printf "%.3f %.3f\n", ns / 1e9, t[1] + t[2] }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -49,21 +53,27 @@ round() {
   local inputs=("$work/$name"/*.DAT)
   rm -rf "$work/driver" "$work/shown"
   mkdir -p "$work/driver" "$work/shown"
-  local run_s window_out
-  run_s=$(seconds_of "$run" $option --target "$work/driver" "${inputs[@]}")
+  local run_s run_cpu window_out
+  # Each starts with nothing of the other's output left to write back, which
+  # would otherwise slow whichever runs second.
+  sync
+  read -r run_s run_cpu < <(seconds_of "$run" $option --target "$work/driver" "${inputs[@]}")
+  sync
   # The drop alone, timed inside the program; Qt's start is not counted.
   window_out=$(QT_QPA_PLATFORM=offscreen "$window" $option "${inputs[@]}" 2>"$work/window.log") \
     || { cat "$work/window.log" >&2; exit 1; }
   mv "$work/$name"/*.csv "$work/shown/"
   diff -rq "$work/driver" "$work/shown" >/dev/null \
     || { echo "$name: window and driver outputs differ" >&2; exit 1; }
-  read -r window_s lines grown <<<"$window_out"
+  read -r window_s lines grown window_cpu <<<"$window_out"
   echo "$run_s" >>"$work/$name.run"
   echo "$window_s" >>"$work/$name.window"
   awk -v a="$window_s" -v b="$run_s" 'BEGIN { print a / b }' >>"$work/$name.ratio"
+  awk -v a="$window_cpu" -v b="$run_cpu" 'BEGIN { print a / b }' >>"$work/$name.cpuratio"
   awk -v g="$grown" -v n="$lines" 'BEGIN { print g / n }' >>"$work/$name.bytes"
   echo "$lines" >"$work/$name.lines"
-  echo "$name round $3: kalvoran-run ${run_s}s, window ${window_s}s, $lines lines, $grown bytes grown" >&2
+  echo "$name round $3: kalvoran-run ${run_s}s (CPU ${run_cpu}s), window ${window_s}s" \
+    "(CPU ${window_cpu}s), $lines lines, $grown bytes grown" >&2
 }
 
 for r in $(seq "$rounds"); do
@@ -73,9 +83,11 @@ for r in $(seq "$rounds"); do
 done
 
 printf 'rounds: %d; medians\n' "$rounds"
-printf '%-6s %9s %12s %9s %8s %15s\n' drop 'log lines' kalvoran-run window ratio 'bytes/log line'
+printf '%-6s %9s %12s %9s %11s %10s %15s\n' drop 'log lines' kalvoran-run window \
+  'wall ratio' 'CPU ratio' 'bytes/log line'
 for name in large files split; do
-  printf '%-6s %9s %11ss %8ss %8s %15s\n' "$name" "$(cat "$work/$name.lines")" \
+  printf '%-6s %9s %11ss %8ss %11s %10s %15s\n' "$name" "$(cat "$work/$name.lines")" \
     "$(median <"$work/$name.run")" "$(median <"$work/$name.window")" \
-    "$(median <"$work/$name.ratio")" "$(median <"$work/$name.bytes")"
+    "$(median <"$work/$name.ratio")" "$(median <"$work/$name.cpuratio")" \
+    "$(median <"$work/$name.bytes")"
 done
