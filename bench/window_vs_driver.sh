@@ -9,8 +9,9 @@
 # time (user + system; less disturbed by other work on the machine), the
 # median ratios window / driver, and the window's memory growth per log line (resident
 # memory after the drop minus before, divided by the log's lines). Every
-# round checks that window and driver wrote the same files. Other work on
-# the machine shows in the figures: run it on a quiet machine.
+# round checks that window and driver wrote the same files, and each run
+# starts without the other's output. Other work on the machine shows in the
+# figures: run it on a quiet machine.
 #
 #   bench/window_vs_driver.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -46,24 +47,39 @@ seconds_of() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Checksums of the files a run wrote into a folder, then removes them, so
+# that the next run starts with nothing of this one left to write back.
+collect() {
+  (cd "$1" && md5sum -- *.csv) >"$2"
+  rm -f "$1"/*.csv
+  sync
+  # Freeing the deleted files' space goes on for a moment after sync and
+  # would be charged to the next run.
+  sleep 1
+}
+
 # One round of a drop: kalvoran-run writes into driver/, the window beside
-# the inputs; then both sets of files must be equal.
+# the inputs; both must write the same files. Which of the two goes first
+# alternates from round to round, so that neither always meets what the
+# file system still does for the round before.
 round() {
-  local name=$1 option=$2
+  local name=$1 option=$2 number=$3
   local inputs=("$work/$name"/*.DAT)
-  rm -rf "$work/driver" "$work/shown"
-  mkdir -p "$work/driver" "$work/shown"
+  mkdir -p "$work/driver"
+  sync
   local run_s run_cpu window_out
-  # Each starts with nothing of the other's output left to write back, which
-  # would otherwise slow whichever runs second.
-  sync
-  read -r run_s run_cpu < <(seconds_of "$run" $option --target "$work/driver" "${inputs[@]}")
-  sync
+  drive() {
+    read -r run_s run_cpu < <(seconds_of "$run" $option --target "$work/driver" "${inputs[@]}")
+    collect "$work/driver" "$work/driver.md5"
+  }
   # The drop alone, timed inside the program; Qt's start is not counted.
-  window_out=$(QT_QPA_PLATFORM=offscreen "$window" $option "${inputs[@]}" 2>"$work/window.log") \
-    || { cat "$work/window.log" >&2; exit 1; }
-  mv "$work/$name"/*.csv "$work/shown/"
-  diff -rq "$work/driver" "$work/shown" >/dev/null \
+  show() {
+    window_out=$(QT_QPA_PLATFORM=offscreen "$window" $option "${inputs[@]}" 2>"$work/window.log") \
+      || { cat "$work/window.log" >&2; exit 1; }
+    collect "$work/$name" "$work/window.md5"
+  }
+  if ((number % 2)); then drive; show; else show; drive; fi
+  cmp -s "$work/driver.md5" "$work/window.md5" \
     || { echo "$name: window and driver outputs differ" >&2; exit 1; }
   read -r window_s lines grown window_cpu <<<"$window_out"
   echo "$run_s" >>"$work/$name.run"
