@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "main_form.h"
+#include "qt_translation.h"
 #include "reporting_application.h"
 
 int main(int argc, char** argv) {
   kalvoran::ReportingApplication application(argc, argv);
+  // The program speaks German only; without the file Qt's texts stay English.
+  kalvoran::InstallGermanQtTranslation(application);
   // Destroyed only after the event loop has returned, which a run inside a
   // drop keeps from happening until the run is over.
   auto form = std::make_unique<kalvoran::TMainForm>();

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# One drop of a 1,000,000-record PD 2012 file (CR LF, 297 MB) through the
-# window, offscreen, against kalvoran-run on the same file, in the same run.
-# Prints the medians over several rounds and the median ratio window / driver;
-# every round checks that both wrote the same bytes.
+# Drops on the window, offscreen, against kalvoran-run on the same input, in
+# the same run:
+#   large:  one 1,000,000-record PD 2012 file (CR LF, 297 MB), few log lines
+#   files:  2,000 small PD 2012 files of 10 records (about 10,000 log lines)
+#   split:  split mode on 100,000 records whose group changes at every record
+#           (about 200,000 log lines)
+# Prints per drop the medians over several rounds of wall time and of CPU
+# time (user + system; less disturbed by other work on the machine), the
+# median ratios window / driver, and the window's memory growth per log line (resident
+# memory after the drop minus before, divided by the log's lines). Every
+# round checks that window and driver wrote the same files, and each run
+# starts without the other's output. Other work on the machine shows in the
+# figures: run it on a quiet machine.
 #
 #   bench/window_vs_driver.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -18,37 +27,83 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalvoran-window-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-big="$work/PD2012_1M.DAT"
-"$generate" pd2012 1000000 >"$big"
-cat "$big" >/dev/null  # warm cache
+mkdir -p "$work/large" "$work/files" "$work/split"
+"$generate" pd2012 1000000 >"$work/large/PD2012_1M.DAT"
+"$generate" pd2012 100000 1 >"$work/split/PD2012_100K.DAT"
+small=$("$generate" pd2012 10; echo x)
+small=${small%x}
+for i in $(seq -w 1 2000); do printf '%s' "$small" >"$work/files/PREISE_$i.DAT"; done
+cat "$work/large/PD2012_1M.DAT" >/dev/null  # warm cache
 
+# Prints "<wall seconds> <CPU seconds>" of one run of the command.
 seconds_of() {
   local start end
   start=$(date +%s%N)
-  "$@" >/dev/null
+  /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null
   end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+  awk -v ns=$((end - start)) -v cpu="$(tail -n 1 "$work/cpu")" \
+    'BEGIN { split(cpu, t, " "); printf "%.3f %.3f\n", ns / 1e9, t[1] + t[2] }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-: >"$work/run"; : >"$work/window"; : >"$work/ratio"
-for round in $(seq "$rounds"); do
-  run_s=$(seconds_of "$run" "$big")
-  mv "$big.csv" "$work/driver.csv"
+# Checksums of the files a run wrote into a folder, then removes them, so
+# that the next run starts with nothing of this one left to write back.
+collect() {
+  (cd "$1" && md5sum -- *.csv) >"$2"
+  rm -f "$1"/*.csv
+  sync
+  # Freeing the deleted files' space goes on for a moment after sync and
+  # would be charged to the next run.
+  sleep 1
+}
+
+# One round of a drop: kalvoran-run writes into driver/, the window beside
+# the inputs; both must write the same files. Which of the two goes first
+# alternates from round to round, so that neither always meets what the
+# file system still does for the round before.
+round() {
+  local name=$1 option=$2 number=$3
+  local inputs=("$work/$name"/*.DAT)
+  mkdir -p "$work/driver"
+  sync
+  local run_s run_cpu window_out
+  drive() {
+    read -r run_s run_cpu < <(seconds_of "$run" $option --target "$work/driver" "${inputs[@]}")
+    collect "$work/driver" "$work/driver.md5"
+  }
   # The drop alone, timed inside the program; Qt's start is not counted.
-  window_s=$(QT_QPA_PLATFORM=offscreen "$window" "$big" 2>"$work/window.log") \
-    || { cat "$work/window.log" >&2; exit 1; }
-  # Both must have done the same work.
-  cmp -s "$big.csv" "$work/driver.csv" || { echo "window and driver outputs differ" >&2; exit 1; }
-  rm -f "$big.csv" "$work/driver.csv"
-  echo "$run_s" >>"$work/run"
-  echo "$window_s" >>"$work/window"
-  awk -v a="$window_s" -v b="$run_s" 'BEGIN { print a / b }' >>"$work/ratio"
-  echo "round $round: kalvoran-run ${run_s}s, window drop ${window_s}s" >&2
+  show() {
+    window_out=$(QT_QPA_PLATFORM=offscreen "$window" $option "${inputs[@]}" 2>"$work/window.log") \
+      || { cat "$work/window.log" >&2; exit 1; }
+    collect "$work/$name" "$work/window.md5"
+  }
+  if ((number % 2)); then drive; show; else show; drive; fi
+  cmp -s "$work/driver.md5" "$work/window.md5" \
+    || { echo "$name: window and driver outputs differ" >&2; exit 1; }
+  read -r window_s lines grown window_cpu <<<"$window_out"
+  echo "$run_s" >>"$work/$name.run"
+  echo "$window_s" >>"$work/$name.window"
+  awk -v a="$window_s" -v b="$run_s" 'BEGIN { print a / b }' >>"$work/$name.ratio"
+  awk -v a="$window_cpu" -v b="$run_cpu" 'BEGIN { print a / b }' >>"$work/$name.cpuratio"
+  awk -v g="$grown" -v n="$lines" 'BEGIN { print g / n }' >>"$work/$name.bytes"
+  echo "$lines" >"$work/$name.lines"
+  echo "$name round $3: kalvoran-run ${run_s}s (CPU ${run_cpu}s), window ${window_s}s" \
+    "(CPU ${window_cpu}s), $lines lines, $grown bytes grown" >&2
+}
+
+for r in $(seq "$rounds"); do
+  round large "" "$r"
+  round files "" "$r"
+  round split --split "$r"
 done
 
-printf 'records: 1000000 PD 2012, %d bytes; rounds: %d\n' "$(stat -c %s "$big")" "$rounds"
-printf 'median wall seconds: kalvoran-run %s, drop on the window %s\n' \
-  "$(median <"$work/run")" "$(median <"$work/window")"
-printf 'median ratio window / kalvoran-run: %s\n' "$(median <"$work/ratio")"
+printf 'rounds: %d; medians\n' "$rounds"
+printf '%-6s %9s %12s %9s %11s %10s %15s\n' drop 'log lines' kalvoran-run window \
+  'wall ratio' 'CPU ratio' 'bytes/log line'
+for name in large files split; do
+  printf '%-6s %9s %11ss %8ss %11s %10s %15s\n' "$name" "$(cat "$work/$name.lines")" \
+    "$(median <"$work/$name.run")" "$(median <"$work/$name.window")" \
+    "$(median <"$work/$name.ratio")" "$(median <"$work/$name.cpuratio")" \
+    "$(median <"$work/$name.bytes")"
+done

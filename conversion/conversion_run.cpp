@@ -40,8 +40,8 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
 }
 
 // Returns false when the run must end.
-bool TreatPath(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-               const std::string& InFilename) {
+bool TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+               const TZielformat& format, const std::string& InFilename) {
   if (fileSystem.IsDirectory(InFilename)) {
     host.AppendLog(Quoted(InFilename) + " ist ein Verzeichnis");
     return true;
@@ -58,7 +58,9 @@ bool TreatPath(ConversionHost& host, FileSystem& fileSystem, const TZielformat& 
   host.AppendLog(ProbeLogLine(probe, InFilename));
   if (!probe.Accepted()) return true;
 
-  if (!ConvertRecords(host, fileSystem, format, probe, InFilename, input)) return false;
+  if (!ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, input)) {
+    return false;
+  }
   input.Close();
   host.AppendLog("Datei " + Quoted(InFilename) + " konvertiert.");
   return true;
@@ -75,8 +77,9 @@ void DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> File
   }
   const RunLock lock(host);
   host.ProcessPendingMessages();
+  TargetBuffer targetBuffer;
   for (const std::string& InFilename : Files) {
-    if (!TreatPath(host, fileSystem, *format, InFilename)) return;
+    if (!TreatPath(host, fileSystem, targetBuffer, *format, InFilename)) return;
   }
   host.AppendLog("Job done!");
 }

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <unordered_set>
+#include <string_view>
 
 #include "conversion_error.h"
 #include "cp1252.h"
+#include "group_files.h"
 #include "platform/path_rules.h"
 #include "record_formatter.h"
 #include "target_file.h"
@@ -14,54 +15,97 @@
 namespace kalvoran {
 namespace {
 
-// A lone end-of-file mark, as old DOS tools append it, is no damaged record.
-constexpr char kEndOfFileMark = '\x1A';
+// Bytes that may stand where a line end belongs without shifting any record:
+// CR and LF in any order, and at the very end of the file also the
+// end-of-file mark that old DOS tools append.
+bool OnlyLineEndBytes(std::string_view bytes) {
+  return bytes.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+bool OnlyFileEndBytes(std::string_view bytes) {
+  return bytes.find_first_not_of("\r\n\x1A") == std::string_view::npos;
+}
 
 class RecordConverter final {
  public:
-  RecordConverter(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-                  const ProbeResult& layout, const std::string& InFilename, InputFile& input)
+  RecordConverter(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                  const TZielformat& format, const ProbeResult& layout,
+                  const std::string& InFilename, InputFile& input)
       : host_(host),
         fileSystem_(fileSystem),
+        targetBuffer_(targetBuffer),
         format_(format),
         layout_(layout),
         InFilename_(InFilename),
         input_(input),
-        fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
+        fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)),
+        groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
 
   void Run() {
-    const std::int64_t width = layout_.DateiFormatLaenge;
-    const std::int64_t InZeilenLaenge = width + layout_.ZeilenEndeLaenge;
+    const std::int64_t InZeilenLaenge = layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge;
     const std::int64_t NumLines = input_.Size() / InZeilenLaenge;
     const std::int64_t tail = input_.Size() % InZeilenLaenge;
-    // A last record without its line end is still a whole record.
-    const std::int64_t records = NumLines + (tail == width ? 1 : 0);
 
     bool ranToEnd = true;
-    for (std::int64_t line = 0; line < records; ++line) {
-      const bool hasLineEnd = line < NumLines;
-      const std::string_view record =
-          input_.Next(static_cast<std::size_t>(hasLineEnd ? InZeilenLaenge : width));
-      if (!ConvertRecord(line, record, hasLineEnd)) {
+    for (std::int64_t line = 0; line < NumLines && ranToEnd; ++line) {
+      const std::string_view record = NextWholeRecord(line + 1 == NumLines, tail);
+      if (record.empty()) {
+        ReportShiftedRecord(line);
         ranToEnd = false;
-        break;
+      } else if (!ConvertRecord(record)) {
+        ranToEnd = false;
+      } else {
+        host_.ProcessPendingMessages();
       }
-      host_.ProcessPendingMessages();
     }
-    if (ranToEnd && tail != width) ReportIncompleteTail(tail);
+    if (ranToEnd && tail > 0) ConvertTail(tail);
     FinishTarget();
     host_.ProcessPendingMessages();
   }
 
  private:
-  bool ConvertRecord(std::int64_t line, std::string_view record, bool hasLineEnd) {
-    if (hasLineEnd &&
-        record.substr(static_cast<std::size_t>(layout_.DateiFormatLaenge)) != layout_.sZeilenEnde) {
-      host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + InFilename_ +
-                      "\" endet nicht mit dem erkannten Zeilenende!");
-      LogRecord(record);
-      return false;
+  // The next record with its line end; an empty view, with nothing consumed,
+  // when the bytes where its line end belongs show that the records from
+  // here on are shifted. The last whole record may instead be followed by
+  // nothing but line ends and end-of-file marks.
+  std::string_view NextWholeRecord(bool last, std::int64_t tail) {
+    const auto width = static_cast<std::size_t>(layout_.DateiFormatLaenge);
+    const std::size_t length = width + static_cast<std::size_t>(layout_.ZeilenEndeLaenge);
+    // Peeked as one, so that the record's view outlives the look at the rest.
+    const std::size_t seen = last ? length + static_cast<std::size_t>(tail) : length;
+    const std::string_view bytes = input_.Peek(seen);
+    // A file cut short meanwhile fails in Next as a read error.
+    if (bytes.size() == seen && !OnlyLineEndBytes(bytes.substr(width, length - width)) &&
+        !(last && OnlyFileEndBytes(bytes.substr(width)))) {
+      return {};
     }
+    return input_.Next(length);
+  }
+
+  void ReportShiftedRecord(std::int64_t line) {
+    host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + InFilename_ +
+                    "\" endet nicht mit dem erkannten Zeilenende!");
+    LogRecord(input_.Peek(layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge));
+  }
+
+  // The bytes after the last whole record: a last record whose line end is
+  // cut or replaced by an end-of-file mark, an empty last line or an
+  // end-of-file mark alone, or else damage that is reported.
+  void ConvertTail(std::int64_t length) {
+    const auto width = static_cast<std::size_t>(layout_.DateiFormatLaenge);
+    const std::string_view tail = input_.Next(static_cast<std::size_t>(length));
+    if (tail.size() >= width && OnlyFileEndBytes(tail.substr(width))) {
+      if (ConvertRecord(tail.substr(0, width))) host_.ProcessPendingMessages();
+      return;
+    }
+    if (OnlyFileEndBytes(tail)) return;
+    host_.AppendLog(length == 1 ? "1 Byte am Ende von Datei \"" + InFilename_ +
+                                      "\" ist kein vollst\u00e4ndiger Datensatz."
+                                : std::to_string(length) + " Bytes am Ende von Datei \"" +
+                                      InFilename_ + "\" sind kein vollst\u00e4ndiger Datensatz.");
+  }
+
+  bool ConvertRecord(std::string_view record) {
     if (target_ && WriteInPlace(record)) return true;
     if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge, layout_.ZeilenEndeLaenge,
                        record, sHWG_, OutString_) != 0) {
@@ -70,9 +114,9 @@ class RecordConverter final {
       return false;
     }
     if (format_.SplittHWG) {
-      if (!target_ || sHWG_ != sOldHWG_) StartGroupFile();
+      if (!target_ || sHWG_ != sOldHWG_) ChangeGroup();
     } else if (!target_) {
-      OpenTarget(NameWithoutGroup(), WriteMode::Replace);
+      OpenTarget();
     }
     target_->WriteLine(OutString_, format_.sOutZeilenEnde);
     ++HWGindex_;
@@ -81,7 +125,7 @@ class RecordConverter final {
 
   // The common case: the line is formatted straight into the open target
   // file's buffer, saving a copy of every line. False when the record starts
-  // a new group file or needs the general path; the line is then built again
+  // another group or needs the general path; the line is then built again
   // there, and what was placed here is not kept.
   bool WriteInPlace(std::string_view record) {
     char* space = target_->LineSpace(MAX_LINE_LENGTH);
@@ -100,63 +144,73 @@ class RecordConverter final {
     host_.AppendLog(line);
   }
 
-  void ReportIncompleteTail(std::int64_t tail) {
-    if (tail == 0) return;
-    if (tail == 1 && input_.Next(1).front() == kEndOfFileMark) return;
-    host_.AppendLog(std::to_string(tail) + " Bytes am Ende von Datei \"" + InFilename_ +
-                    "\" sind kein vollst\u00e4ndiger Datensatz.");
-  }
-
-  // A group that comes back within this file continues its file; one left
-  // from earlier is replaced the first time.
-  void StartGroupFile() {
-    FinishTarget();
-    std::string groupCode = Cp1252ToUtf8(sHWG_);
-    MakeFileNameSafe(groupCode, NATIVE_PATH_STYLE);
-    std::string name = NameFor("_" + groupCode);
+  // Every run of one group code gets its two log lines, also when its group
+  // file stays open in between.
+  void ChangeGroup() {
+    if (target_ && HWGindex_ > 0) LogCount(OutFilename_);
+    groupCode_.clear();
+    AppendCp1252AsUtf8(groupCode_, sHWG_);
+    MakeFileNameSafe(groupCode_, NATIVE_PATH_STYLE);
+    NameTarget(groupCode_);
+    target_ = &groupFiles_.Get(OutFilename_);
     sOldHWG_ = sHWG_;
-    const bool continued =
-        !groupFilesOfThisInput_.insert(FileIdentity(name, NATIVE_PATH_STYLE)).second;
-    OpenTarget(std::move(name), continued ? WriteMode::Append : WriteMode::Replace);
-  }
-
-  void OpenTarget(std::string name, WriteMode mode) {
     HWGindex_ = 0;
-    target_.emplace(fileSystem_, std::move(name), mode);
-    if (mode == WriteMode::Replace) {
-      target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
-    }
-    host_.AppendLog("Schreibe Zeilen in Datei " + target_->Path() + ".");
+    LogWriting(OutFilename_);
   }
 
-  // The count is logged once the lines are stored. Without split a file
-  // always gets its count, even when its first record was rejected.
+  void OpenTarget() {
+    NameTarget({});
+    target_ =
+        &onlyTarget_.emplace(fileSystem_, OutFilename_, WriteMode::Replace, targetBuffer_.Bytes());
+    target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
+    HWGindex_ = 0;
+    LogWriting(OutFilename_);
+  }
+
+  // Without split the count is logged once the lines are stored, and a file
+  // always gets one, even when its first record was rejected. In split mode
+  // the group file of the last run of records gets its count once every
+  // group file is closed.
   void FinishTarget() {
-    std::string name;
-    if (target_) {
-      target_->Close();
-      name = target_->Path();
-      target_.reset();
-    } else if (!format_.SplittHWG) {
-      name = NameWithoutGroup();
-    } else {
+    if (format_.SplittHWG) {
+      groupFiles_.CloseAll();
+      if (target_) LogCount(OutFilename_);
       return;
     }
-    host_.AppendLog(std::to_string(HWGindex_) + " Zeilen in Datei " + name + " geschrieben.");
+    if (onlyTarget_) {
+      onlyTarget_->Close();
+    } else {
+      NameTarget({});
+    }
+    LogCount(OutFilename_);
   }
-
-  std::string NameWithoutGroup() const { return NameFor(""); }
 
   // The target directory is read afresh: a folder chosen during the run
   // applies to the files named after it.
-  std::string NameFor(const std::string& groupSuffix) const {
-    return JoinPath(host_.ZielVerzeichnis(),
-                    std::string(fileName_) + groupSuffix + std::string(format_.DateiSuffix),
-                    NATIVE_PATH_STYLE);
+  void NameTarget(std::string_view groupCode) {
+    OutFilename_.assign(host_.ZielVerzeichnis());
+    CompleteDirectory(OutFilename_, NATIVE_PATH_STYLE);
+    OutFilename_.append(fileName_);
+    if (format_.SplittHWG) OutFilename_.append("_").append(groupCode);
+    OutFilename_.append(format_.DateiSuffix);
+  }
+
+  void LogWriting(const std::string& path) {
+    logLine_.assign("Schreibe Zeilen in Datei ").append(path).append(".");
+    host_.AppendLog(logLine_);
+  }
+
+  void LogCount(const std::string& path) {
+    logLine_.assign(std::to_string(HWGindex_))
+        .append(" Zeilen in Datei ")
+        .append(path)
+        .append(" geschrieben.");
+    host_.AppendLog(logLine_);
   }
 
   ConversionHost& host_;
   FileSystem& fileSystem_;
+  TargetBuffer& targetBuffer_;
   const TZielformat& format_;
   const ProbeResult& layout_;
   const std::string& InFilename_;
@@ -165,18 +219,23 @@ class RecordConverter final {
 
   std::string sHWG_;
   std::string sOldHWG_;
+  std::string groupCode_;  // as it appears in a file name
   std::string OutString_;
+  std::string OutFilename_;  // the target file being written
+  std::string logLine_;
   std::int64_t HWGindex_ = 0;
-  std::optional<TargetFile> target_;
-  std::unordered_set<std::string> groupFilesOfThisInput_;
+  TargetFile* target_ = nullptr;
+  std::optional<TargetFile> onlyTarget_;  // without split
+  GroupFiles groupFiles_;
 };
 
 }  // namespace
 
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-                    const ProbeResult& layout, const std::string& InFilename, InputFile& input) {
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                    const TZielformat& format, const ProbeResult& layout,
+                    const std::string& InFilename, InputFile& input) {
   try {
-    RecordConverter(host, fileSystem, format, layout, InFilename, input).Run();
+    RecordConverter(host, fileSystem, targetBuffer, format, layout, InFilename, input).Run();
     return true;
   } catch (const std::exception& failure) {
     host.AppendLog(std::string("Wir haben ein Problem: ") + failure.what() + "!");

@@ -6,14 +6,17 @@
 #include "input_file.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
+#include "target_buffer.h"
 #include "zielformat.h"
 
 namespace kalvoran {
 
-// Converts the records of one accepted price file into its target files and
-// logs what it wrote. Any failure on the way is logged as a problem; the
-// result is then false and the run must end.
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, const TZielformat& format,
-                    const ProbeResult& layout, const std::string& InFilename, InputFile& input);
+// Converts the records of one accepted price file into its target files,
+// which collect their lines in the run's target buffer, and logs what it
+// wrote. Any failure on the way is logged as a problem; the result is then
+// false and the run must end.
+bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                    const TZielformat& format, const ProbeResult& layout,
+                    const std::string& InFilename, InputFile& input);
 
 }  // namespace kalvoran

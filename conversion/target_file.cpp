@@ -4,22 +4,17 @@
 #include <utility>
 
 #include "conversion_error.h"
-#include "io_buffer_size.h"
 
 namespace kalvoran {
 namespace {
-
-constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
 [[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
 
 }  // namespace
 
-TargetFile::TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode)
-    : fileSystem_(fileSystem),
-      path_(std::move(path)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
-  // The buffer comes first: a failure after the open would leak the handle.
+TargetFile::TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode,
+                       std::span<char> buffer)
+    : fileSystem_(fileSystem), path_(std::move(path)), buffer_(buffer) {
   SystemError error;
   handle_ = fileSystem_.OpenForWriting(path_, mode, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
@@ -39,9 +34,9 @@ void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
 }
 
 char* TargetFile::LineSpace(std::size_t maxLength) {
-  if (maxLength > kBufferSize) return nullptr;
-  if (kBufferSize - used_ < maxLength) Flush();
-  return buffer_.get() + used_;
+  if (maxLength > buffer_.size()) return nullptr;
+  if (buffer_.size() - used_ < maxLength) Flush();
+  return buffer_.data() + used_;
 }
 
 void TargetFile::CommitLine(std::size_t length, std::string_view lineEnd) {
@@ -50,20 +45,20 @@ void TargetFile::CommitLine(std::size_t length, std::string_view lineEnd) {
 }
 
 void TargetFile::Append(std::string_view bytes) {
-  if (kBufferSize - used_ < bytes.size()) {
+  if (buffer_.size() - used_ < bytes.size()) {
     Flush();
-    if (bytes.size() > kBufferSize) {
+    if (bytes.size() > buffer_.size()) {
       WriteThrough(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
 void TargetFile::Flush() {
   const std::size_t count = std::exchange(used_, 0);
-  WriteThrough(buffer_.get(), count);
+  WriteThrough(buffer_.data(), count);
 }
 
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
@@ -89,8 +84,14 @@ void TargetFile::Close() {
   }
   stored = fileSystem_.Close(handle_) && stored && !failed_;
   handle_ = INVALID_NATIVE_HANDLE;
-  buffer_.reset();
   if (!stored) ThrowWriteError();
+}
+
+FileIdentity TargetFile::Identity() const {
+  FileIdentity identity;
+  SystemError error;
+  if (!fileSystem_.Identify(handle_, identity, error)) throw CannotCreateError(path_, error);
+  return identity;
 }
 
 }  // namespace kalvoran

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,12 +9,13 @@
 
 namespace kalvoran {
 
-// A target file opened without sharing. Lines collect in a large buffer and
-// reach the system in big writes; everything is flushed on every way out.
+// A target file opened without sharing. Lines collect in a buffer that the
+// caller lends for the file's life and reach the system in big writes;
+// everything is flushed on every way out.
 class TargetFile final {
  public:
   // Throws ConversionError when the file cannot be created or opened.
-  TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode);
+  TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode, std::span<char> buffer);
   // Flushes what it can and closes; errors are reported by Close() only.
   ~TargetFile();
   TargetFile(const TargetFile&) = delete;
@@ -35,6 +36,10 @@ class TargetFile final {
   // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
   void Close();
 
+  // Throws ConversionError, as when it cannot be created, when the system
+  // cannot tell.
+  FileIdentity Identity() const;
+
  private:
   void Append(std::string_view bytes);
   void Flush();
@@ -43,7 +48,7 @@ class TargetFile final {
   FileSystem& fileSystem_;
   std::string path_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
-  std::unique_ptr<char[]> buffer_;
+  std::span<char> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;  // after a failed write the rest of the buffer is void
 };

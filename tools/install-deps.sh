@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev gawk
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev qt6-translations-l10n)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -31,6 +31,8 @@ void Show(const QString& text) noexcept {
 std::unique_ptr<QMessageBox> MakeFailureReportBox(QWidget* parent, const QString& text) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Fehler"), text,
                                            QMessageBox::Ok, parent);
+  // Messages carry file names, which may look like markup.
+  box->setTextFormat(Qt::PlainText);
   return box;
 }
 

@@ -1,6 +1,8 @@
 #include "main_form.h"
 
+#include <QEventLoopLocker>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <string>
@@ -12,6 +14,7 @@
 #include "drop_target.h"
 #include "failure_report_box.h"
 #include "log_memo.h"
+#include "menu_bar_style.h"
 #include "settings_menu.h"
 #include "window_host.h"
 
@@ -63,6 +66,9 @@ constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHin
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   setWindowTitle(QStringLiteral("Kalvoran"));
   MainMenu = new SettingsMenu(*menuBar());
+  auto* menuBarStyle = new MenuBarStyle;
+  menuBarStyle->setParent(menuBar());
+  menuBar()->setStyle(menuBarStyle);
 
   auto* client = new ClientArea(this);
   // Created in drawing order: a later control lies on top of an earlier one.
@@ -129,20 +135,33 @@ void TMainForm::ChooseZielVerzeichnis() {
     return;
   }
   ZielVerzeichnis = chosen.toStdString();
-  MainMenu->mi_Zielverzeichnis->setText(chosen);
+  MainMenu->ShowZielverzeichnis(chosen);
 }
 
 void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(Files.size()));
   for (const QString& file : Files) paths.push_back(file.toStdString());
+  // Closing the window inside the run must not end the event loop before
+  // the run is over: the failure report below needs a loop of its own, and
+  // a loop that is quitting returns at once. Once the locker goes, the
+  // program ends if no window is left.
+  const QEventLoopLocker keepLoopUntilRunIsOver;
+  const QPointer<LogMemo> log(MainMemo);
   // An input that cannot be opened ends the run by throwing; it is shown as
-  // the default report here, before it could unwind through the toolkit.
+  // the default report here, before it could unwind through the toolkit,
+  // and after the log shows every line of the run.
   running_ = true;
   ReportingFailures([&] {
     WindowHost host(*this);
-    kalvoran::DropTarget1DragDrop(host, paths);
+    try {
+      kalvoran::DropTarget1DragDrop(host, paths);
+    } catch (...) {
+      if (log) log->ShowPendingLines();
+      throw;
+    }
   });
+  if (log) log->ShowPendingLines();
   running_ = false;
   if (deleteAfterRun_) deleteLater();
 }

@@ -7,9 +7,11 @@ namespace kalvoran {
 // Decides when a run hands pending messages to the event loop. That costs
 // about as much as converting a record, so after a plain record it happens
 // only every 10 ms, which keeps redraws, menus and dialogs live. After
-// something the user should see at once (a log line, the busy indicator, the
-// drop area's state) it happens at the next chance: that covers the start of
-// a run and the end of every file.
+// something the user should see at once (the busy indicator, the drop area's
+// state) it happens at the next chance: that covers the start of a run. Log
+// lines are no such change: the log collects them and shows them together
+// when the loop next runs, so a run that logs a lot is not slowed to one
+// redraw a line.
 class MessageThrottle {
  public:
   using Clock = std::chrono::steady_clock;

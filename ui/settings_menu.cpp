@@ -90,6 +90,11 @@ bool SettingsMenu::WriteMarks(const QObject* clicked) {
   return true;
 }
 
+void SettingsMenu::ShowZielverzeichnis(const QString& folder) {
+  QString text = folder;
+  mi_Zielverzeichnis->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 bool SettingsMenu::IsChecked(SettingEntry entry) const {
   switch (entry) {
     case SettingEntry::mi_CSV:

@@ -30,6 +30,10 @@ class SettingsMenu final : public QObject {
 
   bool IsChecked(SettingEntry entry) const;
 
+  // Shows a folder in the entry mi_Zielverzeichnis as it is: an "&" in it is
+  // no shortcut marker.
+  void ShowZielverzeichnis(const QString& folder);
+
   // The eleven entries whose clicks do something.
   QList<QAction*> SelectableEntries() const;
 

@@ -23,7 +23,7 @@ void WindowHost::SetZielVerzeichnis(const std::string& directory) {
 }
 
 void WindowHost::SetZielverzeichnisCaption(const std::string& caption) {
-  if (form_) form_->MainMenu->mi_Zielverzeichnis->setText(QString::fromStdString(caption));
+  if (form_) form_->MainMenu->ShowZielverzeichnis(QString::fromStdString(caption));
 }
 
 void WindowHost::SetDropTargetEnabled(bool enabled) {
@@ -36,12 +36,10 @@ void WindowHost::SetBusyIndicatorVisible(bool visible) {
   throttle_.MarkVisibleChange();
 }
 
+// The log shows new lines by itself on the next turn of the event loop, so a
+// line is no reason to hand the loop its messages early.
 void WindowHost::AppendLog(std::string_view line) {
-  if (form_) {
-    form_->MainMemo->AppendLine(
-        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-  }
-  throttle_.MarkVisibleChange();
+  if (form_) form_->MainMemo->AppendLine(line);
 }
 
 void WindowHost::ProcessPendingMessages() {

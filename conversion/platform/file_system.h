@@ -16,6 +16,14 @@ struct SystemError {
   std::string message;
 };
 
+// What the system knows a file by, whichever name reached it: device and
+// inode on POSIX, volume serial number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 enum class WriteMode {
   Replace,  // create or empty the file
   Append,   // keep what the file holds and write after it
@@ -40,6 +48,11 @@ class FileSystem {
   // Bytes stored (possibly fewer than count), -1 on failure.
   virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
   virtual bool Close(NativeHandle file) = 0;
+  virtual bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) = 0;
+  // The file a name leads to now, without opening it for reading or writing
+  // (so also while we hold it); false when there is none or the system
+  // cannot tell. A link at the name itself is not followed.
+  virtual bool IdentifyPath(const std::string& path, FileIdentity& identity) = 0;
 };
 
 // The running system's implementation.

@@ -33,6 +33,11 @@ NativeHandle OpenLocked(const std::string& path, int flags, SystemError& error) 
   return fd;
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
 // A file that is empty already is left alone: truncating it anyway makes
 // ext4 write the whole new content to disk at close.
 bool EmptyFile(int fd) {
@@ -94,6 +99,23 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
+
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) {
+      error = ErrorFromErrno(errno);
+      return false;
+    }
+    identity = IdentityOf(info);
+    return true;
+  }
+
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    identity = IdentityOf(info);
+    return true;
+  }
 
  private:
   static std::size_t Clamp(std::size_t count) {

@@ -52,6 +52,14 @@ DWORD Clamp(std::size_t count) {
   return static_cast<DWORD>(count < kMaxPerCall ? count : kMaxPerCall);
 }
 
+bool IdentityOf(HANDLE file, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return false;
+  identity = FileIdentity{info.dwVolumeSerialNumber,
+                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return true;
+}
+
 // Share mode 0 is "without sharing": the open fails while another program
 // holds the file, and nobody else can open it while we do.
 NativeHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
@@ -118,6 +126,24 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool Close(NativeHandle file) override { return ::CloseHandle(AsHandle(file)) != 0; }
+
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+    if (IdentityOf(AsHandle(file), identity)) return true;
+    error = LastError();
+    return false;
+  }
+
+  // No access rights asked: such a handle meets no sharing rules, so this
+  // works on a file that we or others hold without sharing.
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+    const HANDLE file = ::CreateFileW(
+        Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = IdentityOf(file, identity);
+    ::CloseHandle(file);
+    return known;
+  }
 };
 
 }  // namespace

@@ -47,23 +47,6 @@ std::string JoinPath(std::string_view directory, std::string_view name, PathStyl
   return path;
 }
 
-std::string FileIdentity(std::string_view path, PathStyle style) {
-  std::string identity(path);
-  if (style == PathStyle::Posix) return identity;
-  for (std::size_t i = 0; i < identity.size(); ++i) {
-    auto& byte = reinterpret_cast<unsigned char&>(identity[i]);
-    if (byte >= 'A' && byte <= 'Z') {
-      byte += 'a' - 'A';
-    } else if (byte == 0xC3 && i + 1 < identity.size()) {
-      // UTF-8 of U+00C0..U+00DE; U+00D7 is the multiplication sign.
-      auto& next = reinterpret_cast<unsigned char&>(identity[i + 1]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97) next += 0x20;
-      ++i;
-    }
-  }
-  return identity;
-}
-
 void MakeFileNameSafe(std::string& piece, PathStyle style) {
   for (char& c : piece) {
     if (IsForbiddenInName(c, style)) c = '_';

@@ -29,11 +29,6 @@ void CompleteDirectory(std::string& directory, PathStyle style);
 // directory + name, with the separator inserted when directory lacks it.
 std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style);
 
-// The same text for two paths exactly when they name the same file: Windows
-// names ignore case (folded here for ASCII and Latin-1 letters), POSIX names
-// do not.
-std::string FileIdentity(std::string_view path, PathStyle style);
-
 // Replaces characters that would make a file name piece leave its directory
 // or that the system does not allow in a name.
 void MakeFileNameSafe(std::string& piece, PathStyle style);

@@ -162,40 +162,80 @@ TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
   EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, {PriceRecord(295, 0)}));
 }
 
-TEST_F(ConversionRun, LastRecordWithoutLineEndIsConverted) {
-  const std::string input = AddFile("A.DAT", PriceFile(166, 2, CRLF) + PriceRecord(166, 2));
+// Three PD 2009 records r0, r1, r2; "<in>" in a log line stands for the
+// input's path. Bytes where a line end belongs matter only when they shift
+// the records after them.
+struct LineEndCase {
+  const char* name;
+  std::string bytes;
+  std::size_t converted;  // r0 .. r(converted - 1)
+  Lines logged;           // between the "Schreibe" line and the count line
+};
 
-  Drop({input});
-
-  EXPECT_EQ(
-      ReadFile(input + ".csv"),
-      Target(PD_2009_HEADER, {PriceRecord(166, 0), PriceRecord(166, 1), PriceRecord(166, 2)}));
-  EXPECT_EQ(host_.log[3], "3 Zeilen in Datei " + input + ".csv geschrieben.");
-}
-
-TEST_F(ConversionRun, IncompleteTailIsReportedBeforeTheCount) {
-  struct Case {
-    std::string tail;
-    bool reported;
+TEST_F(ConversionRun, LineEndsAndTailStopOnlyWhereRecordsWouldBeShifted) {
+  const std::string r0 = PriceRecord(166, 0);
+  const std::string r1 = PriceRecord(166, 1);
+  const std::string r2 = PriceRecord(166, 2);
+  const std::string shifted =
+      "Datensatz 2 von Datei \"<in>\" endet nicht mit dem erkannten Zeilenende!";
+  const LineEndCase cases[] = {
+      {"AllCrLf", r0 + "\r\n" + r1 + "\r\n" + r2 + "\r\n", 3, {}},
+      {"CrLfFileWithOneLfCr", r0 + "\r\n" + r1 + "\n\r" + r2 + "\r\n", 3, {}},
+      {"LfFileLastEndsCrLf", r0 + "\n" + r1 + "\n" + r2 + "\r\n", 3, {}},
+      {"LfFileLastEndsWithEofMark", r0 + "\n" + r1 + "\n" + r2 + "\x1A", 3, {}},
+      {"CrLfFileLastEndsCrOnly", r0 + "\r\n" + r1 + "\r\n" + r2 + "\r", 3, {}},
+      {"LastWithoutLineEnd", r0 + "\r\n" + r1 + "\r\n" + r2, 3, {}},
+      {"LastEndsCrThenEofMark", r0 + "\r\n" + r1 + "\r\x1A", 2, {}},
+      {"EmptyLastLine", r0 + "\r\n" + r1 + "\r\n\r\n", 2, {}},
+      {"EofMarkAlone", r0 + "\r\n" + r1 + "\r\n\x1A", 2, {}},
+      {"EmptyLinesAndEofMarks", r0 + "\r\n" + r1 + "\r\n\n\x1A\r\x1A", 2, {}},
+      {"OneByteTail",
+       r0 + "\r\n" + r1 + "\r\nA",
+       2,
+       {"1 Byte am Ende von Datei \"<in>\" ist kein vollst\u00e4ndiger Datensatz."}},
+      {"ThreeByteTail",
+       r0 + "\r\n" + r1 + "\r\n\rAB",
+       2,
+       {"3 Bytes am Ende von Datei \"<in>\" sind kein vollst\u00e4ndiger Datensatz."}},
+      {"RecordLongTailWithData",
+       r0 + "\r\n" + r1 + "\r\n" + r2 + "Z",
+       2,
+       {"167 Bytes am Ende von Datei \"<in>\" sind kein vollst\u00e4ndiger Datensatz."}},
+      {"LfOnlyInCrLfFile",
+       r0 + "\r\n" + r1 + "\n" + r2 + "\r\n",
+       1,
+       {shifted, "Zeile: \"" + r1 + "\n" + r2.substr(0, 1)}},
+      {"EofMarkBeforeTheLastRecord",
+       r0 + "\n" + r1 + "\x1A" + r2 + "\n",
+       1,
+       {shifted, "Zeile: \"" + r1 + "\x1A"}},
+      {"EofMarkOnLastRecordBeforeData",
+       r0 + "\r\n" + r1 + "\x1A\nABC",
+       1,
+       {shifted, "Zeile: \"" + r1 + "\x1A\n"}},
   };
-  for (const Case& c : {Case{"\x1A", false}, Case{"ABC", true}, Case{"\r", true},
-                        Case{std::string(167, 'Z'), true}}) {
+  const std::string records[] = {r0, r1, r2};
+  for (const LineEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
     host_.log.clear();
-    const std::string input = AddFile("A.DAT", PriceFile(166, 2, CRLF) + c.tail);
+    const std::string input = AddFile(std::string(c.name) + ".DAT", c.bytes);
 
     Drop({input});
 
     Lines expected{"Datei \"" + input + "\" wird bearbeitet",
                    "Datei Format von \"" + input + "\" ist PD 2009.",
                    "Schreibe Zeilen in Datei " + input + ".csv."};
-    if (c.reported) {
-      expected.push_back(std::to_string(c.tail.size()) + " Bytes am Ende von Datei \"" + input +
-                         "\" sind kein vollst\u00e4ndiger Datensatz.");
+    for (std::string line : c.logged) {
+      const auto at = line.find("<in>");
+      if (at != std::string::npos) line.replace(at, 4, input);
+      expected.push_back(line);
     }
-    expected.push_back("2 Zeilen in Datei " + input + ".csv geschrieben.");
+    expected.push_back(std::to_string(c.converted) + " Zeilen in Datei " + input +
+                       ".csv geschrieben.");
     expected.push_back("Datei \"" + input + "\" konvertiert.");
     expected.push_back("Job done!");
-    EXPECT_EQ(host_.log, expected) << c.tail.size();
+    EXPECT_EQ(host_.log, expected);
+    EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2009_HEADER, {records, records + c.converted}));
   }
 }
 

@@ -59,17 +59,6 @@ TEST(PathRules, CompleteDirectoryAddsTheSeparatorOnce) {
   EXPECT_EQ(JoinPath("/ziel", "A.DAT.csv", PathStyle::Posix), "/ziel/A.DAT.csv");
 }
 
-TEST(PathRules, FileIdentityFollowsTheSystemsCaseRules) {
-  EXPECT_EQ(FileIdentity("D:\\Ziel\\A.DAT_AB.csv", PathStyle::Windows),
-            FileIdentity("d:\\ziel\\a.dat_ab.CSV", PathStyle::Windows));
-  EXPECT_EQ(FileIdentity("A_\u00c4\u00d6.csv", PathStyle::Windows),
-            FileIdentity("a_\u00e4\u00f6.csv", PathStyle::Windows));
-  EXPECT_NE(FileIdentity("A_\u00d7.csv", PathStyle::Windows),
-            FileIdentity("a_\u00f7.csv", PathStyle::Windows));
-  EXPECT_NE(FileIdentity("/ziel/A.DAT_AB.csv", PathStyle::Posix),
-            FileIdentity("/ziel/A.DAT_ab.csv", PathStyle::Posix));
-}
-
 TEST(PathRules, FileNamePiecesCannotLeaveTheirDirectory) {
   std::string windows = "a/\\:*?\"<>|\x01 7";
   MakeFileNameSafe(windows, PathStyle::Windows);

@@ -108,6 +108,12 @@ class FillingFileSystem final : public FileSystem {
     return native_.Write(file, data, stored);
   }
   bool Close(NativeHandle file) override { return native_.Close(file); }
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+    return native_.Identify(file, identity, error);
+  }
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+    return native_.IdentifyPath(path, identity);
+  }
 
  private:
   FileSystem& native_ = NativeFileSystem();

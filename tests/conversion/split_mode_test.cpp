@@ -69,6 +69,64 @@ TEST_F(SplitMode, ReturningGroupContinuesItsFileWithoutSecondHeader) {
             Target(PD_2012_HEADER, {records[0], records[2], records[3]}));
 }
 
+// More groups than stay open at once, each coming back: files that had to
+// be closed are continued, and every run of a group has its two log lines.
+TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
+  constexpr int kGroups = 70;
+  std::vector<std::string> groups;
+  for (int round = 0; round < 2; ++round) {
+    for (int g = 0; g < kGroups; ++g) {
+      groups.push_back({static_cast<char>('A' + g / 10), static_cast<char>('0' + g % 10)});
+    }
+  }
+  const auto records = Records(groups);
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  Lines expected;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i > 0)
+      expected.push_back("1 Zeilen in Datei " + input + "_" + groups[i - 1] + ".csv geschrieben.");
+    expected.push_back("Schreibe Zeilen in Datei " + input + "_" + groups[i] + ".csv.");
+  }
+  expected.push_back("1 Zeilen in Datei " + input + "_" + groups.back() + ".csv geschrieben.");
+  EXPECT_EQ(LoggedFileLines(), expected);
+  for (int g = 0; g < kGroups; ++g) {
+    EXPECT_EQ(ReadFile(input + "_" + groups[g] + ".csv"),
+              Target(PD_2012_HEADER, {records[g], records[g + kGroups]}))
+        << groups[g];
+  }
+}
+
+#ifndef _WIN32
+// A group file is known by the file the system names, not by the spelling:
+// through a linked target folder, a returning group still continues it.
+TEST_F(SplitMode, GroupFileReachedThroughALinkedFolderIsContinued) {
+  std::filesystem::create_directory(Path("out"));
+  std::filesystem::create_directory_symlink(Path("out"), Path("link"));
+  const auto records = Records({"07", "12", "07"});
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+  host_.zielVerzeichnis = Path("out");
+  host_.onProcessMessages = [this](testing::RecordingHost& host) {
+    if (host.processCalls == 2) host.zielVerzeichnis = Path("link");
+  };
+
+  Drop({input});
+
+  const std::string out = Path("out/A.DAT");
+  const std::string link = Path("link/A.DAT");
+  EXPECT_EQ(ReadFile(out + "_07.csv"), Target(PD_2012_HEADER, {records[0], records[2]}));
+  EXPECT_EQ(ReadFile(out + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
+  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + out + "_07.csv.",
+                                      "1 Zeilen in Datei " + out + "_07.csv geschrieben.",
+                                      "Schreibe Zeilen in Datei " + link + "_12.csv.",
+                                      "1 Zeilen in Datei " + link + "_12.csv geschrieben.",
+                                      "Schreibe Zeilen in Datei " + link + "_07.csv.",
+                                      "1 Zeilen in Datei " + link + "_07.csv geschrieben."}));
+}
+#endif
+
 TEST_F(SplitMode, GroupFileOpenAtARejectionGetsItsCount) {
   auto records = Records({"07", "12", "12"});
   records[1][0] = '\n';  // makes the first record seem to end with CR LF

@@ -106,6 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
                                       "<dir>\\out\\PL2012.DAT.csv"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The group codes "1\u0161" and "1\u0160" name one file on Windows: the
+// second continues it instead of replacing it.
+TEST_F(WindowsPaths, GroupCodesThatNameOneFileShareIt) {
+  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  std::vector<std::string> records;
+  for (const char* group : {"1\x9A", "1\x8A", "1\x9A"}) {
+    records.push_back(testing::PriceRecord(PD_2012_WIDTH, static_cast<int>(records.size()), group));
+  }
+  const std::string input = Spelled("<dir>\\in\\A.DAT");
+  testing::WriteFile(input, testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  const std::string small = input + "_1\u0161.csv";
+  const std::string capital = input + "_1\u0160.csv";
+  EXPECT_EQ(std::vector<std::string>(host_.log.begin() + 2, host_.log.end() - 2),
+            (std::vector<std::string>{"Schreibe Zeilen in Datei " + small + ".",
+                                      "1 Zeilen in Datei " + small + " geschrieben.",
+                                      "Schreibe Zeilen in Datei " + capital + ".",
+                                      "1 Zeilen in Datei " + capital + " geschrieben.",
+                                      "Schreibe Zeilen in Datei " + small + ".",
+                                      "1 Zeilen in Datei " + small + " geschrieben."}));
+  EXPECT_EQ(ReadUtf8Path(small), Target(PD_2012_HEADER, records));
+  EXPECT_EQ(ReadUtf8Path(capital), Target(PD_2012_HEADER, records));
+}
+
 TEST_F(WindowsPaths, FoldersInEveryWindowsSpellingAreSkipped) {
   const std::vector<std::string> dropped{Spelled("<dir>\\in\\"), Spelled("<dir>\\in"),
                                          Spelled("<dir/>/in/"), Spelled("<drive>\\")};

@@ -9,11 +9,14 @@
 //   separators   every data line of a complete record holds the layout's ";" count
 //                plus the ";" inside the record's copied fields
 //   no shift     data line n of a target file is record n of that file's records, read
-//                at its own offset; a record whose line end differs ends the file with
-//                the rejection line, so nothing after it is converted
+//                at its own offset; a record with anything but CR and LF where its line
+//                end belongs ends the file with the rejection line, so nothing after it
+//                is converted, unless it is the last whole record and only CR, LF and
+//                0x1A follow its data
 //   counts       the data lines of each target file equal the lines the log counted
 //                for it, and every target file is one the records called for
-//   tail         an incomplete tail is logged, unless it is one 0x1A
+//   tail         a tail of at least the width with only CR, LF and 0x1A after it is a
+//                record; any other tail is logged unless it holds only CR, LF and 0x1A
 #include <stdlib.h>
 
 #include <algorithm>
@@ -107,9 +110,15 @@ std::string_view OutputLineEnd(const testing::RecordingHost& host) {
   return {};
 }
 
+bool OnlyOf(std::string_view bytes, std::string_view allowed) {
+  return bytes.find_first_not_of(allowed) == std::string_view::npos;
+}
+
 // The records the run must convert, in order: those at whole multiples of
-// the record length that end with the probed line end, stopping at the
-// first that does not, and a last record of exactly the width without one.
+// the record length with only CR and LF where the line end belongs,
+// stopping at the first with anything else there unless only line-end and
+// end-of-file bytes follow its data, and then a tail of at least the width
+// followed by such bytes only.
 struct ExpectedRecords {
   std::vector<std::string_view> records;
   bool rejected = false;
@@ -117,22 +126,26 @@ struct ExpectedRecords {
 };
 
 ExpectedRecords RecordsToConvert(std::string_view input, const ProbeResult& probe) {
+  constexpr std::string_view kLineEndBytes = "\r\n";
+  constexpr std::string_view kFileEndBytes = "\r\n\x1A";
   ExpectedRecords expected;
   const auto width = static_cast<std::size_t>(probe.DateiFormatLaenge);
   const std::size_t length = width + probe.sZeilenEnde.size();
   std::size_t offset = 0;
   for (; offset + length <= input.size(); offset += length) {
     const std::string_view record = input.substr(offset, length);
-    if (record.substr(width) != probe.sZeilenEnde) {
+    const bool lastWhole = offset + 2 * length > input.size();
+    if (!OnlyOf(record.substr(width), kLineEndBytes) &&
+        !(lastWhole && OnlyOf(input.substr(offset + width), kFileEndBytes))) {
       expected.rejected = true;
       return expected;
     }
     expected.records.push_back(record);
   }
   const std::string_view tail = input.substr(offset);
-  if (tail.size() == width) {
-    expected.records.push_back(tail);
-  } else if (!tail.empty() && tail != "\x1A") {
+  if (tail.size() >= width && OnlyOf(tail.substr(width), kFileEndBytes)) {
+    expected.records.push_back(tail.substr(0, width));
+  } else if (!OnlyOf(tail, kFileEndBytes)) {
     expected.tailReported = true;
   }
   return expected;
@@ -174,7 +187,7 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
                   const ProbeResult& probe, const Folders& folders) {
   const ExpectedRecords expected = RecordsToConvert(input, probe);
   REQUIRE(expected.rejected == Logged(host.log, "endet nicht mit dem erkannten Zeilenende!"));
-  REQUIRE(expected.tailReported == Logged(host.log, "sind kein vollst\u00e4ndiger Datensatz."));
+  REQUIRE(expected.tailReported == Logged(host.log, " kein vollst\u00e4ndiger Datensatz."));
 
   const std::int32_t width = probe.DateiFormatLaenge;
   const bool Cent2Euro = host.IsChecked(SettingEntry::mi_EURO);

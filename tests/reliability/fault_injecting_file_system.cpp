@@ -86,4 +86,19 @@ bool FaultInjectingFileSystem::Close(NativeHandle file) {
   return closed && !fails;
 }
 
+bool FaultInjectingFileSystem::Identify(NativeHandle file, FileIdentity& identity,
+                                        SystemError& error) {
+  if (Fails(FileOperation::Identify, IsTarget(file, "Identify"))) {
+    error = InjectedError();
+    return false;
+  }
+  return native_.Identify(file, identity, error);
+}
+
+bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentity& identity) {
+  // The native call answers false when it cannot tell.
+  if (Fails(FileOperation::IdentifyPath)) return false;
+  return native_.IdentifyPath(path, identity);
+}
+
 }  // namespace kalvoran::testing

@@ -10,7 +10,17 @@
 
 namespace kalvoran::testing {
 
-enum class FileOperation { IsDirectory, OpenForReading, OpenForWriting, Size, Read, Write, Close };
+enum class FileOperation {
+  IsDirectory,
+  OpenForReading,
+  OpenForWriting,
+  Size,
+  Read,
+  Write,
+  Close,
+  Identify,
+  IdentifyPath,
+};
 
 // The native file system with one chosen call failing: call number failAt
 // (counted from 1 over all operations; 0 never fails) and, when persistent,
@@ -35,6 +45,8 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override;
   std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override;
   bool Close(NativeHandle file) override;
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
 
   std::int64_t Calls() const { return calls_; }
   const std::vector<Fault>& Faults() const { return faults_; }

@@ -85,11 +85,14 @@ bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::strin
 }
 
 // Faults that lose nothing: a failed directory test reads as "no directory"
-// for a file, and an input that fails to close has been read completely.
+// for a file, a failed look at a new group file's name as "no file of this
+// input there" (the run has no two names of one file), and an input that
+// fails to close has been read completely.
 std::optional<FaultInjectingFileSystem::Fault> FirstHarmfulFault(
     const FaultInjectingFileSystem& fileSystem) {
   for (const auto& fault : fileSystem.Faults()) {
     if (fault.operation == FileOperation::IsDirectory) continue;
+    if (fault.operation == FileOperation::IdentifyPath) continue;
     if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
     return fault;
   }
@@ -160,7 +163,8 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
       {FileOperation::Write, "Wir haben ein Problem: Stream-Schreibfehler!"},
       {FileOperation::Close, "Wir haben ein Problem: Stream-Schreibfehler!"},
   };
-  if (fault.operation == FileOperation::OpenForWriting) {
+  if (fault.operation == FileOperation::OpenForWriting ||
+      fault.operation == FileOperation::Identify) {
     EXPECT_TRUE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
                 log.back().ends_with("\" kann nicht erstellt werden. " +
                                      std::string(std::strerror(EIO)) + "!"))
@@ -171,14 +175,27 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
   }
 }
 
+// In split mode the count line at a change of group reports the lines
+// handed to a group file that stays open. A write or close of a target file
+// that fails later, or a system that fails for good, can keep them from the
+// disk; the run reports that failure. Otherwise they are stored.
+bool CountedLinesAreStored(bool split, bool persistent,
+                           const std::optional<FaultInjectingFileSystem::Fault>& fault) {
+  if (!split || !fault) return true;
+  if (persistent) return false;
+  return !(fault->onTargetFile &&
+           (fault->operation == FileOperation::Write || fault->operation == FileOperation::Close));
+}
+
 // What reached a target file stays: every file is the start of its
-// fault-free content and holds at least the lines the log counted for it.
-void ExpectNothingLost(const Outcome& outcome, const Outcome& reference) {
+// fault-free content and, when countsStored, holds at least the lines the
+// log counted for it.
+void ExpectNothingLost(const Outcome& outcome, const Outcome& reference, bool countsStored = true) {
   const std::map<std::string, long> counted = CountedLines(outcome.log);
   for (const auto& [path, content] : outcome.targets) {
     ASSERT_TRUE(reference.targets.contains(path)) << path;
     EXPECT_TRUE(reference.targets.at(path).starts_with(content)) << path;
-    if (counted.contains(path)) {
+    if (countsStored && counted.contains(path)) {
       EXPECT_GE(LineEnds(content), 1 + counted.at(path)) << path;
     }
   }
@@ -209,9 +226,9 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         EXPECT_TRUE(fileSystem.Misuses().empty()) << fileSystem.Misuses().front();
         EXPECT_TRUE(outcome.dropTargetEnabled);
         EXPECT_FALSE(outcome.busyIndicatorVisible);
-        ExpectNothingLost(outcome, reference);
-
         const auto fault = FirstHarmfulFault(fileSystem);
+        ExpectNothingLost(outcome, reference, CountedLinesAreStored(split, persistent, fault));
+
         if (!fault) {
           EXPECT_EQ(outcome.log, reference.log);
           EXPECT_EQ(outcome.targets, reference.targets);
@@ -230,7 +247,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
   // The loop must have reached every kind of call that can fail.
   for (const FileOperation operation :
        {FileOperation::OpenForReading, FileOperation::OpenForWriting, FileOperation::Size,
-        FileOperation::Read, FileOperation::Write, FileOperation::Close}) {
+        FileOperation::Read, FileOperation::Write, FileOperation::Close, FileOperation::Identify}) {
     EXPECT_GT(harmfulByOperation[operation], 0) << static_cast<int>(operation);
   }
   RecordProperty("runs", static_cast<int>(runs));

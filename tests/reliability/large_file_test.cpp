@@ -82,6 +82,11 @@ class GeneratedFileSystem final : public FileSystem {
   }
 
   bool Close(NativeHandle) override { return true; }
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError&) override {
+    identity = FileIdentity{0, static_cast<std::uint64_t>(file)};
+    return true;
+  }
+  bool IdentifyPath(const std::string&, FileIdentity&) override { return false; }
 
   std::int64_t BytesWritten() const { return bytesWritten_; }
   std::int64_t LinesChecked() const { return linesChecked_; }

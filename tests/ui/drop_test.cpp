@@ -1,9 +1,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -63,8 +64,10 @@ class DropTest : public QObject {
  private slots:
   void init() {
     reports_.clear();
-    previousShower_ =
-        kalvoran::SetFailureReportShower([this](const QString& text) { reports_ << text; });
+    previousShower_ = kalvoran::SetFailureReportShower([this](const QString& text) {
+      reports_ << text;
+      shownAtReport_ = form_ ? form_->MainMemo->ShownLineCount() : -1;
+    });
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     form_ = std::make_unique<TMainForm>();
@@ -96,6 +99,7 @@ class DropTest : public QObject {
                                  ConvertedLines(Native(second), Native(second) + ".csv", 2) +
                                  QStringList{"Job done!"};
     QCOMPARE(Log(*form_), expected);
+    QCOMPARE(form_->MainMemo->ShownLineCount(), expected.size());
     QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), directory);
 
     const QByteArray output = ReadAll(first + ".csv");
@@ -159,7 +163,7 @@ class DropTest : public QObject {
     WritePd2012File(file, 5);
     QList<bool> enabledDuringRun;
     QList<bool> busyDuringRun;
-    connect(form_->MainMemo->document(), &QTextDocument::contentsChanged, this, [&] {
+    connect(form_->MainMemo, &kalvoran::LogMemo::lineAppended, this, [&] {
       enabledDuringRun << form_->DropTarget1->isEnabled();
       busyDuringRun << form_->AniIndicator1->isVisible();
     });
@@ -203,19 +207,25 @@ class DropTest : public QObject {
   }
 
   // An input that cannot be opened leaves the drop handler; it reaches the
-  // default report, the window is unlocked and the next drop works.
+  // default report once the log shows every line of the run, the window is
+  // unlocked and the next drop works.
   void inputThatCannotBeOpenedIsReported() {
+    const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
     const QString after = dir_->filePath("DANACH.DAT");
+    WritePd2012File(before, 2);
     WritePd2012File(after, 1);
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({missing, after})));
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({before, missing, after})));
 
     QCOMPARE(reports_.size(), 1);
     QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
              qPrintable(reports_[0]));
     QVERIFY(reports_[0].endsWith('.'));
-    QCOMPARE(Log(*form_), QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"});
+    const QStringList expected = ConvertedLines(Native(before), Native(before) + ".csv", 2) +
+                                 QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"};
+    QCOMPARE(Log(*form_), expected);
+    QCOMPARE(shownAtReport_, expected.size());
     QVERIFY(!QFile::exists(after + ".csv"));
     QVERIFY(form_->DropTarget1->isEnabled());
     QVERIFY(!form_->AniIndicator1->isVisible());
@@ -238,8 +248,8 @@ class DropTest : public QObject {
     const QPointer<TMainForm> form(form_.release());
     QString lastLine;
     int linesAtClose = -1;
-    connect(form->MainMemo->document(), &QTextDocument::contentsChanged, this,
-            [&] { lastLine = form->MainMemo->document()->lastBlock().text(); });
+    connect(form->MainMemo, &kalvoran::LogMemo::lineAppended, this,
+            [&] { lastLine = form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
       QTimer::singleShot(0, form, [&] {
@@ -263,10 +273,55 @@ class DropTest : public QObject {
     QVERIFY(form.isNull());
   }
 
+  // The window is closed at the run's first look at the event loop, and the
+  // next file cannot be opened. The real report box must still come up
+  // before the program ends; a loop that is already quitting would return
+  // from the box at once.
+  void failureAfterClosingDuringRunIsReported() {
+    kalvoran::SetFailureReportShower(previousShower_);
+    const QString first = dir_->filePath("A.DAT");
+    const QString missing = dir_->filePath("FEHLT.DAT");
+    WritePd2012File(first, 2000);
+    form_->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TMainForm> form(form_.release());
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shown = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    bool gaveUp = false;
+    QTimer::singleShot(0, this, [&] {
+      QTimer::singleShot(0, form, [&] {
+        form->close();
+        // What the closing posts is handled as at the run's next look at
+        // the event loop, which a longer file would give it.
+        QCoreApplication::sendPostedEvents();
+      });
+      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}));
+    });
+    QTimer::singleShot(20000, this, [&] {
+      gaveUp = true;
+      QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+
+    QVERIFY(!gaveUp);
+    QVERIFY2(shown.startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
+             qPrintable(shown));
+    QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form.isNull());
+  }
+
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TMainForm> form_;
   QStringList reports_;
+  int shownAtReport_ = -1;
   kalvoran::FailureReportShower previousShower_;
 };
 

@@ -99,11 +99,14 @@ class FailureReportTest : public QObject {
     QCOMPARE(reports_, QStringList({"Stream-Lesefehler.", "Stream-Lesefehler."}));
   }
 
+  // A file name that looks like markup is shown as it is.
   void reportBox() {
     QWidget parent;
-    const auto box = kalvoran::MakeFailureReportBox(&parent, QStringLiteral("Halt!"));
+    const QString text = QStringLiteral("Datei Preise <b>neu.DAT kann nicht geöffnet werden.");
+    const auto box = kalvoran::MakeFailureReportBox(&parent, text);
     QCOMPARE(box->windowTitle(), QStringLiteral("Fehler"));
-    QCOMPARE(box->text(), QStringLiteral("Halt!"));
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->buttons().size(), 1);
     QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);

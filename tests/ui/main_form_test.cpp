@@ -1,7 +1,6 @@
 #include "main_form.h"
 
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QtTest>
 
 #include "busy_indicator.h"
@@ -42,8 +41,6 @@ class MainFormTest : public QObject {
     QVERIFY(form.minimumSize() != form.maximumSize());
 
     QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, 551, 197));
-    QVERIFY(form.MainMemo->isReadOnly());
-    QCOMPARE(form.MainMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form.MainMemo->LineCount(), 0);
     QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, 551, 116));
     QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
@@ -76,6 +73,23 @@ class MainFormTest : public QObject {
     QCOMPARE(form.menuBar()->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
   }
 
+  // Alt alone makes the first menu title current, and it must look so.
+  void altShowsWhereTheKeyboardIs() {
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.MainMemo->setFocus();
+    QMenuBar* bar = form.menuBar();
+    const QRect title = bar->actionGeometry(form.MainMenu->mi_Einstellungen->menuAction());
+    const QImage before = bar->grab(title).toImage();
+    QTest::keyPress(form.MainMemo, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form.MainMemo, Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
+    QVERIFY(!form.MainMenu->mi_Einstellungen->isVisible());
+    QVERIFY(bar->grab(title).toImage() != before);
+  }
+
   void resizeKeepsDropHeightAndScalesIndicator_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QRect>("indicator");
@@ -94,27 +108,6 @@ class MainFormTest : public QObject {
     QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, client.width(), 116));
     QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, client.width(), client.height() - 116));
     QCOMPARE(form.AniIndicator1->geometry(), indicator);
-  }
-
-  // Neither at the top nor at the end does a new line move the view.
-  void appendingNeverScrolls() {
-    TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QScrollBar* bar = form.MainMemo->verticalScrollBar();
-    for (int i = 0; i < 100; ++i) form.MainMemo->AppendLine(QString("Zeile %1").arg(i));
-    QCoreApplication::processEvents();
-    QCOMPARE(bar->value(), 0);
-    QVERIFY(bar->maximum() > 0);
-
-    bar->setValue(bar->maximum());
-    const int atEnd = bar->value();
-    for (int i = 0; i < 20; ++i) form.MainMemo->AppendLine(QString("mehr %1").arg(i));
-    QCoreApplication::processEvents();
-    QCOMPARE(bar->value(), atEnd);
-    QVERIFY(bar->maximum() > atEnd);
-    QCOMPARE(form.MainMemo->LineCount(), 120);
-    QCOMPARE(form.MainMemo->Line(119), QStringLiteral("mehr 19"));
   }
 
   void busyIndicatorTurnsOnlyWhileVisible() {

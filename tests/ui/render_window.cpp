@@ -1,10 +1,12 @@
 // Renders the window to PNG files for a look by eye: at start, under a
-// hovering file drag at the top of its bob, and in the middle of a run.
+// hovering file drag at the top of its bob, in the middle of a run, with a
+// selection in the log after the run, and with the menu bar reached by Alt.
 // Usage: kalvoran-render-window OUTPUT_DIR
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,5 +72,15 @@ int main(int argc, char** argv) {
   });
   busyShot.start();
   form.DropTarget1DragDrop({QDir::toNativeSeparators(input)});
+
+  form.MainMemo->Select({1, 6}, {3, 12});
+  saved = Save(form, out.filePath("window-log.png")) && saved;
+
+  form.MainMemo->setFocus();
+  QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.MainMemo, &altDown);
+  QCoreApplication::sendEvent(form.MainMemo, &altUp);
+  saved = Save(form, out.filePath("window-menu-keyboard.png")) && saved;
   return saved && busySaved ? 0 : 1;
 }

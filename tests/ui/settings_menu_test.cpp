@@ -8,6 +8,7 @@
 
 #include "log_memo.h"
 #include "main_form.h"
+#include "price_files.h"
 
 using kalvoran::TMainForm;
 
@@ -47,6 +48,17 @@ void AnswerFolderDialog(const QString& folder) {
       static_cast<QDialog*>(dialog)->accept();
     }
   });
+}
+
+// The text a menu draws for an entry: "&&" is one "&", a single "&" marks
+// the next character as the shortcut and is not drawn.
+QString DrawnText(const QString& text) {
+  QString drawn;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
+    drawn += text[i];
+  }
+  return drawn;
 }
 
 }  // namespace
@@ -136,6 +148,36 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(kalvoran::ZielVerzeichnis, std::string("/daten/ziel"));
     QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("/daten/ziel"));
     QCOMPARE(CheckedEntries(form), kDefaults);
+  }
+
+  // A folder named with "&", chosen in the dialog or completed by a run, is
+  // shown as it is, without a shortcut.
+  void folderWithAmpersandIsShownAsItIs_data() {
+    QTest::addColumn<bool>("byRun");
+    QTest::newRow("chosen in the dialog") << false;
+    QTest::newRow("completed by a run") << true;
+  }
+  void folderWithAmpersandIsShownAsItIs() {
+    QFETCH(bool, byRun);
+    QTemporaryDir base;
+    const QString folder = QDir::toNativeSeparators(base.path() + "/Müller & Söhne");
+    QVERIFY(QDir().mkpath(folder));
+    TMainForm form;
+    if (byRun) {
+      const QString input = folder + QDir::separator() + "PREISE.DAT";
+      kalvoran::test::WritePd2012File(input, 1);
+      form.DropTarget1DragDrop({input});
+      QCOMPARE(form.MainMemo->Line(form.MainMemo->LineCount() - 1), QStringLiteral("Job done!"));
+    } else {
+      form.SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+      };
+      form.MainMenu->mi_Zielverzeichnis->trigger();
+    }
+    const QString text = form.MainMenu->mi_Zielverzeichnis->text();
+    QCOMPARE(DrawnText(text), byRun ? folder + QDir::separator() : folder);
+    QVERIFY(QKeySequence::mnemonic(text).isEmpty());
   }
 
   void folderDialogCancelledChangesNothing() {

@@ -1,0 +1,135 @@
+// Split mode at its worst, a change of product group at every record, against
+// the same file converted without split, in the same run:
+//   split_mode_bench [RECORDS] [ROUNDS]     (default 1,000,000 records, 5 rounds)
+// A PD 2012 file (CR LF) with 50 groups interleaved record by record is
+// written to a temporary folder; each round converts it once with and once
+// without split through the conversion run with a host that only counts its
+// log lines. Prints the medians and the median ratio split / without split.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion_host.h"
+#include "conversion_run.h"
+#include "record_formatter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kalvoran;
+
+constexpr int kGroups = 50;
+
+class CountingHost final : public ConversionHost {
+ public:
+  explicit CountingHost(bool split) : split_(split) {}
+
+  bool IsChecked(SettingEntry entry) const override {
+    return entry == SettingEntry::mi_CSV || entry == SettingEntry::mi_CRLF ||
+           (entry == SettingEntry::mi_HWG_Trennen && split_);
+  }
+  std::string ZielVerzeichnis() const override { return directory_; }
+  void SetZielVerzeichnis(const std::string& directory) override { directory_ = directory; }
+  void SetZielverzeichnisCaption(const std::string&) override {}
+  void SetDropTargetEnabled(bool) override {}
+  void SetBusyIndicatorVisible(bool) override {}
+  void AppendLog(std::string_view line) override {
+    ++lines;
+    last = line;
+  }
+  void ProcessPendingMessages() override {}
+
+  long lines = 0;
+  std::string last;
+
+ private:
+  bool split_;
+  std::string directory_;
+};
+
+void WritePriceFile(const fs::path& path, long records) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::exit(1);
+  std::string record(PD_2012_WIDTH + 2, ' ');
+  std::string block;
+  for (long i = 0; i < records; ++i) {
+    for (int p = 0; p < PD_2012_WIDTH; ++p) record[p] = static_cast<char>('A' + (p + i) % 26);
+    const std::string article = std::to_string(1000000000L + i);
+    record.replace(1, article.size(), article);
+    record[290] = static_cast<char>('0' + (i % kGroups) / 10);
+    record[291] = static_cast<char>('0' + (i % kGroups) % 10);
+    record[PD_2012_WIDTH] = '\r';
+    record[PD_2012_WIDTH + 1] = '\n';
+    block += record;
+    if (block.size() > (1u << 20) || i + 1 == records) {
+      std::fwrite(block.data(), 1, block.size(), file);
+      block.clear();
+    }
+  }
+  std::fclose(file);
+}
+
+// Seconds for one drop of the file; the targets are removed afterwards.
+double Convert(const fs::path& input, const fs::path& targets, bool split) {
+  CountingHost host(split);
+  host.SetZielVerzeichnis(targets.string() + "/");
+  const std::vector<std::string> files{input.string()};
+  const auto start = std::chrono::steady_clock::now();
+  DropTarget1DragDrop(host, files);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (host.last != "Job done!") {
+    std::fprintf(stderr, "the run failed: %s\n", host.last.c_str());
+    std::exit(1);
+  }
+  for (const auto& entry : fs::directory_iterator(targets)) fs::remove(entry);
+  return took.count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (records <= 0 || rounds <= 0) return 2;
+
+  std::string pattern = (fs::temp_directory_path() / "kalvoran-split-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path work = pattern;
+  const fs::path input = work / "PD2012.DAT";
+  const fs::path targets = work / "out";
+  fs::create_directory(targets);
+  WritePriceFile(input, records);
+  Convert(input, targets, false);  // warm cache
+
+  std::vector<double> plain;
+  std::vector<double> split;
+  std::vector<double> ratios;
+  for (int round = 1; round <= rounds; ++round) {
+    plain.push_back(Convert(input, targets, false));
+    split.push_back(Convert(input, targets, true));
+    ratios.push_back(split.back() / plain.back());
+    std::printf("round %d: without split %.3f s, split %.3f s\n", round, plain.back(),
+                split.back());
+  }
+  fs::remove_all(work);
+
+  std::printf("records: %ld PD 2012, %d groups interleaved; rounds: %d\n", records, kGroups,
+              rounds);
+  std::printf("median seconds: without split %.3f, split with a change at every record %.3f\n",
+              Median(plain), Median(split));
+  std::printf("median ratio split / without split: %.2f\n", Median(ratios));
+  return 0;
+}
