@@ -2,11 +2,20 @@
 // MainForm, and the event loop until the window is closed.
 #include <memory>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "main_form.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A pipe whose reader went away is a write error like any other, not the
+  // end of the program and its log.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   kalvoran::ReportingApplication application(argc, argv);
   // The program speaks German only; without the file Qt's texts stay English.
   kalvoran::InstallGermanQtTranslation(application);

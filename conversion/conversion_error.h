@@ -14,6 +14,12 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A name that opens as a pipe, a device or the like: a price file it is not.
+class NotRegularFileError final : public ConversionError {
+ public:
+  using ConversionError::ConversionError;
+};
+
 inline constexpr std::string_view STREAM_READ_ERROR = "Stream-Lesefehler";
 inline constexpr std::string_view STREAM_WRITE_ERROR = "Stream-Schreibfehler";
 

@@ -1,5 +1,8 @@
 #include "conversion_run.h"
 
+#include <optional>
+
+#include "conversion_error.h"
 #include "file_conversion.h"
 #include "input_file.h"
 #include "platform/path_rules.h"
@@ -53,15 +56,22 @@ bool TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targe
   host.AppendLog("Datei " + Quoted(InFilename) + " wird bearbeitet");
   CompleteZielVerzeichnis(host, InFilename);
 
-  InputFile input(fileSystem, InFilename);
-  const ProbeResult probe = ProbePriceFile(input.Peek(PROBE_LENGTH));
+  std::optional<InputFile> input;
+  try {
+    input.emplace(fileSystem, InFilename);
+  } catch (const NotRegularFileError&) {
+    // Rejected as the probe rejects a file without a single record.
+    host.AppendLog(ProbeLogLine(ProbePriceFile({}), InFilename));
+    return true;
+  }
+  const ProbeResult probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   host.AppendLog(ProbeLogLine(probe, InFilename));
   if (!probe.Accepted()) return true;
 
-  if (!ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, input)) {
+  if (!ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, *input)) {
     return false;
   }
-  input.Close();
+  input->Close();
   host.AppendLog("Datei " + Quoted(InFilename) + " konvertiert.");
   return true;
 }

@@ -18,7 +18,10 @@ InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
   // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForReading(path, error);
-  if (handle_ == INVALID_NATIVE_HANDLE) throw CannotOpenError(path, error);
+  if (handle_ == INVALID_NATIVE_HANDLE) {
+    if (error.notRegularFile) throw NotRegularFileError(error.message);
+    throw CannotOpenError(path, error);
+  }
   if (!fileSystem_.Size(handle_, size_, error)) {
     Close();
     throw CannotOpenError(path, error);

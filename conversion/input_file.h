@@ -15,7 +15,8 @@ namespace kalvoran {
 // record.
 class InputFile final {
  public:
-  // Throws ConversionError when the file cannot be opened.
+  // Throws ConversionError when the file cannot be opened, NotRegularFileError
+  // when the name is no regular file.
   InputFile(FileSystem& fileSystem, const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;

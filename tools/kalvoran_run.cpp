@@ -1,104 +1,49 @@
 // Headless driver: one drop of the given paths with the settings from the
 // command line; the log goes to standard output.
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <map>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "conversion_host.h"
+#include "command_line.h"
+#include "console_host.h"
+#include "control_characters.h"
 #include "conversion_run.h"
 #include "failure_report.h"
 #include "utf8_command_line.h"
 
-namespace {
-
-using kalvoran::SettingEntry;
-
-constexpr std::string_view kUsage =
-    "usage: kalvoran-run [--suffix csv|txt] [--eol crlf|lf|cr|lfcr|none] [--euro] "
-    "[--split] [--target DIR] [--] PATH...\n";
-
-class ConsoleHost final : public kalvoran::ConversionHost {
- public:
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
-  std::string zielVerzeichnis;
-  bool jobDone = false;
-
-  bool IsChecked(SettingEntry entry) const override {
-    const auto found = checked.find(entry);
-    return found != checked.end() && found->second;
-  }
-  std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
-  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
-  void SetZielverzeichnisCaption(const std::string&) override {}
-  void SetDropTargetEnabled(bool) override {}
-  void SetBusyIndicatorVisible(bool) override {}
-  void AppendLog(std::string_view line) override {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    jobDone = line == "Job done!";
-  }
-  void ProcessPendingMessages() override {}
-};
-
-bool SetLineEnd(ConsoleHost& host, std::string_view name) {
-  const std::map<std::string_view, SettingEntry> entries{{"crlf", SettingEntry::mi_CRLF},
-                                                         {"lf", SettingEntry::mi_LF},
-                                                         {"cr", SettingEntry::mi_CR},
-                                                         {"lfcr", SettingEntry::mi_LFCR}};
-  if (name != "none" && !entries.contains(name)) return false;
-  for (const auto& [entryName, entry] : entries) host.checked[entry] = entryName == name;
-  return true;
-}
-
-// Fills host and paths; false on arguments that make no sense.
-bool ParseArguments(const std::vector<std::string>& arguments, ConsoleHost& host,
-                    std::vector<std::string>& paths) {
-  bool optionsOver = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (optionsOver || !argument.starts_with("--")) {
-      paths.emplace_back(argument);
-    } else if (argument == "--") {
-      optionsOver = true;
-    } else if (argument == "--euro") {
-      host.checked[SettingEntry::mi_EURO] = true;
-    } else if (argument == "--split") {
-      host.checked[SettingEntry::mi_HWG_Trennen] = true;
-    } else if (argument == "--suffix" && hasValue) {
-      const std::string_view suffix = arguments[++i];
-      if (suffix != "csv" && suffix != "txt") return false;
-      host.checked[SettingEntry::mi_CSV] = suffix == "csv";
-    } else if (argument == "--eol" && hasValue) {
-      if (!SetLineEnd(host, arguments[++i])) return false;
-    } else if (argument == "--target" && hasValue) {
-      host.zielVerzeichnis = arguments[++i];
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
+#ifndef _WIN32
+#include <csignal>
+#endif
 
 int main(int argc, char** argv) {
-  ConsoleHost host;
-  std::vector<std::string> paths;
+#ifndef _WIN32
+  // A reader that goes away is a write error like any other, not the end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   kalvoran::UseUtf8Console();
-  if (!ParseArguments(kalvoran::Utf8Arguments(argc, argv), host, paths)) {
-    std::fputs(kUsage.data(), stderr);
-    return 2;
+  kalvoran::RunRequest request;
+  if (const std::optional<int> exitStatus =
+          kalvoran::ParseCommandLine(kalvoran::Utf8Arguments(argc, argv), request)) {
+    return *exitStatus;
   }
+
+  kalvoran::ConsoleHost host(request.checked, request.zielVerzeichnis);
+  int exitStatus = 0;
   try {
-    kalvoran::DropTarget1DragDrop(host, paths);
+    kalvoran::DropTarget1DragDrop(host, request.paths);
+    exitStatus = host.JobDone() ? 0 : 1;
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", kalvoran::FailureReportText(failure).c_str());
+    const std::string report =
+        kalvoran::EscapeControlCharacters(kalvoran::FailureReportText(failure));
+    std::fprintf(stderr, "%s\n", report.c_str());
+    exitStatus = 1;
+  }
+  if (host.OutputError() != 0) {
+    std::fprintf(stderr, "kalvoran-run: cannot write the log to standard output: %s\n",
+                 std::strerror(host.OutputError()));
     return 1;
   }
-  return host.jobDone ? 0 : 1;
+  return exitStatus;
 }

@@ -14,6 +14,8 @@ inline constexpr NativeHandle INVALID_NATIVE_HANDLE = -1;
 struct SystemError {
   int code = 0;
   std::string message;
+  // The name is a pipe, a device, a socket or the like: no price file.
+  bool notRegularFile = false;
 };
 
 // What the system knows a file by, whichever name reached it: device and
@@ -31,8 +33,9 @@ enum class WriteMode {
 
 // The file operations of the conversion, one call each to the system.
 // Everything is opened without sharing: opening fails while another program
-// holds the file, and no other program can open it meanwhile. Tests replace
-// this to make single calls fail.
+// holds the file, and no other program can open it meanwhile. Only regular
+// files are opened, and never in a way that can wait for another program.
+// Tests replace this to make single calls fail.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -40,6 +43,8 @@ class FileSystem {
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual NativeHandle OpenForReading(const std::string& path, SystemError& error) = 0;
   // Never empties a file that another program holds: the lock comes first.
+  // Refuses a symbolic link at the name and a file with several names, so
+  // that a planted link cannot redirect the writing out of its folder.
   virtual NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                                       SystemError& error) = 0;
   virtual bool Size(NativeHandle file, std::int64_t& size, SystemError& error) = 0;

@@ -4,29 +4,89 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "file_system.h"
+#include "system_error_text.h"
 
 namespace kalvoran {
 namespace {
 
-SystemError ErrorFromErrno(int code) { return SystemError{code, std::strerror(code)}; }
+SystemError ErrorFromErrno(int code) { return SystemError{code, SystemErrorText(code)}; }
 
-// flock is the lock that cooperating programs on Linux take; a held lock
-// makes our open fail as a file in use does on Windows.
-NativeHandle OpenLocked(const std::string& path, int flags, SystemError& error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = ErrorFromErrno(errno);
-    return INVALID_NATIVE_HANDLE;
+SystemError Refusal(std::string_view reason, bool notRegularFile) {
+  return SystemError{0, std::string(reason), notRegularFile};
+}
+
+// The text for a failed open, told apart as far as the name shows: a missing
+// folder is another failure than a missing file, and a pipe without reader
+// or a link at the name needs its own words.
+SystemError OpenFailure(const std::string& path, int code, bool linkRefused) {
+  struct stat info {};
+  if (code == ENOENT) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      return ErrorFromErrno(ENOTDIR);
+    }
+  } else if ((code == ELOOP || code == ENXIO) && ::lstat(path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode) && linkRefused) return Refusal(SYMBOLIC_LINK_TEXT, false);
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+    }
   }
+  return ErrorFromErrno(code);
+}
+
+// flock is the lock that cooperating programs on Linux take, fcntl the one
+// that office suites and POSIX programs take; an open-file-description lock
+// of the fcntl kind belongs to our descriptor alone, as flock does. Either
+// held elsewhere makes our open fail as a file in use does on Windows.
+bool Lock(int fd, short fcntlLockType, SystemError& error) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error = ErrorFromErrno(errno);
+    return false;
+  }
+#ifdef F_OFD_SETLK
+  struct flock range {};
+  range.l_type = fcntlLockType;
+  range.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+    error = ErrorFromErrno(errno == EACCES ? EWOULDBLOCK : errno);
+    return false;
+  }
+#else
+  (void)fcntlLockType;
+#endif
+  return true;
+}
+
+// Opened without waiting: a FIFO without a writer blocks open, a terminal or
+// an idle pipe the first read, and a FIFO without a reader kills the writer.
+// Only a regular file gets past the check, and only then is it locked.
+NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting,
+                             SystemError& error) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = OpenFailure(path, errno, (flags & O_NOFOLLOW) != 0);
+    return INVALID_NATIVE_HANDLE;
+  }
+  struct stat info {};
+  bool usable = false;
+  if (::fstat(fd, &info) != 0) {
+    error = ErrorFromErrno(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+  } else if (forWriting && info.st_nlink > 1) {
+    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  } else {
+    usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK, error);
+  }
+  if (!usable) {
     ::close(fd);
     return INVALID_NATIVE_HANDLE;
   }
@@ -54,12 +114,14 @@ class PosixFileSystem final : public FileSystem {
   }
 
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return OpenLocked(path, O_RDONLY, error);
+    return OpenRegularFile(path, O_RDONLY, false, error);
   }
 
+  // A symbolic link in the folder part is followed: the user chose that
+  // folder. One at the name itself is not.
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
-    const NativeHandle fd = OpenLocked(path, O_WRONLY | O_CREAT, error);
+    const NativeHandle fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW, true, error);
     if (fd == INVALID_NATIVE_HANDLE) return fd;
     const bool positioned = mode == WriteMode::Replace
                                 ? EmptyFile(static_cast<int>(fd))

@@ -5,8 +5,10 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "file_system.h"
+#include "system_error_text.h"
 
 namespace kalvoran {
 namespace {
@@ -21,28 +23,13 @@ std::wstring Widen(const std::string& utf8) {
   return wide;
 }
 
-std::string Narrow(const wchar_t* wide, int length) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
-// The system's text in the user's language, without its closing line break.
 SystemError LastError() {
   const DWORD code = ::GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length ? Narrow(text, static_cast<int>(length)) : std::string();
-  if (text) ::LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == '\r' || message.back() == '\n' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  if (message.empty()) message = "Fehler " + std::to_string(code);
-  return SystemError{static_cast<int>(code), message};
+  return SystemError{static_cast<int>(code), SystemErrorText(static_cast<int>(code))};
+}
+
+SystemError Refusal(std::string_view reason, bool notRegularFile) {
+  return SystemError{0, std::string(reason), notRegularFile};
 }
 
 HANDLE AsHandle(NativeHandle file) { return reinterpret_cast<HANDLE>(file); }
@@ -62,15 +49,81 @@ bool IdentityOf(HANDLE file, FileIdentity& identity) {
 
 // Share mode 0 is "without sharing": the open fails while another program
 // holds the file, and nobody else can open it while we do.
-NativeHandle OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
-                          SystemError& error) {
-  const HANDLE file =
-      ::CreateFileW(Widen(path).c_str(), access, 0, nullptr, disposition, flags, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+HANDLE OpenUnshared(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags,
+                    SystemError& error) {
+  const HANDLE file = ::CreateFileW(path.c_str(), access, 0, nullptr, disposition, flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) error = LastError();
+  return file;
+}
+
+// Pipes, consoles and devices (CON, NUL, COM1, even as "CON.csv") answer
+// open like files but block or never end on reading.
+bool IsDiskFile(HANDLE file, SystemError& error) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) return true;
+  error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+  return false;
+}
+
+bool IsLink(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+constexpr DWORD kTargetAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+
+// False, with the reason, when the opened name must not be written.
+bool IsWritableTarget(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, SystemError& error) {
+  if (!IsDiskFile(file, error)) return false;
+  if (!::GetFileInformationByHandle(file, &info)) {
     error = LastError();
-    return INVALID_NATIVE_HANDLE;
+    return false;
   }
-  return reinterpret_cast<NativeHandle>(file);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(file)) {
+    error = Refusal(SYMBOLIC_LINK_TEXT, false);
+    return false;
+  }
+  if (info.nNumberOfLinks > 1) {
+    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+    return false;
+  }
+  return true;
+}
+
+// The name is opened as it is, a reparse point included, so that a planted
+// symbolic link or junction is seen instead of followed; a file with several
+// names is refused too. Other reparse points (files kept in the cloud, for
+// example) are opened again through their filter, which must then still
+// give the same file.
+HANDLE OpenTargetName(const std::wstring& path, SystemError& error) {
+  HANDLE file = OpenUnshared(path, kTargetAccess, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsWritableTarget(file, info, error)) {
+    ::CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return file;
+
+  ::CloseHandle(file);
+  file = OpenUnshared(path, kTargetAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  BY_HANDLE_FILE_INFORMATION reopened{};
+  if (!::GetFileInformationByHandle(file, &reopened)) {
+    error = LastError();
+  } else if (!SameFile(info, reopened)) {
+    error = Refusal(SYMBOLIC_LINK_TEXT, false);
+  } else {
+    return file;
+  }
+  ::CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -82,25 +135,33 @@ class Win32FileSystem final : public FileSystem {
   }
 
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return OpenUnshared(path, GENERIC_READ, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
-  }
-
-  // CREATE_ALWAYS empties the file only once the unshared open has succeeded,
-  // so a file held by another program is left as it is.
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
-    const DWORD disposition = mode == WriteMode::Replace ? CREATE_ALWAYS : OPEN_ALWAYS;
-    const NativeHandle file =
-        OpenUnshared(path, GENERIC_WRITE, disposition, FILE_ATTRIBUTE_NORMAL, error);
-    if (file == INVALID_NATIVE_HANDLE || mode == WriteMode::Replace) return file;
-    LARGE_INTEGER zero{};
-    if (!::SetFilePointerEx(AsHandle(file), zero, nullptr, FILE_END)) {
-      error = LastError();
-      ::CloseHandle(AsHandle(file));
+    const HANDLE file = OpenUnshared(Widen(path), GENERIC_READ, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
+    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
+    if (!IsDiskFile(file, error)) {
+      ::CloseHandle(file);
       return INVALID_NATIVE_HANDLE;
     }
-    return file;
+    return reinterpret_cast<NativeHandle>(file);
+  }
+
+  // The file is emptied only once the unshared open and the checks of the
+  // name have passed, so a file held by another program or reached through
+  // a link is left as it is.
+  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
+                              SystemError& error) override {
+    const HANDLE file = OpenTargetName(Widen(path), error);
+    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
+    LARGE_INTEGER zero{};
+    const bool positioned = mode == WriteMode::Replace
+                                ? ::SetEndOfFile(file) != 0
+                                : ::SetFilePointerEx(file, zero, nullptr, FILE_END) != 0;
+    if (!positioned) {
+      error = LastError();
+      ::CloseHandle(file);
+      return INVALID_NATIVE_HANDLE;
+    }
+    return reinterpret_cast<NativeHandle>(file);
   }
 
   bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {

@@ -17,21 +17,35 @@
 //                for it, and every target file is one the records called for
 //   tail         a tail of at least the width with only CR, LF and 0x1A after it is a
 //                record; any other tail is logged unless it holds only CR, LF and 0x1A
+//
+// With the high bit of the first byte set, the next three bytes choose a
+// failing file operation, which of its calls fails, and whether every call
+// after it fails too; the run is then repeated against the fault-injecting
+// file system, and checked:
+//   fault        the run reports the first harmful fault with its own line (or leaves
+//                the drop handler with it before the record loop) and logs nothing
+//                after it; a harmless fault changes nothing
+//   handles      every handle is closed exactly once; the window is unlocked
+//   kept         every target file is the start of its fault-free content
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion_run.h"
 #include "cp1252.h"
+#include "fault_injecting_file_system.h"
 #include "layout_facts.h"
 #include "platform/path_rules.h"
 #include "price_file_probe.h"
@@ -230,6 +244,120 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
   REQUIRE(targets == recordsOfTarget.size());
 }
 
+using testing::FaultInjectingFileSystem;
+using testing::FileOperation;
+
+struct FaultChoice {
+  FileOperation operation;
+  std::int64_t failAt;  // the n-th call of the operation, from 1
+  bool persistent;
+};
+
+FaultChoice FaultFromBytes(const std::uint8_t* bytes) {
+  constexpr FileOperation kOperations[] = {
+      FileOperation::IsDirectory, FileOperation::OpenForReading, FileOperation::OpenForWriting,
+      FileOperation::Size,        FileOperation::Read,           FileOperation::Write,
+      FileOperation::Close};
+  return {kOperations[bytes[0] % std::size(kOperations)], 1 + bytes[1], (bytes[2] & 1) != 0};
+}
+
+struct Outcome {
+  std::vector<std::string> log;
+  std::optional<std::string> thrown;
+  std::map<std::string, std::string> targets;  // file name -> content
+};
+
+std::map<std::string, std::string> TargetContents(const Folders& folders) {
+  std::map<std::string, std::string> targets;
+  for (const auto& entry : fs::directory_iterator(folders.targets)) {
+    targets[entry.path().filename().string()] = ReadWhole(entry.path());
+  }
+  return targets;
+}
+
+bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+// A failed directory test reads as "no directory" for a file, and an input
+// that fails to close has been read completely: neither loses anything.
+std::optional<FaultInjectingFileSystem::Fault> FirstHarmfulFault(
+    const FaultInjectingFileSystem& fileSystem) {
+  for (const auto& fault : fileSystem.Faults()) {
+    if (fault.operation == FileOperation::IsDirectory) continue;
+    if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
+    return fault;
+  }
+  return std::nullopt;
+}
+
+void CheckReported(const Outcome& outcome, const Outcome& reference,
+                   const FaultInjectingFileSystem::Fault& fault) {
+  const std::vector<std::string>& log = outcome.log;
+  REQUIRE(!log.empty() && std::find(log.begin(), log.end(), "Job done!") == log.end());
+  if (outcome.thrown) {
+    // Before the record loop the failure leaves the drop handler.
+    REQUIRE(IsPrefix(log, reference.log) && log.back().ends_with("\" wird bearbeitet"));
+    if (fault.operation == FileOperation::Read) {
+      REQUIRE(*outcome.thrown == "Stream-Lesefehler");
+    } else {
+      REQUIRE(fault.operation == FileOperation::OpenForReading ||
+              fault.operation == FileOperation::Size);
+      REQUIRE(outcome.thrown->find(" kann nicht ge\u00f6ffnet werden. ") != std::string::npos);
+    }
+    return;
+  }
+  REQUIRE(IsPrefix({log.begin(), log.end() - 1}, reference.log));
+  switch (fault.operation) {
+    case FileOperation::OpenForWriting:
+      REQUIRE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
+              log.back().ends_with("\" kann nicht erstellt werden. " +
+                                   std::string(std::strerror(EIO)) + "!"));
+      break;
+    case FileOperation::Read:
+      REQUIRE(log.back() == "Wir haben ein Problem: Stream-Lesefehler!");
+      break;
+    case FileOperation::Write:
+    case FileOperation::Close:
+      REQUIRE(log.back() == "Wir haben ein Problem: Stream-Schreibfehler!");
+      break;
+    default:
+      REQUIRE(!"this operation cannot fail inside the record loop");
+  }
+}
+
+// The same drop once more, with one file operation failing.
+void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& cleanHost,
+                   const std::vector<std::string>& files, const Folders& folders) {
+  Outcome reference{cleanHost.log, std::nullopt, TargetContents(folders)};
+  for (const auto& entry : fs::directory_iterator(folders.targets)) fs::remove(entry);
+
+  testing::RecordingHost host;
+  host.checked = cleanHost.checked;
+  host.zielVerzeichnis = folders.targets.string() + "/";
+  FaultInjectingFileSystem fileSystem(choice.operation, choice.failAt, choice.persistent);
+  Outcome outcome;
+  try {
+    DropTarget1DragDrop(host, files, fileSystem);
+  } catch (const std::exception& failure) {
+    outcome.thrown = failure.what();
+  }
+  outcome.log = host.log;
+  outcome.targets = TargetContents(folders);
+
+  REQUIRE(fileSystem.OpenHandles() == 0 && fileSystem.Misuses().empty());
+  REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible);
+  for (const auto& [name, content] : outcome.targets) {
+    REQUIRE(reference.targets.contains(name) && reference.targets.at(name).starts_with(content));
+  }
+  if (const auto fault = FirstHarmfulFault(fileSystem)) {
+    CheckReported(outcome, reference, *fault);
+  } else {
+    REQUIRE(!outcome.thrown && outcome.log == reference.log &&
+            outcome.targets == reference.targets);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -237,9 +365,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folders& folders = TheFolders();
   for (const auto& entry : fs::directory_iterator(folders.targets)) fs::remove(entry);
 
-  // The first byte holds the check marks, several line ends or none included.
+  // The first byte holds the check marks, several line ends or none included,
+  // and whether three bytes choosing a fault follow.
   testing::RecordingHost host;
   const std::uint8_t marks = data[0];
+  std::optional<FaultChoice> fault;
+  std::size_t contentStart = 1;
+  if ((marks & 0x80) != 0) {
+    if (size < 4) return 0;
+    fault = FaultFromBytes(data + 1);
+    contentStart = 4;
+  }
   host.checked = {{SettingEntry::mi_CSV, (marks & 0x01) != 0},
                   {SettingEntry::mi_CRLF, (marks & 0x02) != 0},
                   {SettingEntry::mi_LF, (marks & 0x04) != 0},
@@ -248,7 +384,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   {SettingEntry::mi_EURO, (marks & 0x20) != 0},
                   {SettingEntry::mi_HWG_Trennen, (marks & 0x40) != 0}};
   host.zielVerzeichnis = folders.targets.string() + "/";
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string_view input(reinterpret_cast<const char*>(data + contentStart),
+                               size - contentStart);
   const fs::path path = folders.inputs / "PREISE.DAT";
   WriteWhole(path, input);
   const std::vector<std::string> files{path.string()};
@@ -270,8 +407,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ProbeResult probe = ProbePriceFile(input.substr(0, PROBE_LENGTH));
   if (!probe.Accepted()) {
     REQUIRE(emptyTargets);
-    return 0;
+  } else {
+    CheckTargets(host, input, probe, folders);
   }
-  CheckTargets(host, input, probe, folders);
+  if (fault) CheckFaultRun(*fault, host, files, folders);
   return 0;
 }

@@ -19,8 +19,14 @@ SystemError FaultInjectingFileSystem::InjectedError() {
 
 bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile) {
   ++calls_;
-  const bool fails = failAt_ > 0 && (calls_ == failAt_ || (persistent_ && calls_ > failAt_));
-  if (fails) faults_.push_back({operation, onTargetFile});
+  const bool counted = !only_ || *only_ == operation;
+  if (counted) ++countedCalls_;
+  const bool fails =
+      failAt_ > 0 && ((counted && countedCalls_ == failAt_) || (persistent_ && struck_));
+  if (fails) {
+    struck_ = true;
+    faults_.push_back({operation, onTargetFile});
+  }
   return fails;
 }
 

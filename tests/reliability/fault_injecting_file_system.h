@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class FaultInjectingFileSystem final : public FileSystem {
 
   FaultInjectingFileSystem(std::int64_t failAt, bool persistent)
       : failAt_(failAt), persistent_(persistent) {}
+  // The failAt-th call of one operation fails (and, when persistent, every
+  // call of any operation after it).
+  FaultInjectingFileSystem(FileOperation operation, std::int64_t failAt, bool persistent)
+      : only_(operation), failAt_(failAt), persistent_(persistent) {}
 
   bool IsDirectory(const std::string& path) override;
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override;
@@ -61,9 +66,12 @@ class FaultInjectingFileSystem final : public FileSystem {
   static SystemError InjectedError();
 
   FileSystem& native_ = NativeFileSystem();
+  const std::optional<FileOperation> only_;  // the operation whose calls count; all when empty
   const std::int64_t failAt_;
   const bool persistent_;
   std::int64_t calls_ = 0;
+  std::int64_t countedCalls_ = 0;
+  bool struck_ = false;
   std::vector<Fault> faults_;
   std::map<NativeHandle, bool> openHandles_;  // handle -> opened for writing
   std::vector<std::string> misuses_;

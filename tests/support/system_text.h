@@ -7,16 +7,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
 #endif
 
 namespace kalvoran::testing {
 
-// The system's own description of a failure, asked of the system itself
-// (in the user's language, without the closing line break), so that tests
-// see that the platform layer passes it on unchanged.
+// The system's description of a failure: on Windows asked of the system
+// itself (in the user's language, without the closing line break), so that
+// tests see that the platform layer passes it on unchanged.
 #ifdef _WIN32
 inline std::string SystemText(DWORD code) {
   wchar_t* text = nullptr;
@@ -38,8 +35,14 @@ inline std::string SystemText(DWORD code) {
 inline std::string HeldFileText() { return SystemText(ERROR_SHARING_VIOLATION); }
 inline std::string MissingFileText() { return SystemText(ERROR_FILE_NOT_FOUND); }
 #else
-inline std::string HeldFileText() { return std::strerror(EWOULDBLOCK); }
-inline std::string MissingFileText() { return std::strerror(ENOENT); }
+// Worded as on a German Windows.
+inline std::string HeldFileText() {
+  return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
+         "verwendet wird.";
+}
+inline std::string MissingFileText() {
+  return "Das System kann die angegebene Datei nicht finden.";
+}
 #endif
 
 }  // namespace kalvoran::testing

@@ -97,7 +97,9 @@ else
   import -window root "$out/fehler-box.png"
   report=$(copy_from "$box")
   echo "$report" >"$out/fehler-box.txt"
-  grep -Fq "$win\\in\\HELD.DAT kann nicht geöffnet werden. Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird." \
+  # The system's German text for a sharing violation: Windows' or Wine's.
+  held_text='(Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird|Freigabeverletzung)\.'
+  grep -Eq "^Datei ${win//\\/\\\\}\\\\in\\\\HELD\.DAT kann nicht geöffnet werden\. $held_text$" \
     <<<"$report" || fail "the box does not give the system's German text: $report"
   echo "   box: $(grep -F HELD <<<"$report")"
   xdotool key --window "$box" Return

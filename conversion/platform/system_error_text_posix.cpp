@@ -1,0 +1,85 @@
+#include <locale.h>
+#include <string.h>
+
+#include <cerrno>
+#include <string>
+
+#include "system_error_text.h"
+
+namespace kalvoran {
+namespace {
+
+const char* GermanText(int code) {
+  switch (code) {
+    case ENOENT:
+      return "Das System kann die angegebene Datei nicht finden.";
+    case ENOTDIR:
+      return "Das System kann den angegebenen Pfad nicht finden.";
+    case EACCES:
+    case EPERM:
+      return "Zugriff verweigert";
+    case EWOULDBLOCK:
+    case ETXTBSY:
+      return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
+             "verwendet wird.";
+    case ENOSPC:
+    case EDQUOT:
+      return "Auf dem Datentr\u00e4ger ist nicht gen\u00fcgend Speicherplatz vorhanden.";
+    case EROFS:
+      return "Das Medium ist schreibgesch\u00fctzt.";
+    case ENAMETOOLONG:
+      return "Der Dateiname oder die Erweiterung ist zu lang.";
+    case EMFILE:
+    case ENFILE:
+      return "Das System kann die Datei nicht \u00f6ffnen.";
+    case EISDIR:
+      return "Der angegebene Pfad ist ein Verzeichnis, keine Datei.";
+    case ELOOP:
+      return "Der Name der Datei kann vom System nicht aufgel\u00f6st werden.";
+    default:
+      return nullptr;
+  }
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80         ? 1
+                               : lead >> 5 == 0x6  ? 2
+                               : lead >> 4 == 0xE  ? 3
+                               : lead >> 3 == 0x1E ? 4
+                                                   : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The user's language for messages, whatever the program set for itself.
+locale_t UserMessagesLocale() {
+  static const locale_t locale = ::newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(0));
+  return locale;
+}
+
+locale_t PlainLocale() {
+  static const locale_t locale = ::newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int code) {
+  if (const char* german = GermanText(code)) return german;
+  if (const locale_t locale = UserMessagesLocale()) {
+    std::string text = ::strerror_l(code, locale);
+    // A locale in another encoding would break the UTF-8 log.
+    if (IsUtf8(text)) return text;
+  }
+  if (const locale_t locale = PlainLocale()) return ::strerror_l(code, locale);
+  return "Fehler " + std::to_string(code);
+}
+
+}  // namespace kalvoran

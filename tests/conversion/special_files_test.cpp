@@ -1,0 +1,249 @@
+// Names that are no plain file of their own: pipes, devices, links, files
+// locked by other programs. None may block the run, redirect its writing or
+// be emptied.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/system_error_text.h"
+#include "run_fixture.h"
+#include "system_text.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace kalvoran {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PriceFile;
+using testing::ReadFile;
+
+class SpecialFiles : public testing::RunFixture {
+ protected:
+  // A special input between two good ones is skipped as no price file.
+  void ExpectSkippedAsNoPriceFile(const std::string& special) {
+    const std::string before = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+    const std::string after = AddFile("C.DAT", PriceFile(295, 1, CRLF));
+    host_.log.clear();
+    Drop({before, special, after});
+    const std::vector<std::string> expected{"Datei \"" + special + "\" wird bearbeitet",
+                                            "\"" + special + "\" ist keine Preisdatei"};
+    EXPECT_EQ(std::vector<std::string>(host_.log.begin() + 5, host_.log.begin() + 7), expected);
+    EXPECT_EQ(host_.log.back(), "Job done!");
+    EXPECT_EQ(host_.log[host_.log.size() - 2], "Datei \"" + after + "\" konvertiert.");
+  }
+
+  // The run ends at the target with the reason, and nothing is written
+  // through the name.
+  void ExpectTargetRefused(const std::string& input, const std::string& reason,
+                           const std::string& target = {}) {
+    host_.log.clear();
+    Drop({input});
+    EXPECT_EQ(host_.log.back(), "Wir haben ein Problem: Datei \"" +
+                                    (target.empty() ? input + ".csv" : target) +
+                                    "\" kann nicht erstellt werden. " + reason + "!");
+  }
+};
+
+#ifndef _WIN32
+
+class Descriptor final {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST_F(SpecialFiles, InputsThatAreNoRegularFileAreNoPriceFiles) {
+  const std::string fifo = Path("FIFO.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string filledFifo = Path("VOLL.DAT");
+  ASSERT_EQ(::mkfifo(filledFifo.c_str(), 0600), 0);
+  // A writer that stays open and has put a whole price file into the pipe.
+  const Descriptor writer(::open(filledFifo.c_str(), O_RDWR | O_NONBLOCK));
+  const std::string priceFile = PriceFile(295, 2, CRLF);
+  ASSERT_EQ(::write(writer.Get(), priceFile.data(), priceFile.size()),
+            static_cast<ssize_t>(priceFile.size()));
+
+  for (const std::string& special : {fifo, filledFifo, std::string("/dev/null"),
+                                     std::string("/dev/ptmx"), std::string("/dev/zero")}) {
+    if (!fs::exists(special)) continue;
+    SCOPED_TRACE(special);
+    ExpectSkippedAsNoPriceFile(special);
+  }
+  EXPECT_FALSE(fs::exists(fifo + ".csv"));
+}
+
+TEST_F(SpecialFiles, TargetNamesThatLeadElsewhereAreRefused) {
+  const testing::TempDir elsewhere;
+  const std::string victim = elsewhere / "precious.txt";
+  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
+  const std::string target = input + ".csv";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string reason;
+  };
+  std::vector<Case> cases{
+      {"symbolic link to a file", [&] { fs::create_symlink(victim, target); },
+       std::string(SYMBOLIC_LINK_TEXT)},
+      {"dangling symbolic link", [&] { fs::create_symlink(elsewhere / "new.txt", target); },
+       std::string(SYMBOLIC_LINK_TEXT)},
+      {"symbolic link to a folder", [&] { fs::create_directory_symlink(elsewhere.Path(), target); },
+       std::string(SYMBOLIC_LINK_TEXT)},
+      {"hard link", [&] { fs::create_hard_link(victim, target); },
+       std::string(SEVERAL_HARD_LINKS_TEXT)},
+      {"FIFO without reader", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); },
+       std::string(NOT_A_REGULAR_FILE_TEXT)},
+      {"directory", [&] { fs::create_directory(target); },
+       "Der angegebene Pfad ist ein Verzeichnis, keine Datei."},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    testing::WriteFile(victim, "victim");
+    test.plant();
+    ExpectTargetRefused(input, test.reason);
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_FALSE(fs::exists(elsewhere / "new.txt"));
+    fs::remove(target);
+  }
+}
+
+TEST_F(SpecialFiles, FifoWithAReaderAtTheTargetNameIsRefused) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
+  ASSERT_EQ(::mkfifo((input + ".csv").c_str(), 0600), 0);
+  const Descriptor reader(::open((input + ".csv").c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_GE(reader.Get(), 0);
+
+  ExpectTargetRefused(input, std::string(NOT_A_REGULAR_FILE_TEXT));
+  char byte;
+  EXPECT_EQ(::read(reader.Get(), &byte, 1), 0) << "something was written into the pipe";
+}
+
+TEST_F(SpecialFiles, SymbolicLinkToTheTargetFolderIsFollowed) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  const testing::TempDir chosen;
+  fs::create_directory_symlink(chosen.Path(), Path("ziel"));
+  host_.zielVerzeichnis = Path("ziel");
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log.back(), "Job done!");
+  EXPECT_TRUE(fs::exists(chosen / "A.DAT.csv"));
+}
+
+// What office suites take on Linux: a lock of the fcntl kind on the whole
+// file, held here by the test process as another program would.
+TEST_F(SpecialFiles, FilesLockedWithFcntlAreInUse) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  const std::string target = input + ".csv";
+  testing::WriteFile(target, "kept by another program");
+  for (const short lockType : {F_RDLCK, F_WRLCK}) {
+    SCOPED_TRACE(lockType == F_RDLCK ? "read lock" : "write lock");
+    const Descriptor holder(::open(target.c_str(), O_RDWR));
+    struct flock range {};
+    range.l_type = lockType;
+    range.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder.Get(), F_SETLK, &range), 0) << errno;
+
+    ExpectTargetRefused(input, testing::HeldFileText());
+    EXPECT_EQ(ReadFile(target), "kept by another program");
+  }
+
+  const Descriptor holder(::open(input.c_str(), O_RDWR));
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder.Get(), F_SETLK, &range), 0) << errno;
+  try {
+    Drop({input});
+    ADD_FAILURE() << "an input locked by another program was read";
+  } catch (const std::exception& failure) {
+    EXPECT_EQ(failure.what(),
+              "Datei " + input + " kann nicht ge\u00f6ffnet werden. " + testing::HeldFileText());
+  }
+}
+
+TEST(SystemErrorText, CommonErrorsReadAsOnAGermanWindows) {
+  const std::string inUse =
+      "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
+      "verwendet wird.";
+  const std::string diskFull =
+      "Auf dem Datentr\u00e4ger ist nicht gen\u00fcgend Speicherplatz vorhanden.";
+  for (const auto& [code, text] : std::vector<std::pair<int, std::string>>{
+           {ENOENT, "Das System kann die angegebene Datei nicht finden."},
+           {ENOTDIR, "Das System kann den angegebenen Pfad nicht finden."},
+           {EACCES, "Zugriff verweigert"},
+           {EPERM, "Zugriff verweigert"},
+           {EWOULDBLOCK, inUse},
+           {ETXTBSY, inUse},
+           {ENOSPC, diskFull},
+           {EDQUOT, diskFull},
+           {EROFS, "Das Medium ist schreibgesch\u00fctzt."},
+           {ENAMETOOLONG, "Der Dateiname oder die Erweiterung ist zu lang."},
+           {EMFILE, "Das System kann die Datei nicht \u00f6ffnen."},
+           {ENFILE, "Das System kann die Datei nicht \u00f6ffnen."},
+           {EISDIR, "Der angegebene Pfad ist ein Verzeichnis, keine Datei."},
+           {ELOOP, "Der Name der Datei kann vom System nicht aufgel\u00f6st werden."},
+       }) {
+    EXPECT_EQ(SystemErrorText(code), text) << code;
+  }
+  // Anything else is the system's own text.
+  EXPECT_FALSE(SystemErrorText(EIO).empty());
+}
+
+TEST_F(SpecialFiles, FailedOpensNameTheirCauseInGerman) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  for (const auto& [path, reason] : std::vector<std::pair<std::string, std::string>>{
+           {Path("FEHLT.DAT"), "Das System kann die angegebene Datei nicht finden."},
+           {Path("fehlt/A.DAT"), "Das System kann den angegebenen Pfad nicht finden."},
+           {Path(std::string(300, 'x')), "Der Dateiname oder die Erweiterung ist zu lang."},
+       }) {
+    try {
+      Drop({path});
+      ADD_FAILURE() << path;
+    } catch (const std::exception& failure) {
+      EXPECT_EQ(failure.what(), "Datei " + path + " kann nicht ge\u00f6ffnet werden. " + reason);
+    }
+  }
+  host_.zielVerzeichnis = Path("fehlt");
+  ExpectTargetRefused(input, "Das System kann den angegebenen Pfad nicht finden.",
+                      Path("fehlt/A.DAT.csv"));
+}
+
+#else
+
+// NUL opens like a file and reads as empty; CON would need a console.
+TEST_F(SpecialFiles, DevicesAreNoPriceFiles) { ExpectSkippedAsNoPriceFile("NUL"); }
+
+TEST_F(SpecialFiles, TargetWithASecondNameIsRefused) {
+  const testing::TempDir elsewhere;
+  const std::string victim = elsewhere / "precious.txt";
+  testing::WriteFile(victim, "victim");
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  fs::create_hard_link(testing::NativePath(victim), testing::NativePath(input + ".csv"));
+
+  ExpectTargetRefused(input, std::string(SEVERAL_HARD_LINKS_TEXT));
+  EXPECT_EQ(ReadFile(victim), "victim");
+}
+
+#endif
+
+}  // namespace
+}  // namespace kalvoran

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion_host.h"
+
+namespace kalvoran {
+
+// What one call of kalvoran-run asks for.
+struct RunRequest {
+  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
+  std::string zielVerzeichnis;  // empty: the first file's folder
+  std::vector<std::string> paths;
+};
+
+// Reads the arguments (UTF-8, the program's name first). Returns the exit
+// status when the program is to end here: 0 after --help or --version,
+// which go to standard output, and 2 after a bad argument, which is named
+// on standard error. Relative paths come back absolute, as a drop hands
+// them.
+std::optional<int> ParseCommandLine(std::vector<std::string> arguments, RunRequest& request);
+
+}  // namespace kalvoran
