@@ -6,6 +6,8 @@
 #include <csignal>
 #endif
 
+#include <QGuiApplication>
+
 #include "main_form.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   kalvoran::ReportingApplication application(argc, argv);
+  // Lets Linux desktops match the window to kalvoran.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kalvoran"));
   // The program speaks German only; without the file Qt's texts stay English.
   kalvoran::InstallGermanQtTranslation(application);
   // Destroyed only after the event loop has returned, which a run inside a

@@ -4,11 +4,9 @@
 # license texts that shipping them requires.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
-set(KALVORAN_QT_TRANSLATIONS_DIR /usr/share/qt6/translations CACHE PATH
-    "Folder holding qtbase_de.qm of the same Qt version")
-set(qt_german ${KALVORAN_QT_TRANSLATIONS_DIR}/qtbase_de.qm)
+set(qt_german ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_de.qm)
 if(NOT EXISTS ${qt_german})
-  message(FATAL_ERROR "${qt_german} is missing (Debian: qt6-translations-l10n)")
+  message(FATAL_ERROR "${qt_german} is missing: Qt's German texts, which the program loads")
 endif()
 
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64 mingw-w64 qt6-base-dev qt6-base-dev-tools
-          dpkg-dev xz-utils)
+          qt6-translations-l10n dpkg-dev xz-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -108,6 +108,11 @@ mingw_gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)
 cp "$mingw_gcc_dir/libgcc_s_seh-1.dll" "$mingw_gcc_dir/libstdc++-6.dll" \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$prefix/bin/"
 find "$prefix" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+# Qt's German texts, from Debian's translations of the same version; the
+# translations are not part of qtbase's source.
+mkdir -p "$prefix/translations"
+cp /usr/share/qt6/translations/qtbase_de.qm "$prefix/translations/"
 
 # The license texts that shipping these libraries requires: Qt's, those of
 # the third-party code built into it, and MinGW's runtime.
