@@ -39,9 +39,11 @@ start_program() {  # exe
 # The centre of the crimson arrow on the screen: where a user drops.
 find_drop_point() {
   import -window root "$out/screen.png"
-  read -r drop_x drop_y < <(convert "$out/screen.png" -fill black +opaque '#DC143C' \
-    -fill white -opaque '#DC143C' -trim -format '%[fx:int(page.x+w/2)] %[fx:int(page.y+h/2)]' info:)
-  [ -n "${drop_y:-}" ] || { echo "no crimson arrow on the screen" >&2; return 1; }
+  drop_x= drop_y=
+  read -r drop_x drop_y < <(convert "$out/screen.png" -fuzz 3% -fill black +opaque '#DC143C' \
+    -fill white -opaque '#DC143C' -trim -format '%[fx:int(page.x+w/2)] %[fx:int(page.y+h/2)]\n' \
+    info:) || true
+  [ -n "$drop_y" ] || { echo "no crimson arrow on the screen" >&2; return 1; }
 }
 
 # A real X11 drag: the drag source, a separate Linux program, starts the drag
@@ -74,13 +76,19 @@ drag_files() {  # file...
   source_pid=
 }
 
-# What Ctrl+C copies from the focused widget of a window, as text.
-copy_from() {  # window id, keys before the copy...
+# What Ctrl+C copies from a window, as text: the pointer rests at a point of
+# the window, the window gets the focus, and the keys are sent to it.
+copy_from() {  # window id, x, y, keys before the copy...
   local window=$1
-  shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  printf '' | xclip -selection clipboard
-  xdotool key --window "$window" "$@" ctrl+c
+  xdotool mousemove --sync "$2" "$3"
+  shift 3
+  # Without a window manager the focus is not always reported back, so
+  # nothing here waits for it.
+  xdotool click 1
+  sleep 0.5
+  # xclip stays to serve what it set; it must not hold the caller's output.
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  timeout 10 xdotool key "$@" ctrl+c
   sleep 1
-  xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
+  timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
 }
