@@ -93,3 +93,4 @@ if [ ! -x "$linux_build/tests/windows/kalvoran-drag-source" ]; then
 fi
 "$root/tools/windows/window-end-to-end.sh" "$build"/packages/Kalvoran-*-win64.zip \
   "$build/kalvoran" "$linux_build"
+"$root/tools/windows/installer-test.sh" "$build"/packages/Kalvoran-*-win64-setup.exe

@@ -2,7 +2,8 @@
 ; the user's own programs folder, with a Start-menu entry and an uninstaller
 ; that Windows lists under "Apps".
 ;   makensis -DVERSION=x.y.z -DSTAGE=<deployed program> -DICON=<.ico> -DOUTFILE=<setup.exe> installer.nsi
-Unicode true
+; A 64-bit installer for a 64-bit program.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
