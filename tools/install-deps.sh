@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only those that are missing.
+# Installs the Debian packages the build needs, and only those that are
+# missing; with arguments, the packages named instead. Reports on stderr.
+#   tools/install-deps.sh [PACKAGE...]
 set -euo pipefail
+exec >&2
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev qt6-base-dev gawk
           clang libclang-rt-14-dev qt6-translations-l10n)
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -17,19 +17,7 @@ wine_run=$root/tools/windows/wine.sh
 use_wine=${KALVORAN_WINE:-1}
 packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest libcli11-dev)
 [ "$use_wine" = 0 ] || packages+=(wine wine64 locales xvfb xauth xdotool xclip imagemagick)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+"$root/tools/install-deps.sh" "${packages[@]}"
 
 start_wine() {
   # The German system that Wine plays, compiled into the build folder so the

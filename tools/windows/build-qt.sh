@@ -14,19 +14,7 @@ jobs=$(nproc)
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64 mingw-w64 qt6-base-dev qt6-base-dev-tools
           qt6-translations-l10n dpkg-dev xz-utils)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
-fi
+"$root/tools/install-deps.sh" "${packages[@]}"
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake

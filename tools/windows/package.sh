@@ -10,19 +10,7 @@ build=$root/build-windows
 jobs=$(nproc)
 
 packages=(nsis qt6-translations-l10n)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+"$root/tools/install-deps.sh" "${packages[@]}"
 
 qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
 echo "Qt for Windows: $qt"
