@@ -279,18 +279,6 @@ bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::strin
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-// A failed directory test reads as "no directory" for a file, and an input
-// that fails to close has been read completely: neither loses anything.
-std::optional<FaultInjectingFileSystem::Fault> FirstHarmfulFault(
-    const FaultInjectingFileSystem& fileSystem) {
-  for (const auto& fault : fileSystem.Faults()) {
-    if (fault.operation == FileOperation::IsDirectory) continue;
-    if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
-    return fault;
-  }
-  return std::nullopt;
-}
-
 void CheckReported(const Outcome& outcome, const Outcome& reference,
                    const FaultInjectingFileSystem::Fault& fault) {
   const std::vector<std::string>& log = outcome.log;
@@ -350,7 +338,7 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
   for (const auto& [name, content] : outcome.targets) {
     REQUIRE(reference.targets.contains(name) && reference.targets.at(name).starts_with(content));
   }
-  if (const auto fault = FirstHarmfulFault(fileSystem)) {
+  if (const auto fault = fileSystem.FirstHarmfulFault()) {
     CheckReported(outcome, reference, *fault);
   } else {
     REQUIRE(!outcome.thrown && outcome.log == reference.log &&

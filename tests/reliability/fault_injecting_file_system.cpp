@@ -107,4 +107,18 @@ bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentit
   return native_.IdentifyPath(path, identity);
 }
 
+// Faults that lose nothing: a failed directory test reads as "no directory"
+// for a file, a failed look at a new group file's name as "no file of this
+// input there" (the run has no two names of one file), and an input that
+// fails to close has been read completely.
+std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHarmfulFault() const {
+  for (const auto& fault : faults_) {
+    if (fault.operation == FileOperation::IsDirectory) continue;
+    if (fault.operation == FileOperation::IdentifyPath) continue;
+    if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
+    return fault;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kalvoran::testing

@@ -55,6 +55,9 @@ class FaultInjectingFileSystem final : public FileSystem {
 
   std::int64_t Calls() const { return calls_; }
   const std::vector<Fault>& Faults() const { return faults_; }
+  // The first fault that can cost the run anything; see the definition for
+  // the faults that lose nothing.
+  std::optional<Fault> FirstHarmfulFault() const;
   std::size_t OpenHandles() const { return openHandles_.size(); }
   // Calls on handles that are not open, double closes included.
   const std::vector<std::string>& Misuses() const { return misuses_; }

@@ -84,21 +84,6 @@ bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::strin
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-// Faults that lose nothing: a failed directory test reads as "no directory"
-// for a file, a failed look at a new group file's name as "no file of this
-// input there" (the run has no two names of one file), and an input that
-// fails to close has been read completely.
-std::optional<FaultInjectingFileSystem::Fault> FirstHarmfulFault(
-    const FaultInjectingFileSystem& fileSystem) {
-  for (const auto& fault : fileSystem.Faults()) {
-    if (fault.operation == FileOperation::IsDirectory) continue;
-    if (fault.operation == FileOperation::IdentifyPath) continue;
-    if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
-    return fault;
-  }
-  return std::nullopt;
-}
-
 // Lines counted per target path in "%d Zeilen in Datei %s geschrieben.".
 std::map<std::string, long> CountedLines(const std::vector<std::string>& log) {
   static const std::regex countLine("(\\d+) Zeilen in Datei (.*) geschrieben\\.");
@@ -226,7 +211,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         EXPECT_TRUE(fileSystem.Misuses().empty()) << fileSystem.Misuses().front();
         EXPECT_TRUE(outcome.dropTargetEnabled);
         EXPECT_FALSE(outcome.busyIndicatorVisible);
-        const auto fault = FirstHarmfulFault(fileSystem);
+        const auto fault = fileSystem.FirstHarmfulFault();
         ExpectNothingLost(outcome, reference, CountedLinesAreStored(split, persistent, fault));
 
         if (!fault) {
