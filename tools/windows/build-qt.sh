@@ -40,6 +40,13 @@ configure_args=(
   -DFEATURE_xml=OFF
   -DFEATURE_openssl=OFF
   -DFEATURE_icu=OFF
+  # Nothing that is neither packaged nor loaded by the tests: no Direct2D
+  # platform plugin, no image-format plugins (the program's images are PNG,
+  # which Qt reads without a plugin).
+  -DFEATURE_direct2d=OFF
+  -DFEATURE_gif=OFF
+  -DFEATURE_ico=OFF
+  -DFEATURE_jpeg=OFF
   # Debian's source has no src/3rdparty/wintab, which tablet events need.
   -DFEATURE_tabletevent=OFF
   # The libraries Qt brings along, not those that happen to lie in the
