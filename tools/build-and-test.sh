@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, then the
-# conversion tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a minute, and last the Windows build under Wine.
+# Builds everything and runs every test: the format check, the normal build,
+# then the conversion tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a minute, and last the
+# Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 "$root/tools/install-deps.sh"
+"$root/tools/check-format.sh"
 
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j "$jobs"

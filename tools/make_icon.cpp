@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
-
 #include <cstdio>
 #include <vector>
 

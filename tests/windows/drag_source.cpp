@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
-
 #include <cstdio>
 
 namespace {
