@@ -8,6 +8,10 @@
 #
 # The cross build runs the host's moc, rcc and uic, which is why the source
 # must be exactly the installed version.
+#   tools/windows/build-qt.sh [--install-deps-only]
+# --install-deps-only installs the packages the build needs and stops, so
+# that a caller can run the build itself in the background without two
+# apt-get at once.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 jobs=$(nproc)
@@ -15,6 +19,7 @@ jobs=$(nproc)
 packages=(cmake ninja-build g++-mingw-w64-x86-64 mingw-w64 qt6-base-dev qt6-base-dev-tools
           qt6-translations-l10n dpkg-dev xz-utils)
 "$root/tools/install-deps.sh" "${packages[@]}"
+[ "${1:-}" != --install-deps-only ] || exit 0
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
@@ -63,6 +68,15 @@ configure_args=(
 config_hash=$( (printf '%s\n' "${configure_args[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
 cache_root=${KALVORAN_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalvoran}
 prefix=$cache_root/qt-$qt_version-mingw-w64-$config_hash
+
+# One build per configuration at a time: a second caller waits for the
+# first and then takes its result from the cache.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/qt-$qt_version-$config_hash.lock"
+if ! flock -n 9; then
+  echo "Waiting for another build of Qt $qt_version for Windows" >&2
+  flock 9
+fi
 
 if [ -f "$prefix/.complete" ]; then
   echo "Qt $qt_version for Windows is in the cache." >&2
