@@ -1,15 +1,16 @@
 #include "command_line.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "control_characters.h"
 
 namespace kalvoran {
 namespace {
 
-constexpr const char* kProgram = "kalvoran-run";
+constexpr std::string_view kProgram = "kalvoran-run";
 
 const std::map<std::string, SettingEntry> kLineEnds{{"crlf", SettingEntry::mi_CRLF},
                                                     {"lf", SettingEntry::mi_LF},
@@ -26,73 +27,173 @@ std::string Absolute(const std::string& path) {
   return error ? path : std::string(absolute.begin(), absolute.end());
 }
 
-void Print(std::FILE* stream, const std::string& text) {
-  std::fputs(text.c_str(), stream);
-  std::fflush(stream);
+// False when the text could not be written whole.
+bool Print(std::FILE* stream, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
 }
 
-}  // namespace
+struct ArgumentError {
+  std::string text;
+};
 
-std::optional<int> ParseCommandLine(std::vector<std::string> arguments, RunRequest& request) {
-  CLI::App app(
-      "Converts price files of the layouts PD 2009 and PD 2012 into semicolon-separated\n"
-      "files, as one drop of the files on the Kalvoran window does, and prints the log\n"
-      "to standard output, one line per entry, control characters escaped.",
-      kProgram);
-  app.allow_windows_style_options(false);
-  app.footer(
-      "Exit status: 0 when the run ended with \"Job done!\", 1 when it ended otherwise\n"
-      "or the log could not be written (an input that cannot be opened is reported on\n"
-      "standard error), 2 for bad arguments.");
-
+// The options as they were given, before they become settings.
+struct Options {
+  bool help = false;
+  bool version = false;
   std::string suffix = "csv";
   std::string lineEnd = "crlf";
   bool euro = false;
   bool split = false;
-  // Answered before the other arguments are checked, as --help is.
-  app.add_flag_callback(
-      "--version", [] { throw CLI::CallForVersion(); }, "Print the program's version and exit");
-  app.add_option("--suffix", suffix, "Suffix of the target files (default: csv)")
-      ->check(CLI::IsMember({"csv", "txt"}))
-      ->option_text("csv|txt");
-  app.add_option("--eol", lineEnd, "Line end after every output line (default: crlf; none: no run)")
-      ->check(CLI::IsMember({"crlf", "lf", "cr", "lfcr", "none"}))
-      ->option_text("crlf|lf|cr|lfcr|none");
-  app.add_flag("--euro", euro, "Turn the PD 2009 amounts from cents into euros");
-  app.add_flag("--split", split, "One target file per main product group (HWG)");
-  app.add_option("--target", request.zielVerzeichnis,
-                 "Folder of the target files (default: the first file's folder)")
-      ->option_text("DIR");
-  app.add_option("PATH", request.paths, "Price files to convert, in this order")
-      ->required()
-      ->option_text("...");
+  bool json = false;
+  bool quiet = false;
+  std::optional<std::string> target;
+  std::vector<std::string> paths;
+};
 
-  // CLI11 takes the arguments last first, without the program's name.
-  if (!arguments.empty()) arguments.erase(arguments.begin());
-  std::reverse(arguments.begin(), arguments.end());
-  try {
-    app.parse(arguments);
-    if (std::count(request.paths.begin(), request.paths.end(), "-") > 0) {
-      throw CLI::ValidationError("PATH", "- (standard input) cannot be converted; name a file");
+std::string Choices(std::string_view value, std::string_view option, std::string_view choices) {
+  return "Wert \"" + std::string(value) + "\" f\u00fcr " + std::string(option) +
+         " ist ung\u00fcltig; erlaubt: " + std::string(choices);
+}
+
+// Reads the arguments as given; the first error found is thrown.
+Options ReadOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  bool onlyPaths = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (onlyPaths || argument.empty() || argument[0] != '-') {
+      options.paths.push_back(argument);
+      continue;
     }
-  } catch (const CLI::CallForHelp&) {
-    Print(stdout, app.help());
-    return 0;
-  } catch (const CLI::CallForVersion&) {
-    Print(stdout, std::string(kProgram) + " " + KALVORAN_VERSION + "\n");
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    Print(stderr, std::string(kProgram) + ": " + error.what() + "\nTry '" + kProgram +
-                      " --help' for more information.\n");
+    if (argument == "--") {
+      onlyPaths = true;
+      continue;
+    }
+    if (argument == "-") {
+      throw ArgumentError{
+          "- (die Standardeingabe) kann nicht umgewandelt werden; bitte eine Datei nennen"};
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::optional<std::string> attached =
+        equals == std::string::npos ? std::nullopt
+                                    : std::optional<std::string>(argument.substr(equals + 1));
+    const auto flag = [&](bool& field) {
+      if (attached) throw ArgumentError{"Option " + name + " nimmt keinen Wert"};
+      field = true;
+    };
+    // An empty value is an error, never a reason to take the next argument.
+    const auto value = [&]() -> std::string {
+      std::string given;
+      if (attached) {
+        given = *attached;
+      } else if (i + 1 < arguments.size()) {
+        given = arguments[++i];
+      } else {
+        throw ArgumentError{"Option " + name + " braucht einen Wert"};
+      }
+      if (given.empty()) throw ArgumentError{"Option " + name + " braucht einen Wert"};
+      return given;
+    };
+    if (name == "-h" || name == "--help") {
+      flag(options.help);
+    } else if (name == "--version") {
+      flag(options.version);
+    } else if (name == "--euro") {
+      flag(options.euro);
+    } else if (name == "--split") {
+      flag(options.split);
+    } else if (name == "--json") {
+      flag(options.json);
+    } else if (name == "--quiet") {
+      flag(options.quiet);
+    } else if (name == "--suffix") {
+      options.suffix = value();
+      if (options.suffix != "csv" && options.suffix != "txt") {
+        throw ArgumentError{Choices(options.suffix, name, "csv, txt")};
+      }
+    } else if (name == "--eol") {
+      options.lineEnd = value();
+      if (options.lineEnd != "none" && !kLineEnds.contains(options.lineEnd)) {
+        throw ArgumentError{Choices(options.lineEnd, name, "crlf, lf, cr, lfcr, none")};
+      }
+    } else if (name == "--target") {
+      options.target = value();
+    } else {
+      throw ArgumentError{"unbekannte Option " + name};
+    }
+  }
+  if (options.help || options.version) return options;
+  if (options.json && options.quiet) {
+    throw ArgumentError{"--json und --quiet schlie\u00dfen einander aus"};
+  }
+  if (options.paths.empty()) throw ArgumentError{"mindestens ein PFAD ist anzugeben"};
+  return options;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "Aufruf: kalvoran-run [OPTIONEN] [--] PFAD...\n"
+         "\n"
+         "Wandelt Preisdateien der Formate PD 2009 und PD 2012 in Semikolon-getrennte\n"
+         "Dateien um, wie es ein Ablegen der Dateien auf dem Kalvoran-Fenster tut, und\n"
+         "schreibt das Protokoll auf die Standardausgabe, eine Zeile je Eintrag,\n"
+         "Steuerzeichen maskiert.\n"
+         "\n"
+         "Optionen:\n"
+         "  -h, --help           diese Hilfe zeigen und beenden\n"
+         "  --version            die Version zeigen und beenden\n"
+         "  --suffix csv|txt     Endung der Zieldateien (Vorgabe: csv)\n"
+         "  --eol crlf|lf|cr|lfcr|none\n"
+         "                       Zeilenende jeder Ausgabezeile (Vorgabe: crlf;\n"
+         "                       none: kein Lauf)\n"
+         "  --euro               Betr\u00e4ge von PD 2009 von Cent in Euro umrechnen\n"
+         "  --split              eine Zieldatei je Hauptwarengruppe (HWG)\n"
+         "  --target ORDNER      Ordner der Zieldateien (Vorgabe: der Ordner der ersten\n"
+         "                       Datei)\n"
+         "  --json               das Protokoll als JSON Lines: ein Objekt je Zeile, am\n"
+         "                       Ende eines mit \"event\": \"summary\"\n"
+         "  --quiet              nur Zeilen, die etwas Nicht- oder Teilumgewandeltes\n"
+         "                       oder einen Fehler melden\n"
+         "  PFAD...              die umzuwandelnden Preisdateien, in dieser Reihenfolge\n"
+         "\n"
+         "Exit-Status:\n"
+         "  0  jeder PFAD wurde ganz umgewandelt\n"
+         "  3  der Lauf endete mit \"Job done!\", aber mindestens ein PFAD wurde nicht\n"
+         "     oder nur zum Teil umgewandelt\n"
+         "  1  der Lauf endete mit einem Fehler (eine Eingabe, die sich nicht \u00f6ffnen\n"
+         "     l\u00e4sst, wird auf der Standardfehlerausgabe gemeldet), oder das\n"
+         "     Protokoll lie\u00df sich nicht schreiben\n"
+         "  2  ung\u00fcltige Argumente\n";
+}
+
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
+                                    RunRequest& request) {
+  Options options;
+  try {
+    options = ReadOptions(arguments);
+  } catch (const ArgumentError& error) {
+    Print(stderr, std::string(kProgram) + ": " + EscapeControlCharacters(error.text) +
+                      "\nMehr dazu: " + std::string(kProgram) + " --help\n");
     return 2;
   }
+  if (options.help) return Print(stdout, HelpText()) ? 0 : 1;
+  if (options.version) {
+    return Print(stdout, std::string(kProgram) + " " + KALVORAN_VERSION + "\n") ? 0 : 1;
+  }
 
-  request.checked[SettingEntry::mi_CSV] = suffix == "csv";
-  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == lineEnd;
-  request.checked[SettingEntry::mi_EURO] = euro;
-  request.checked[SettingEntry::mi_HWG_Trennen] = split;
-  request.zielVerzeichnis = Absolute(request.zielVerzeichnis);
+  request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
+  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
+  request.checked[SettingEntry::mi_EURO] = options.euro;
+  request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
+  request.zielVerzeichnis = options.target ? Absolute(*options.target) : std::string();
+  request.paths = std::move(options.paths);
   for (std::string& path : request.paths) path = Absolute(path);
+  request.logStyle = options.json    ? LogStyle::Json
+                     : options.quiet ? LogStyle::Quiet
+                                     : LogStyle::Text;
   return std::nullopt;
 }
 

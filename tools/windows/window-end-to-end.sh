@@ -40,7 +40,7 @@ pd2009_record() {
 for number in 11 12 13; do pd2012_record $number 07; printf '\r\n'; done >"$work/in/PL2012.DAT"
 for number in 21 22; do pd2009_record $number 01; printf '\n'; done >"$work/in/PL2009.DAT"
 cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
-"$linux_build/tools/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
+"$linux_build/cli/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
   "$work/in/PL2009.DAT" >/dev/null
 
 failures=0
@@ -84,7 +84,7 @@ echo "== a file that another Wine process holds"
 # which stays to serve the clipboard.)
 rm -f "$out/hold.in" "$out/hold.out"
 mkfifo "$out/hold.in"
-"$wine_run" "$core_build/tests/tools/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
+"$wine_run" "$core_build/tests/cli/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
   <"$out/hold.in" >"$out/hold.out" &
 holder=$!
 sleep 600 >"$out/hold.in" &
