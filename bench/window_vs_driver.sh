@@ -18,7 +18,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 rounds=${2:-5}
-run="$build/tools/kalvoran-run"
+run="$build/cli/kalvoran-run"
 window="$build/bench/window_drop_bench"
 generate="$build/bench/generate_price_file"
 for tool in "$run" "$window" "$generate"; do

@@ -15,7 +15,7 @@ windows_build=$root/build-windows
 wine_run=$root/tools/windows/wine.sh
 export WINEPREFIX=$windows_build/wine-prefix
 generate=$linux_build/bench/generate_price_file
-run_exe=$windows_build/kalvoran/tools/kalvoran-run.exe
+run_exe=$windows_build/kalvoran/cli/kalvoran-run.exe
 zip=$(ls "$windows_build"/packages/Kalvoran-*-win64.zip 2>/dev/null | head -n 1)
 for tool in "$generate" "$run_exe" "$zip" "$linux_build/tests/windows/kalvoran-drag-source"; do
   [ -e "$tool" ] || { echo "missing $tool: build and package first" >&2; exit 1; }

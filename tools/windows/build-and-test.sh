@@ -15,7 +15,7 @@ wine_run=$root/tools/windows/wine.sh
 
 # Only this job needs them, so they stay out of the Linux package list.
 use_wine=${KALVORAN_WINE:-1}
-packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest libcli11-dev)
+packages=(cmake make g++-mingw-w64-x86-64 mingw-w64 googletest nlohmann-json3-dev)
 [ "$use_wine" = 0 ] || packages+=(wine wine64 locales xvfb xauth xdotool xclip imagemagick)
 "$root/tools/install-deps.sh" "${packages[@]}"
 

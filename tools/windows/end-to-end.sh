@@ -11,16 +11,16 @@ windows_build=$(cd "$1" && pwd)
 wine_run=$root/tools/windows/wine.sh
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
 
-run_exe=$windows_build/tools/kalvoran-run.exe
-hold_exe=$windows_build/tests/tools/kalvoran-hold-file.exe
+run_exe=$windows_build/cli/kalvoran-run.exe
+hold_exe=$windows_build/tests/cli/kalvoran-hold-file.exe
 
 # The Linux build is the reference for the bytes of the target files.
-linux_run=$root/build/tools/kalvoran-run
+linux_run=$root/build/cli/kalvoran-run
 if [ ! -x "$linux_run" ]; then
   cmake -S "$root" -B "$root/build-windows/linux-reference" -DCMAKE_BUILD_TYPE=Release \
     -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_TESTS=OFF -DKALVORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build "$root/build-windows/linux-reference" -j 2 --target kalvoran-run >/dev/null
-  linux_run=$root/build-windows/linux-reference/tools/kalvoran-run
+  linux_run=$root/build-windows/linux-reference/cli/kalvoran-run
 fi
 
 # C:\kalvoran-e2e is this folder; K: is a drive whose root is drive-k.

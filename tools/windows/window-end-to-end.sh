@@ -6,7 +6,8 @@
 # that another Wine process holds without sharing is dropped last.
 # Checks: the target files are byte for byte those of the Linux build, the
 # log shows the Windows paths, and the held file brings up the "Fehler" box
-# with the system's German text.
+# with the system's German text. kalvoran-run.exe from the same zip runs a
+# conversion as a scheduled job would and reports it as JSON Lines.
 # Usage: window-end-to-end.sh ZIP CORE-WINDOWS-BUILD LINUX-BUILD
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -40,7 +41,7 @@ pd2009_record() {
 for number in 11 12 13; do pd2012_record $number 07; printf '\r\n'; done >"$work/in/PL2012.DAT"
 for number in 21 22; do pd2009_record $number 01; printf '\n'; done >"$work/in/PL2009.DAT"
 cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
-"$linux_build/tools/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
+"$linux_build/cli/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
   "$work/in/PL2009.DAT" >/dev/null
 
 failures=0
@@ -48,6 +49,25 @@ fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
 }
+
+echo "== kalvoran-run.exe from $(basename "$zip"): a console program beside kalvoran.exe"
+run_exe=$(dirname "$exe")/kalvoran-run.exe
+if [ ! -f "$run_exe" ]; then
+  fail "no kalvoran-run.exe beside kalvoran.exe in $zip"
+else
+  x86_64-w64-mingw32-objdump -p "$run_exe" | grep -q 'Subsystem.*(Windows CUI)' \
+    || fail "kalvoran-run.exe is no console program"
+  mkdir -p "$work/run"
+  rc=0
+  "$wine_run" "$run_exe" --json --target "$win\\run" "$win\\in\\PL2012.DAT" "$win\\in" \
+    >"$out/run.jsonl" 2>"$out/run.err" || rc=$?
+  [ "$rc" = 3 ] || fail "kalvoran-run.exe: exit status $rc, expected 3 (a folder was dropped)"
+  cmp -s "$work/run/PL2012.DAT.csv" "$work/linux/PL2012.DAT.csv" \
+    || fail "kalvoran-run.exe: PL2012.DAT.csv differs from the Linux build's"
+  tail -n 1 "$out/run.jsonl" | tr -d '\r' \
+    | grep -q '^{"event":"summary","run":"finished","exit_status":3,' \
+    || fail "kalvoran-run.exe: no summary of a finished run: $(tail -n 1 "$out/run.jsonl")"
+fi
 
 trap 'kill "${keeper:-}" 2>/dev/null || true; stop_desktop' EXIT
 start_display
@@ -84,7 +104,7 @@ echo "== a file that another Wine process holds"
 # which stays to serve the clipboard.)
 rm -f "$out/hold.in" "$out/hold.out"
 mkfifo "$out/hold.in"
-"$wine_run" "$core_build/tests/tools/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
+"$wine_run" "$core_build/tests/cli/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
   <"$out/hold.in" >"$out/hold.out" &
 holder=$!
 sleep 600 >"$out/hold.in" &

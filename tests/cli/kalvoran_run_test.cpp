@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,8 @@ class KalvoranRun : public ::testing::Test {
     const std::string out = dir_ / "stdout.txt";
     const std::string err = dir_ / "stderr.txt";
     testing::WriteFile(out, "");
-    command.append(stdoutRedirect.empty() ? " >" + Quoted(out) : " " + stdoutRedirect)
-        .append(" 2>")
-        .append(Quoted(err));
+    command.append(stdoutRedirect.empty() ? " >" + Quoted(out) : " " + stdoutRedirect);
+    if (stdoutRedirect.find("2>") == std::string::npos) command.append(" 2>").append(Quoted(err));
 #ifdef _WIN32
     if (!workingDir.empty()) command = "cd /d " + Quoted(workingDir) + " && " + command;
     // cmd.exe drops the outer quotes of a command line that begins with one.
@@ -88,7 +89,8 @@ TEST_F(KalvoranRun, ConvertsWithTheGivenSettingsAndPrintsTheLog) {
   const Result result = Run({"--suffix", "txt", "--eol", "lfcr", "--euro", "--split", "--target",
                              target, "--", input, ""});
 
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // The empty name is not converted.
+  EXPECT_EQ(result.exitCode, 3) << result.err;
   const std::string completedTarget = target + DirectorySeparator(NATIVE_PATH_STYLE);
   const std::string targetFile = completedTarget + "PL2009.DAT_07.txt";
   EXPECT_EQ(result.out, "Datei \"" + input + "\" wird bearbeitet\n" + "Datei Format von \"" +
@@ -103,18 +105,66 @@ TEST_F(KalvoranRun, ConvertsWithTheGivenSettingsAndPrintsTheLog) {
   EXPECT_NE(ReadFile(targetFile).find(";000123,45;"), std::string::npos);
 }
 
-TEST_F(KalvoranRun, ExitCodesTellHowTheRunEnded) {
+// One row per way a run can end; the status comes from what became of the
+// paths, never from the wording of the log.
+TEST_F(KalvoranRun, ExitStatusTellsHowTheRunEnded) {
+  const std::string clean = dir_ / "A.DAT";
+  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
+  const std::string shortFile = dir_ / "KURZ.DAT";
+  testing::WriteFile(shortFile, "kurz");
+  const std::string folder = dir_ / "ordner";
+  std::filesystem::create_directory(folder);
+  const std::string record = testing::PriceRecord(166, 0);
+  const std::string shifted = dir_ / "VERSCHOBEN.DAT";
+  testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
+  const std::string tail = dir_ / "REST.DAT";
+  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
   const std::string missing = dir_ / "FEHLT.DAT";
-  const Result failed = Run({missing});
-  EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(failed.out, "Datei \"" + missing + "\" wird bearbeitet\n");
-  // The system's reason ends in a letter, so the report adds the period.
-  EXPECT_TRUE(failed.err.starts_with("Datei " + missing + " kann nicht ge\u00f6ffnet werden. "));
-  EXPECT_TRUE(failed.err.ends_with(".\n")) << failed.err;
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitStatus;
+  };
+  const std::vector<Case> cases{
+      {"clean", {clean, clean}, 0},
+      {"not a price file", {clean, shortFile}, 3},
+      {"folder", {folder, clean}, 3},
+      {"empty name", {clean, ""}, 3},
+      {"shifted record", {shifted}, 3},
+      {"tail", {tail}, 3},
+      {"failure in the records", {"--target", dir_ / "gibt-es-nicht", clean}, 1},
+      {"input that cannot be opened", {clean, missing}, 1},
+      {"no line end", {"--eol", "none", clean}, 1},
+      {"bad argument", {"--bogus", clean}, 2},
+      {"empty value", {"--target=", clean, clean}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.arguments).exitCode, c.exitStatus);
+  }
+}
 
-  const Result noLineEnd = Run({"--eol", "none", missing});
-  EXPECT_EQ(noLineEnd.exitCode, 1);
-  EXPECT_EQ(noLineEnd.out, "Zeilenende muss CR, LF, LF/CR oder CR/LF sein\n");
+TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
+  const std::string done = dir_ / "A.DAT";
+  testing::WriteFile(done, testing::PriceFile(295, 1, "\r\n"));
+  const std::string missing = dir_ / "FEHLT.DAT";
+  const std::string both = dir_ / "both.txt";
+
+  const Result failed = Run({done, missing, done}, {}, ">" + Quoted(both) + " 2>&1");
+
+  EXPECT_EQ(failed.exitCode, 1);
+  const std::string log = ReadFile(both);
+  // Every log line up to the failure, then the report.
+  const std::string expectedStart = "Datei \"" + done + "\" wird bearbeitet\n";
+  EXPECT_TRUE(log.starts_with(expectedStart)) << log;
+  const std::string lastLogLine = "Datei \"" + missing + "\" wird bearbeitet\n";
+  const std::size_t at = log.find(lastLogLine);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(at), '\n'), 5);
+  const std::string report = log.substr(at + lastLogLine.size());
+  // The system's reason ends in a letter, so the report adds the period.
+  EXPECT_TRUE(report.starts_with("Datei " + missing + " kann nicht ge\u00f6ffnet werden. ")) << log;
+  EXPECT_TRUE(report.ends_with(".\n")) << report;
 }
 
 // The conventions of a command-line tool, one row each: what goes to which
@@ -134,8 +184,9 @@ TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
     };
   };
   const auto helpText = [](const std::string& text) {
-    for (const char* option : {"Usage: kalvoran-run", "-h,--help", "--version", "--suffix", "--eol",
-                               "--euro", "--split", "--target", "PATH"}) {
+    for (const char* option :
+         {"Aufruf: kalvoran-run", "-h, --help", "--version", "--suffix", "--eol", "--euro",
+          "--split", "--target", "--json", "--quiet", "PFAD", "Exit-Status", "  3  "}) {
       if (text.find(option) == std::string::npos) return false;
     }
     return true;
@@ -146,24 +197,33 @@ TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
     std::function<bool(const std::string&)> out;
     std::function<bool(const std::string&)> err;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {{"--help"}, 0, helpText, empty},
       {{"-h"}, 0, helpText, empty},
       {{"--version"},
        0,
        [](const std::string& text) { return text.starts_with("kalvoran-run "); },
        empty},
-      {{}, 2, empty, errorNaming("PATH")},
+      {{}, 2, empty, errorNaming("PFAD")},
       {{"--bogus", input}, 2, empty, errorNaming("--bogus")},
+      {{"--bogus"}, 2, empty, errorNaming("--bogus")},
+      {{"--target=", input, input}, 2, empty, errorNaming("--target")},
+      {{"--target", "", input}, 2, empty, errorNaming("--target")},
+      {{"--euro=ja", input}, 2, empty, errorNaming("--euro")},
+      {{"--json", "--quiet", input}, 2, empty, errorNaming("--quiet")},
       {{"--eol", "CRLF", input}, 2, empty, errorNaming("CRLF")},
       {{"--suffix=xls", input}, 2, empty, errorNaming("xls")},
       {{input, "--target"}, 2, empty, errorNaming("--target")},
-      {{"-"}, 2, empty, errorNaming("standard input")},
+      {{"-"}, 2, empty, errorNaming("Standardeingabe")},
       {{"--suffix=txt", "--eol=lf", "--target=" + target, "--split", "--", input},
        0,
        contains("Schreibe Zeilen in Datei " + (dir_ / "ziel/PL2012.DAT_07.txt") + ".\n"),
        empty},
   };
+#ifndef _WIN32
+  // Named escaped, as in the log: no terminal control, no line break.
+  cases.push_back({{"--b\x1b[2J\xe2\x80\xa8", input}, 2, empty, errorNaming("--b\\x1b[2J\\u2028")});
+#endif
   for (const Case& test : cases) {
     std::string shown;
     for (const auto& argument : test.arguments) shown += argument + " ";
@@ -174,6 +234,91 @@ TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
     EXPECT_TRUE(test.err(result.err)) << result.err;
   }
   EXPECT_TRUE(std::filesystem::exists(testing::NativePath(dir_ / "ziel/PL2012.DAT_07.txt")));
+}
+
+// The same run as text and as JSON Lines: one object per log line with the
+// exact message, the fields that apply, and a summary last.
+TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
+  const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
+  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
+  const std::string record = testing::PriceRecord(166, 0);
+  const std::string tail = dir_ / "REST.DAT";
+  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
+  const std::string folder = dir_ / "ordner";
+  std::filesystem::create_directory(folder);
+  const std::string missing = dir_ / "FEHLT.DAT";
+  const std::vector<std::string> paths{clean, tail, folder, "", missing, clean};
+
+  const Result text = Run(paths);
+  std::vector<std::string> arguments{"--json", "--"};
+  arguments.insert(arguments.end(), paths.begin(), paths.end());
+  const Result json = Run(arguments);
+
+  EXPECT_EQ(json.exitCode, 1);
+  std::vector<nlohmann::json> objects;
+  std::istringstream lines(json.out);
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_NO_THROW(objects.push_back(nlohmann::json::parse(line))) << line;
+  }
+  ASSERT_FALSE(objects.empty());
+  std::string messages;
+  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
+    messages += objects[i].at("message").get<std::string>() + "\n";
+  }
+  EXPECT_EQ(messages, text.out);
+
+  const auto find = [&](const std::string& event) {
+    for (const auto& object : objects) {
+      if (object.at("event") == event) return object;
+    }
+    return nlohmann::json();
+  };
+  EXPECT_EQ(find("processing").at("input"), clean);
+  EXPECT_EQ(find("layout").at("layout"), "PD 2012");
+  EXPECT_EQ(find("writing").at("target"), clean + ".csv");
+  EXPECT_EQ(find("written").at("lines"), 2);
+  EXPECT_EQ(find("tail").at("input"), tail);
+  EXPECT_EQ(find("tail").at("bytes"), 2);
+  EXPECT_EQ(find("folder").at("input"), folder);
+  EXPECT_EQ(find("unknown").at("input"), "");
+
+  const nlohmann::json summary = objects.back();
+  EXPECT_EQ(summary.at("event"), "summary");
+  EXPECT_EQ(summary.at("run"), "failed");
+  EXPECT_EQ(summary.at("exit_status"), 1);
+  EXPECT_EQ(summary.at("counts"), (nlohmann::json{{"converted_whole", 1},
+                                                  {"converted_in_part", 1},
+                                                  {"not_converted", 2},
+                                                  {"failed", 1},
+                                                  {"not_treated", 1}}));
+  EXPECT_EQ(summary.at("records"), 4);
+  EXPECT_EQ(summary.at("paths").size(), 5u);
+  EXPECT_EQ(summary.at("paths")[1],
+            (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
+  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
+}
+
+TEST_F(KalvoranRun, QuietShowsOnlyWhatWentWrong) {
+  const std::string clean = dir_ / "A.DAT";
+  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
+  const std::string record = testing::PriceRecord(166, 0);
+  const std::string shifted = dir_ / "VERSCHOBEN.DAT";
+  testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
+
+  const Result allWhole = Run({"--quiet", clean, clean});
+  EXPECT_EQ(allWhole.exitCode, 0);
+  EXPECT_EQ(allWhole.out, "");
+
+  const Result partly = Run({"--quiet", clean, shifted, "", clean});
+  EXPECT_EQ(partly.exitCode, 3);
+  EXPECT_EQ(partly.out, "Datensatz 2 von Datei \"" + shifted +
+                            "\" endet nicht mit dem erkannten Zeilenende!\n" + "Zeile: \"" +
+                            record + "\\n" + record.substr(0, 1) + "\nDatei \"\" ist unbekannt\n");
+
+  const Result failed = Run({"--quiet", "--target", dir_ / "gibt-es-nicht", clean});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.out.starts_with("Wir haben ein Problem: ")) << failed.out;
+  EXPECT_EQ(std::count(failed.out.begin(), failed.out.end(), '\n'), 1) << failed.out;
 }
 
 // The first file fixes the target folder however the files are named.
@@ -203,7 +348,7 @@ TEST_F(KalvoranRun, ControlCharactersInTheLogAreEscaped) {
 
   const Result result = Run({input});
 
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 3) << result.err;  // the shifted record
   std::string shown = broken;
   shown.replace(10, 8, "\\x1b]0;x\\x07\\x7f\\u0081");
   EXPECT_NE(result.out.find("\nZeile: \"" + shown + "X\\n\n"), std::string::npos) << result.out;
@@ -227,10 +372,15 @@ TEST_F(KalvoranRun, NamesCannotForgeLogLines) {
 TEST_F(KalvoranRun, LogThatCannotBeWrittenEndsWithExitOne) {
   const std::string input = dir_ / "A.DAT";
   testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
+  for (const std::string option : {"--help", "--version"}) {
+    EXPECT_EQ(Run({option}, {}, ">/dev/full").exitCode, 1) << option;
+  }
   for (const char* redirect : {">/dev/full", ">&-"}) {
     const Result result = Run({input}, {}, redirect);
     EXPECT_EQ(result.exitCode, 1) << redirect;
-    EXPECT_TRUE(result.err.starts_with("kalvoran-run: cannot write the log")) << result.err;
+    EXPECT_TRUE(
+        result.err.starts_with("kalvoran-run: das Protokoll lie\u00df sich nicht schreiben"))
+        << result.err;
     EXPECT_TRUE(std::filesystem::exists(input + ".csv"));
     std::filesystem::remove(input + ".csv");
   }

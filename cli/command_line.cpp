@@ -1,0 +1,200 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "control_characters.h"
+
+namespace kalvoran {
+namespace {
+
+constexpr std::string_view kProgram = "kalvoran-run";
+
+const std::map<std::string, SettingEntry> kLineEnds{{"crlf", SettingEntry::mi_CRLF},
+                                                    {"lf", SettingEntry::mi_LF},
+                                                    {"cr", SettingEntry::mi_CR},
+                                                    {"lfcr", SettingEntry::mi_LFCR}};
+
+// Paths are UTF-8, which std::filesystem takes only as char8_t on Windows.
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+  if (native.is_absolute()) return path;
+  std::error_code error;
+  const std::u8string absolute = std::filesystem::absolute(native, error).u8string();
+  return error ? path : std::string(absolute.begin(), absolute.end());
+}
+
+// False when the text could not be written whole.
+bool Print(std::FILE* stream, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
+}
+
+struct ArgumentError {
+  std::string text;
+};
+
+// The options as they were given, before they become settings.
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::string suffix = "csv";
+  std::string lineEnd = "crlf";
+  bool euro = false;
+  bool split = false;
+  bool json = false;
+  bool quiet = false;
+  std::optional<std::string> target;
+  std::vector<std::string> paths;
+};
+
+std::string Choices(std::string_view value, std::string_view option, std::string_view choices) {
+  return "Wert \"" + std::string(value) + "\" f\u00fcr " + std::string(option) +
+         " ist ung\u00fcltig; erlaubt: " + std::string(choices);
+}
+
+// Reads the arguments as given; the first error found is thrown.
+Options ReadOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  bool onlyPaths = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (onlyPaths || argument.empty() || argument[0] != '-') {
+      options.paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyPaths = true;
+      continue;
+    }
+    if (argument == "-") {
+      throw ArgumentError{
+          "- (die Standardeingabe) kann nicht umgewandelt werden; bitte eine Datei nennen"};
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::optional<std::string> attached =
+        equals == std::string::npos ? std::nullopt
+                                    : std::optional<std::string>(argument.substr(equals + 1));
+    const auto flag = [&](bool& field) {
+      if (attached) throw ArgumentError{"Option " + name + " nimmt keinen Wert"};
+      field = true;
+    };
+    // An empty value is an error, never a reason to take the next argument.
+    const auto value = [&]() -> std::string {
+      std::string given;
+      if (attached) {
+        given = *attached;
+      } else if (i + 1 < arguments.size()) {
+        given = arguments[++i];
+      } else {
+        throw ArgumentError{"Option " + name + " braucht einen Wert"};
+      }
+      if (given.empty()) throw ArgumentError{"Option " + name + " braucht einen Wert"};
+      return given;
+    };
+    if (name == "-h" || name == "--help") {
+      flag(options.help);
+    } else if (name == "--version") {
+      flag(options.version);
+    } else if (name == "--euro") {
+      flag(options.euro);
+    } else if (name == "--split") {
+      flag(options.split);
+    } else if (name == "--json") {
+      flag(options.json);
+    } else if (name == "--quiet") {
+      flag(options.quiet);
+    } else if (name == "--suffix") {
+      options.suffix = value();
+      if (options.suffix != "csv" && options.suffix != "txt") {
+        throw ArgumentError{Choices(options.suffix, name, "csv, txt")};
+      }
+    } else if (name == "--eol") {
+      options.lineEnd = value();
+      if (options.lineEnd != "none" && !kLineEnds.contains(options.lineEnd)) {
+        throw ArgumentError{Choices(options.lineEnd, name, "crlf, lf, cr, lfcr, none")};
+      }
+    } else if (name == "--target") {
+      options.target = value();
+    } else {
+      throw ArgumentError{"unbekannte Option " + name};
+    }
+  }
+  if (options.help || options.version) return options;
+  if (options.json && options.quiet) {
+    throw ArgumentError{"--json und --quiet schlie\u00dfen einander aus"};
+  }
+  if (options.paths.empty()) throw ArgumentError{"mindestens ein PFAD ist anzugeben"};
+  return options;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "Aufruf: kalvoran-run [OPTIONEN] [--] PFAD...\n"
+         "\n"
+         "Wandelt Preisdateien der Formate PD 2009 und PD 2012 in Semikolon-getrennte\n"
+         "Dateien um, wie es ein Ablegen der Dateien auf dem Kalvoran-Fenster tut, und\n"
+         "schreibt das Protokoll auf die Standardausgabe, eine Zeile je Eintrag,\n"
+         "Steuerzeichen maskiert.\n"
+         "\n"
+         "Optionen:\n"
+         "  -h, --help           diese Hilfe zeigen und beenden\n"
+         "  --version            die Version zeigen und beenden\n"
+         "  --suffix csv|txt     Endung der Zieldateien (Vorgabe: csv)\n"
+         "  --eol crlf|lf|cr|lfcr|none\n"
+         "                       Zeilenende jeder Ausgabezeile (Vorgabe: crlf;\n"
+         "                       none: kein Lauf)\n"
+         "  --euro               Betr\u00e4ge von PD 2009 von Cent in Euro umrechnen\n"
+         "  --split              eine Zieldatei je Hauptwarengruppe (HWG)\n"
+         "  --target ORDNER      Ordner der Zieldateien (Vorgabe: der Ordner der ersten\n"
+         "                       Datei)\n"
+         "  --json               das Protokoll als JSON Lines: ein Objekt je Zeile, am\n"
+         "                       Ende eines mit \"event\": \"summary\"\n"
+         "  --quiet              nur Zeilen, die etwas Nicht- oder Teilumgewandeltes\n"
+         "                       oder einen Fehler melden\n"
+         "  PFAD...              die umzuwandelnden Preisdateien, in dieser Reihenfolge\n"
+         "\n"
+         "Exit-Status:\n"
+         "  0  jeder PFAD wurde ganz umgewandelt\n"
+         "  3  der Lauf endete mit \"Job done!\", aber mindestens ein PFAD wurde nicht\n"
+         "     oder nur zum Teil umgewandelt\n"
+         "  1  der Lauf endete mit einem Fehler (eine Eingabe, die sich nicht \u00f6ffnen\n"
+         "     l\u00e4sst, wird auf der Standardfehlerausgabe gemeldet), oder das\n"
+         "     Protokoll lie\u00df sich nicht schreiben\n"
+         "  2  ung\u00fcltige Argumente\n";
+}
+
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
+                                    RunRequest& request) {
+  Options options;
+  try {
+    options = ReadOptions(arguments);
+  } catch (const ArgumentError& error) {
+    Print(stderr, std::string(kProgram) + ": " + EscapeControlCharacters(error.text) +
+                      "\nMehr dazu: " + std::string(kProgram) + " --help\n");
+    return 2;
+  }
+  if (options.help) return Print(stdout, HelpText()) ? 0 : 1;
+  if (options.version) {
+    return Print(stdout, std::string(kProgram) + " " + KALVORAN_VERSION + "\n") ? 0 : 1;
+  }
+
+  request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
+  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
+  request.checked[SettingEntry::mi_EURO] = options.euro;
+  request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
+  request.zielVerzeichnis = options.target ? Absolute(*options.target) : std::string();
+  request.paths = std::move(options.paths);
+  for (std::string& path : request.paths) path = Absolute(path);
+  request.logStyle = options.json    ? LogStyle::Json
+                     : options.quiet ? LogStyle::Quiet
+                                     : LogStyle::Text;
+  return std::nullopt;
+}
+
+}  // namespace kalvoran

@@ -1,0 +1,64 @@
+#include "console_host.h"
+
+#include <cerrno>
+
+#include "control_characters.h"
+#include "json_lines.h"
+
+namespace kalvoran {
+
+ConsoleHost::ConsoleHost(const RunRequest& request, std::FILE* out)
+    : checked_(request.checked),
+      zielVerzeichnis_(request.zielVerzeichnis),
+      style_(request.logStyle),
+      reader_(request.paths),
+      out_(out) {
+  batch_.reserve(kBatchBytes);
+}
+
+bool ConsoleHost::IsChecked(SettingEntry entry) const {
+  const auto found = checked_.find(entry);
+  return found != checked_.end() && found->second;
+}
+
+void ConsoleHost::AppendLog(std::string_view line) {
+  const LogEvent event = reader_.Read(line);
+  switch (style_) {
+    case LogStyle::Text:
+      batch_.append(EscapeControlCharacters(line)).push_back('\n');
+      break;
+    case LogStyle::Quiet:
+      if (!ReportsTrouble(event.kind)) return;
+      batch_.append(EscapeControlCharacters(line)).push_back('\n');
+      break;
+    case LogStyle::Json:
+      batch_.append(JsonLogLine(line, event));
+      break;
+  }
+  if (batch_.size() >= kBatchBytes || event.kind == LogEventKind::Problem ||
+      std::chrono::steady_clock::now() - lastFlush_ >= kLatency) {
+    Flush();
+  }
+}
+
+void ConsoleHost::Write(std::string_view text) {
+  batch_.append(text);
+  Flush();
+}
+
+// A full disk or a closed pipe does not stop the conversion, whose files
+// are the real work; it only decides the exit status.
+void ConsoleHost::Flush() {
+  lastFlush_ = std::chrono::steady_clock::now();
+  if (batch_.empty()) return;
+  if (outputError_ == 0) {
+    errno = 0;
+    if (std::fwrite(batch_.data(), 1, batch_.size(), out_) != batch_.size() ||
+        std::fflush(out_) != 0) {
+      outputError_ = errno != 0 ? errno : EIO;
+    }
+  }
+  batch_.clear();
+}
+
+}  // namespace kalvoran

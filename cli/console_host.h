@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "conversion_host.h"
+#include "log_events.h"
+
+namespace kalvoran {
+
+// The run's host for a terminal or a pipe. Log lines are written in
+// batches: when a batch is full, when about 100 ms have passed since the
+// last write (checked as a line comes), after a line that reports a failure,
+// and on Flush(). A batch always ends with a whole line.
+class ConsoleHost final : public ConversionHost {
+ public:
+  ConsoleHost(const RunRequest& request, std::FILE* out = stdout);
+  ~ConsoleHost() override { Flush(); }
+  ConsoleHost(const ConsoleHost&) = delete;
+  ConsoleHost& operator=(const ConsoleHost&) = delete;
+
+  bool IsChecked(SettingEntry entry) const override;
+  std::string ZielVerzeichnis() const override { return zielVerzeichnis_; }
+  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis_ = directory; }
+  void SetZielverzeichnisCaption(const std::string&) override {}
+  void SetDropTargetEnabled(bool) override {}
+  void SetBusyIndicatorVisible(bool) override {}
+  void AppendLog(std::string_view line) override;
+  void ProcessPendingMessages() override {}
+
+  // Writes what is waiting; also before a failure is reported elsewhere.
+  void Flush();
+  // For what comes after the log, such as the JSON summary.
+  void Write(std::string_view text);
+
+  // 0 while every line reached the output, else the first error.
+  int OutputError() const { return outputError_; }
+
+ private:
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  static constexpr std::chrono::milliseconds kLatency{100};
+
+  std::map<SettingEntry, bool> checked_;
+  std::string zielVerzeichnis_;
+  LogStyle style_;
+  LogReader reader_;
+  std::FILE* out_;
+  std::string batch_;
+  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+  int outputError_ = 0;
+};
+
+}  // namespace kalvoran

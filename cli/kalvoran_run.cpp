@@ -1,0 +1,85 @@
+// Headless driver: one drop of the given paths with the settings from the
+// command line; the log goes to standard output.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "command_line.h"
+#include "console_host.h"
+#include "control_characters.h"
+#include "conversion_run.h"
+#include "exit_status.h"
+#include "failure_report.h"
+#include "json_lines.h"
+#include "platform/system_error_text.h"
+#include "utf8_command_line.h"
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+namespace {
+
+// The run's outcome, and the report of a failure that ended it by throwing.
+struct Ending {
+  kalvoran::RunOutcome outcome;
+  std::string failure;
+  bool known = true;  // false when the failure came before any outcome
+};
+
+Ending Run(kalvoran::ConsoleHost& host, const kalvoran::RunRequest& request) {
+  try {
+    return {kalvoran::DropTarget1DragDrop(host, request.paths), {}, true};
+  } catch (const kalvoran::InputNotOpenedError& failure) {
+    return {failure.Outcome(), kalvoran::FailureReportText(failure), true};
+  } catch (const std::exception& failure) {
+    return {{kalvoran::RunEnd::Failed, {}}, kalvoran::FailureReportText(failure), false};
+  }
+}
+
+std::string OutputErrorText(int code) {
+#ifdef _WIN32
+  return std::strerror(code);  // an errno value, not a system error code
+#else
+  return kalvoran::SystemErrorText(code);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A reader that goes away is a write error like any other, not the end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  kalvoran::UseUtf8Console();
+  kalvoran::RunRequest request;
+  if (const std::optional<int> exitStatus =
+          kalvoran::ParseCommandLine(kalvoran::Utf8Arguments(argc, argv), request)) {
+    return *exitStatus;
+  }
+
+  kalvoran::ConsoleHost host(request);
+  const Ending ending = Run(host, request);
+  const int exitStatus =
+      ending.known ? kalvoran::ExitStatusOf(ending.outcome) : kalvoran::EXIT_FAILED;
+  // The log up to the failure comes first, also where both streams meet.
+  host.Flush();
+  if (!ending.failure.empty()) {
+    const std::string report = kalvoran::EscapeControlCharacters(ending.failure);
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fflush(stderr);
+  }
+  if (request.logStyle == kalvoran::LogStyle::Json) {
+    host.Write(
+        kalvoran::JsonSummaryLine(ending.outcome, request.paths, exitStatus, ending.failure));
+  }
+  if (host.OutputError() != 0) {
+    std::fprintf(stderr, "kalvoran-run: das Protokoll lie\u00df sich nicht schreiben: %s\n",
+                 OutputErrorText(host.OutputError()).c_str());
+    return kalvoran::EXIT_FAILED;
+  }
+  return exitStatus;
+}
