@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   kalvoran::TMainForm form;
-  kalvoran::MainForm = &form;
   form.show();
   bool saved = Save(form, out.filePath("window.png"));
 
