@@ -138,10 +138,10 @@ class DropTest : public QObject {
     QCOMPARE(Log(*form_), ConvertedLines(shown, shown + ".csv", 1) +
                               ConvertedLines(utf8, utf8 + ".csv", 1) + QStringList{"Job done!"});
     QVERIFY(reports_.isEmpty());
-    std::FILE* target = std::fopen((latin1 + ".csv").constData(), "rb");
-    QVERIFY(target);
-    std::fclose(target);
     QVERIFY(QFile::exists(utf8 + ".csv"));
+    // Qt cannot name these files to remove them with the folder.
+    QCOMPARE(std::remove((latin1 + ".csv").constData()), 0);
+    QCOMPARE(std::remove(latin1.constData()), 0);
 #endif
   }
 
