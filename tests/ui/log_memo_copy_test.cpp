@@ -4,6 +4,14 @@
 #include <QMimeData>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+#endif
+
+#include "failure_report_box.h"
 #include "log_lines.h"
 #include "log_memo.h"
 
@@ -91,7 +99,49 @@ class LogMemoCopyTest : public QObject {
     QVERIFY(QGuiApplication::clipboard()->text() == expected);
   }
 
+  // A copy that finds no memory tells the user so in German; the log and
+  // the clipboard stay as they were.
+  void copyWithoutMemoryIsReported() {
+#ifndef Q_OS_LINUX
+    QSKIP("the address space is limited the Linux way");
+#else
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QStringList reports;
+    const auto previous =
+        kalvoran::SetFailureReportShower([&](const QString& text) { reports << text; });
+    log_.SelectAll();
+    rlimit original{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &original), 0);
+    rlimit tight = original;
+    tight.rlim_cur = VirtualBytes() + 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    log_.CopySelection();
+    QCOMPARE(setrlimit(RLIMIT_AS, &original), 0);
+    kalvoran::SetFailureReportShower(previous);
+
+    QCOMPARE(reports,
+             QStringList{QStringLiteral(
+                 "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen.")});
+    QCOMPARE(log_.LineCount(), kLinesBefore + 1 + kLinesAfter);
+    QCOMPARE(log_.Line(kLinesBefore + 1), LineText(kLinesBefore + 1));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+#endif
+  }
+
  private:
+#ifdef Q_OS_LINUX
+  static rlim_t VirtualBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t kilobytes = 0;
+    while (status >> field) {
+      if (field == "VmSize:" && status >> kilobytes) break;
+      status.ignore(1 << 20, '\n');
+    }
+    return kilobytes * 1024;
+  }
+#endif
+
   LogMemo log_;
 };
 
