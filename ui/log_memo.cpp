@@ -79,15 +79,10 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
 // costs about as much as copying its bytes. A name that is not UTF-8 is kept
 // readable, with replacement characters, so that the store is valid UTF-8.
 void LogMemo::AppendLine(std::string_view utf8) {
+  QByteArray valid;
   if (!IsAscii(utf8)) {
-    const QByteArray valid =
-        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
-    if (std::string_view(valid.constData(), static_cast<std::size_t>(valid.size())) != utf8) {
-      lines_.Append(std::string_view(valid.constData(), static_cast<std::size_t>(valid.size())));
-      emit lineAppended();
-      if (!showPending_.isActive()) showPending_.start();
-      return;
-    }
+    valid = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
+    utf8 = std::string_view(valid.constData(), static_cast<std::size_t>(valid.size()));
   }
   lines_.Append(utf8);
   emit lineAppended();

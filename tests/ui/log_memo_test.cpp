@@ -234,6 +234,15 @@ class LogMemoTest : public QObject {
     QVERIFY(log_->viewport()->grab().toImage() != focused);
   }
 
+  // A file name that is not UTF-8 is shown, and copied, with a replacement
+  // character; the copy is valid UTF-8.
+  void lineThatIsNotUtf8IsKeptReadable() {
+    log_->AppendLine(std::string_view("Datei \"PREIS\xe4.DAT\" wird bearbeitet"));
+    log_->SelectAll();
+    QCOMPARE(log_->Line(0), QStringLiteral("Datei \"PREIS\ufffd.DAT\" wird bearbeitet"));
+    QCOMPARE(log_->SelectedUtf8(), QByteArray("Datei \"PREIS\xef\xbf\xbd.DAT\" wird bearbeitet"));
+  }
+
   // Word wrap at the log's width, and again after the width changes.
   void longLineWrapsAndFollowsAResize() {
     QString line;
