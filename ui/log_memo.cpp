@@ -237,7 +237,10 @@ void LogMemo::paintEvent(QPaintEvent*) {
 // the top row before.
 void LogMemo::resizeEvent(QResizeEvent* event) {
   int column = 0;
-  if (top_.line < LineCount()) column = LaidOut(top_.line).lineAt(top_.row).textStart();
+  if (top_.line < LineCount()) {
+    const QTextLayout& layout = LaidOut(top_.line);
+    if (top_.row < layout.lineCount()) column = layout.lineAt(top_.row).textStart();
+  }
   QAbstractScrollArea::resizeEvent(event);
   layouts_.clear();
   if (top_.line < LineCount()) {
@@ -323,6 +326,7 @@ void LogMemo::mousePressEvent(QMouseEvent* event) {
       (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
     sinceDoubleClick_.invalidate();
     SelectLine(position.line);
+    OfferSelection();
     return;
   }
   if (!event->modifiers().testFlag(Qt::ShiftModifier)) anchor_ = position;
@@ -350,13 +354,18 @@ void LogMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
   autoScroll_.stop();
+  OfferSelection();
+}
+
+// Where the system has a selection of its own (X11), what is selected is
+// offered there, as text views do.
+void LogMemo::OfferSelection() const {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
-    try {
-      clipboard->setMimeData(new LogClipboardData(SelectedUtf8()), QClipboard::Selection);
-    } catch (const std::bad_alloc& failure) {
-      ReportFailure(failure);
-    }
+  if (!HasSelection() || !clipboard->supportsSelection()) return;
+  try {
+    clipboard->setMimeData(new LogClipboardData(SelectedUtf8()), QClipboard::Selection);
+  } catch (const std::bad_alloc& failure) {
+    ReportFailure(failure);
   }
 }
 
@@ -365,6 +374,7 @@ void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   doubleClickPoint_ = event->position().toPoint();
   sinceDoubleClick_.start();
   SelectWordAt(PositionAt(doubleClickPoint_));
+  OfferSelection();
 }
 
 void LogMemo::contextMenuEvent(QContextMenuEvent* event) {
@@ -479,6 +489,12 @@ LogMemo::RowPosition LogMemo::RowsFrom(RowPosition row, int count) {
 // No place below the end: the last row stays at the bottom of a full view.
 void LogMemo::MoveTo(RowPosition row) {
   ShowPendingLines();
+  if (LineCount() == 0) {
+    row = {};
+  } else {
+    if (row.line >= LineCount()) row = end_;
+    row.row = std::clamp(row.row, 0, RowCount(row.line) - 1);
+  }
   top_ = std::min(row, end_);
   SyncScrollBar();
   viewport()->update();

@@ -114,6 +114,7 @@ class LogMemo final : public QAbstractScrollArea {
   void SetCursor(TextPosition position);
   void SelectWordAt(TextPosition position);
   void SelectLine(int line);
+  void OfferSelection() const;
   void AutoScroll();
   TextPosition EndOfText() const;
 

@@ -154,6 +154,20 @@ class LogMemoTest : public QObject {
     if (expected == "wheel rows up") QCOMPARE(top, RowsFrom(*log_, start, -wheelRows));
   }
 
+  // An empty log takes every key, click and turn of the wheel calmly.
+  void emptyLogTakesEveryInput() {
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up,
+                              Qt::Key_End, Qt::Key_Home, Qt::Key_Space}) {
+      QTest::keyClick(log_.get(), key);
+    }
+    QTest::keyClick(log_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(log_.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseDClick(log_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    log_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(log_->TopRow(), Row{});
+    QVERIFY(!log_->HasSelection());
+  }
+
   // Selecting as text views do: a double-click takes a word, a third click
   // the line, Shift+click extends, Ctrl+A takes all; each is copied whole.
   void selectionAsTextViewsDo_data() {
