@@ -4,9 +4,9 @@
 // copied bytes, and the common way (a string per line, joined, into
 // QClipboard::setText, then the same paste). Prints the log's memory per
 // line, the time the window is held up by the copy and by the paste, and
-// the extra peak memory of copy plus paste per copied byte. Linux only (it
-// reads /proc and resets the peak through clear_refs); meant for
-// QT_QPA_PLATFORM=offscreen.
+// the extra peak memory of copy plus paste per copied byte; fails when the
+// log takes more than 150 bytes a line. Linux only (it reads /proc and
+// resets the peak through clear_refs); meant for QT_QPA_PLATFORM=offscreen.
 //   log_copy_bench [LINES]
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +26,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What the log may cost per line of a long run, text included.
+constexpr int kMaxBytesPerLine = 150;
 
 long long StatusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -146,8 +149,8 @@ int main(int argc, char** argv) {
   const auto perByte = [&](long long bytes) {
     return static_cast<double>(bytes) / static_cast<double>(copied);
   };
-  std::printf("log: %d lines, %.1f MB of text, %.1f bytes of memory per line\n", lines, megabytes,
-              perLine);
+  std::printf("log: %d lines, %.1f MB of text, %.1f bytes of memory per line (at most %d)\n", lines,
+              megabytes, perLine, kMaxBytesPerLine);
   std::printf("copy:  %.3f s (%.3f s per 100 MB), %.1f x a memcpy of the bytes (%.3f s)\n",
               ours.copySeconds, ours.copySeconds * 100 / megabytes,
               ours.copySeconds / memcpySeconds, memcpySeconds);
@@ -160,5 +163,5 @@ int main(int argc, char** argv) {
   std::printf("ratios to the baseline: copy time %.2f, extra peak memory %.2f\n",
               ours.copySeconds / usual.copySeconds,
               static_cast<double>(ours.extraPeak) / static_cast<double>(usual.extraPeak));
-  return 0;
+  return perLine <= kMaxBytesPerLine ? 0 : 1;
 }
