@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
   // Destroyed only after the event loop has returned, which a run inside a
   // drop keeps from happening until the run is over.
   auto form = std::make_unique<kalvoran::TMainForm>();
-  kalvoran::MainForm = form.get();
   form->show();
   return application.exec();
 }

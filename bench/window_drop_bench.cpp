@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
   drag.setUrls(urls);
 
   kalvoran::TMainForm form;
-  kalvoran::MainForm = &form;
   form.show();
   if (split) form.MainMenu->mi_HWG_Trennen->trigger();
   QCoreApplication::processEvents();

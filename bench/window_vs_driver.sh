@@ -107,3 +107,10 @@ for name in large files split; do
     "$(median <"$work/$name.ratio")" "$(median <"$work/$name.cpuratio")" \
     "$(median <"$work/$name.bytes")"
 done
+
+# Copy and paste of the whole log, 2,000,000 lines (bench/log_copy_bench.cpp).
+copy="$build/bench/log_copy_bench"
+if [ -x "$copy" ]; then
+  echo "log of 2,000,000 lines, Ctrl+A, Ctrl+C, then a paste:"
+  QT_QPA_PLATFORM=offscreen "$copy" 2>/dev/null
+fi

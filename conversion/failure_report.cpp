@@ -1,7 +1,12 @@
 #include "failure_report.h"
 
+#include <new>
+
 namespace kalvoran {
 namespace {
+
+constexpr const char* kOutOfMemory =
+    "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen";
 
 std::string InnermostMessage(const std::exception& failure) {
   try {
@@ -11,10 +16,15 @@ std::string InnermostMessage(const std::exception& failure) {
     if (!message.empty()) return message;
   } catch (...) {
   }
-  return failure.what();
+  return FailureMessage(failure);
 }
 
 }  // namespace
+
+std::string FailureMessage(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return kOutOfMemory;
+  return failure.what();
+}
 
 std::string WithReportPeriod(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text.push_back('.');

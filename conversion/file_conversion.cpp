@@ -7,6 +7,7 @@
 
 #include "conversion_error.h"
 #include "cp1252.h"
+#include "failure_report.h"
 #include "group_files.h"
 #include "platform/path_rules.h"
 #include "record_formatter.h"
@@ -249,7 +250,7 @@ PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBu
     return converter.emplace(host, fileSystem, targetBuffer, format, layout, InFilename, input)
         .Run();
   } catch (const std::exception& failure) {
-    host.AppendLog(std::string("Wir haben ein Problem: ") + failure.what() + "!");
+    host.AppendLog("Wir haben ein Problem: " + FailureMessage(failure) + "!");
     return {PathOutcome::Failed, converter ? converter->Records() : 0};
   }
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QColor kCrimson(0xDC, 0x14, 0x3C);
-
 QImage DrawIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -28,7 +26,7 @@ QImage DrawIcon(int size) {
   const qreal height = size * 0.94;
   const qreal width = height * 0.6;
   const QRectF box((size - width) / 2, (size - height) / 2, width, height);
-  painter.fillPath(kalvoran::ArrowPath(box), kCrimson);
+  painter.fillPath(kalvoran::ArrowPath(box), kalvoran::kCrimson);
   return image;
 }
 

@@ -7,14 +7,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSysInfo>
 #include <QUrl>
+#include <utility>
 
 #include "arrow_path.h"
 
 namespace kalvoran {
 namespace {
 
-const QColor kCrimson(0xDC, 0x14, 0x3C);
 constexpr qreal kCornerRadius = 11;
 constexpr qreal kArrowSize = 50;
 constexpr qreal kTextBandHeight = 50;
@@ -36,6 +37,28 @@ QPainterPath FramePath(const QRectF& area) {
   frame.lineTo(r.right(), r.top());
   return frame;
 }
+
+#ifndef Q_OS_WIN
+// The bytes of the path of a "file:" URI, or nothing for any other line of
+// a URI list: another scheme, another host, a comment.
+std::string LocalFilePath(const QByteArray& uri) {
+  constexpr char kScheme[] = "file:";
+  if (!uri.toLower().startsWith(kScheme)) return {};
+  QByteArray rest = uri.mid(sizeof kScheme - 1);
+  if (rest.startsWith("//")) {
+    const qsizetype pathStart = rest.indexOf('/', 2);
+    if (pathStart < 0) return {};
+    const QByteArray host = rest.mid(2, pathStart - 2);
+    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8().toLower();
+    if (!host.isEmpty() && host.toLower() != "localhost" && host.toLower() != thisHost) return {};
+    rest = rest.mid(pathStart);
+  }
+  const qsizetype end = rest.indexOf('#');
+  const QByteArray path = QByteArray::fromPercentEncoding(end < 0 ? rest : rest.left(end));
+  if (!path.startsWith('/')) return {};
+  return path.toStdString();
+}
+#endif
 
 }  // namespace
 
@@ -64,14 +87,23 @@ bool DropTarget::IsHoverAnimationRunning() const {
 
 void DropTarget::SetHoverAnimationTime(int milliseconds) { hover_.setCurrentTime(milliseconds); }
 
-QStringList DropTarget::DroppedPaths(const QMimeData* data) {
-  QStringList paths;
+NativePaths DropTarget::DroppedPaths(const QMimeData* data) {
+  NativePaths paths;
   if (!data || !data->hasUrls()) return paths;
+#ifdef Q_OS_WIN
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
-    if (!path.isEmpty()) paths.append(QDir::toNativeSeparators(path));
+    if (!path.isEmpty()) paths.push_back(QDir::toNativeSeparators(path).toStdString());
   }
+#else
+  // A name is bytes here. Read through QUrl and QString, one that is not
+  // UTF-8 would lose them, so the list is decoded to bytes directly.
+  for (const QByteArray& line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+    std::string path = LocalFilePath(line.trimmed());
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+#endif
   return paths;
 }
 
@@ -110,7 +142,7 @@ void DropTarget::paintEvent(QPaintEvent*) {
 // Only a drag with at least one local file or folder is taken; a disabled
 // area takes none, so no second run starts inside a run.
 void DropTarget::dragEnterEvent(QDragEnterEvent* event) {
-  if (!isEnabled() || DroppedPaths(event->mimeData()).isEmpty()) {
+  if (!isEnabled() || DroppedPaths(event->mimeData()).empty()) {
     event->ignore();
     return;
   }
@@ -119,7 +151,7 @@ void DropTarget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DropTarget::dragMoveEvent(QDragMoveEvent* event) {
-  if (!isEnabled() || DroppedPaths(event->mimeData()).isEmpty()) {
+  if (!isEnabled() || DroppedPaths(event->mimeData()).empty()) {
     event->ignore();
     return;
   }
@@ -130,8 +162,8 @@ void DropTarget::dragLeaveEvent(QDragLeaveEvent*) { StopHover(); }
 
 void DropTarget::dropEvent(QDropEvent* event) {
   StopHover();
-  const QStringList paths = DroppedPaths(event->mimeData());
-  if (!isEnabled() || paths.isEmpty()) {
+  const NativePaths paths = DroppedPaths(event->mimeData());
+  if (!isEnabled() || paths.empty()) {
     event->ignore();
     return;
   }

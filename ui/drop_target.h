@@ -1,12 +1,17 @@
 #pragma once
 
-#include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QMimeData;
 
 namespace kalvoran {
+
+// Paths as the system opens them: UTF-8 on Windows, and on other systems the
+// name's own bytes, which need not be UTF-8.
+using NativePaths = std::vector<std::string>;
 
 // The arrow-shaped area that takes dropped files and folders. It paints
 // itself, bobs while a drag hovers and turns a drop into a list of native
@@ -28,10 +33,10 @@ class DropTarget final : public QWidget {
   void SetHoverAnimationTime(int milliseconds);
 
   // The local paths that a drag carries, in its order and in native form.
-  static QStringList DroppedPaths(const QMimeData* data);
+  static NativePaths DroppedPaths(const QMimeData* data);
 
  signals:
-  void filesDropped(const QStringList& Files);
+  void filesDropped(const kalvoran::NativePaths& Files);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,17 +1,17 @@
 #include "failure_report_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <utility>
 
 #include "failure_report.h"
+#include "main_form.h"
 
 namespace kalvoran {
 namespace {
 
-void ShowFailureReportBox(const QString& text) {
-  MakeFailureReportBox(QApplication::activeWindow(), text)->exec();
-}
+// Centred over the main window even while another program is active, as
+// during a drop from a file manager.
+void ShowFailureReportBox(const QString& text) { MakeFailureReportBox(MainForm, text)->exec(); }
 
 FailureReportShower& CurrentShower() {
   static FailureReportShower shower = ShowFailureReportBox;

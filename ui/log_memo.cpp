@@ -1,14 +1,19 @@
 #include "log_memo.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <utility>
+
+#include "failure_report_box.h"
+#include "log_clipboard_data.h"
 
 namespace kalvoran {
 namespace {
@@ -17,6 +22,8 @@ constexpr int kMargin = 4;
 // Enough for every line of a tall screen plus the lines at the end that
 // decide the scroll range; each layout holds the shaped glyphs of its line.
 constexpr int kCachedLayouts = 256;
+// How often a drag held above or below the log scrolls it by a row.
+constexpr int kAutoScrollMs = 50;
 
 // Control characters (the line end of a quoted record) show as blanks; one
 // UTF-16 unit for one keeps positions the same as in the stored text.
@@ -27,21 +34,56 @@ QString DisplayText(QString text) {
   return text;
 }
 
+// The byte offset in valid UTF-8 of a UTF-16 position: four-byte sequences
+// are two UTF-16 units, all others one.
+std::size_t ByteOffset(std::string_view utf8, int column) {
+  std::size_t offset = 0;
+  for (int units = 0; units < column && offset < utf8.size(); ++offset) {
+    const auto byte = static_cast<unsigned char>(utf8[offset]);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  while (offset < utf8.size() && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80) {
+    ++offset;
+  }
+  return offset;
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
 }  // namespace
 
 LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCachedLayouts) {
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  verticalScrollBar()->setSingleStep(1);
+  QScrollBar* bar = verticalScrollBar();
+  bar->setSingleStep(1);
+  // The bar's steps and pages are the view's rows and pages; only a drag of
+  // its thumb picks a line.
+  connect(bar, &QAbstractSlider::actionTriggered, this, &LogMemo::OnScrollBarAction);
+  connect(bar, &QAbstractSlider::valueChanged, this, &LogMemo::OnScrollBarValue);
+  bar->installEventFilter(this);
   viewport()->setCursor(Qt::IBeamCursor);
   showPending_.setSingleShot(true);
   showPending_.setInterval(0);
   connect(&showPending_, &QTimer::timeout, this, &LogMemo::ShowPendingLines);
+  autoScroll_.setInterval(kAutoScrollMs);
+  connect(&autoScroll_, &QTimer::timeout, this, &LogMemo::AutoScroll);
 }
 
 // Called for every log line of a run: only the store and a timer, so a line
-// costs about as much as copying its bytes.
+// costs about as much as copying its bytes. A name that is not UTF-8 is kept
+// readable, with replacement characters, so that the store is valid UTF-8.
 void LogMemo::AppendLine(std::string_view utf8) {
+  QByteArray valid;
+  if (!IsAscii(utf8)) {
+    valid = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
+    utf8 = std::string_view(valid.constData(), static_cast<std::size_t>(valid.size()));
+  }
   lines_.Append(utf8);
   emit lineAppended();
   if (!showPending_.isActive()) showPending_.start();
@@ -66,18 +108,44 @@ void LogMemo::ShowPendingLines() {
   if (roomBelow_) viewport()->update();
 }
 
-int LogMemo::FirstVisibleLine() const { return verticalScrollBar()->value(); }
-
-QString LogMemo::SelectedText() const {
-  const auto [from, to] = std::minmax(anchor_, cursor_);
-  QStringList parts;
-  for (int line = from.line; line <= to.line && line < LineCount(); ++line) {
-    const QString text = Line(line);
-    const int start = line == from.line ? from.column : 0;
-    const int end = line == to.line ? to.column : static_cast<int>(text.size());
-    parts << text.mid(start, end - start);
+LogMemo::RowPosition LogMemo::LastWhollyVisibleRow() {
+  RowPosition last = top_;
+  if (LineCount() == 0) return last;
+  qreal used = RowHeight(top_);
+  for (auto next = NextRow(top_); next; next = NextRow(*next)) {
+    used += RowHeight(*next);
+    if (used > TextHeight()) break;
+    last = *next;
   }
-  return parts.join(QLatin1Char('\n'));
+  return last;
+}
+
+int LogMemo::RowCount(int line) { return LaidOut(line).lineCount(); }
+
+void LogMemo::ScrollToRow(RowPosition row) { MoveTo(row); }
+
+QByteArray LogMemo::SelectedUtf8() const {
+  const auto [from, to] = std::minmax(anchor_, cursor_);
+  const int last = std::min(to.line, LineCount() - 1);
+  if (from == to || from.line > last) return {};
+  // Each line's part, then the whole text sized once and filled in place.
+  const auto part = [&](int index) {
+    const std::string_view line = lines_.Line(static_cast<std::size_t>(index));
+    const std::size_t start = index == from.line ? ByteOffset(line, from.column) : 0;
+    const std::size_t end = index == to.line ? ByteOffset(line, to.column) : line.size();
+    return line.substr(start, end - std::min(start, end));
+  };
+  std::size_t size = static_cast<std::size_t>(last - from.line);
+  for (int index = from.line; index <= last; ++index) size += part(index).size();
+  QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
+  char* out = text.data();
+  for (int index = from.line; index <= last; ++index) {
+    if (index != from.line) *out++ = '\n';
+    const std::string_view piece = part(index);
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  }
+  return text;
 }
 
 void LogMemo::Select(TextPosition from, TextPosition to) {
@@ -89,38 +157,51 @@ void LogMemo::Select(TextPosition from, TextPosition to) {
 void LogMemo::SelectAll() { Select({}, EndOfText()); }
 
 void LogMemo::CopySelection() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+  if (!HasSelection()) return;
+  try {
+    QGuiApplication::clipboard()->setMimeData(new LogClipboardData(SelectedUtf8()));
+  } catch (const std::bad_alloc& failure) {
+    ReportFailure(failure);
+  }
 }
 
+// Above the text means its first row on screen; below the last row on
+// screen, that row, or the end of the text when it is all shown.
 LogMemo::TextPosition LogMemo::PositionAt(QPoint point) {
-  const int first = FirstVisibleLine();
   if (LineCount() == 0) return {};
-  if (point.y() < kMargin) return {first, 0};
-  qreal top = kMargin;
-  for (int index = first; index < LineCount(); ++index) {
+  const qreal bottom = viewport()->height();
+  qreal top = kMargin - RowTop(top_);
+  for (int index = top_.line; index < LineCount(); ++index) {
     const QTextLayout& layout = LaidOut(index);
-    const qreal height = layout.boundingRect().height();
-    if (point.y() < top + height) {
-      for (int row = 0; row < layout.lineCount(); ++row) {
-        const QTextLine line = layout.lineAt(row);
-        if (point.y() < top + line.y() + line.height() || row == layout.lineCount() - 1) {
-          return {index, line.xToCursor(point.x() - kMargin)};
-        }
+    for (int row = index == top_.line ? top_.row : 0; row < layout.lineCount(); ++row) {
+      const QTextLine line = layout.lineAt(row);
+      const qreal rowBottom = top + line.y() + line.height();
+      if (point.y() < rowBottom || rowBottom >= bottom) {
+        return {index, line.xToCursor(point.x() - kMargin)};
       }
     }
-    top += height;
+    top += layout.boundingRect().height();
   }
   return EndOfText();
+}
+
+bool LogMemo::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel over the scroll bar scrolls rows too, as over the text.
+  if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void LogMemo::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Text));
   const auto [from, to] = std::minmax(anchor_, cursor_);
-  const int first = FirstVisibleLine();
   const qreal bottom = viewport()->height();
-  qreal top = kMargin;
-  int index = first;
+  const qreal right = viewport()->width();
+  qreal top = LineCount() == 0 ? kMargin : kMargin - RowTop(top_);
+  int index = top_.line;
   for (; index < LineCount() && top < bottom; ++index) {
     const QTextLayout& layout = LaidOut(index);
     QList<QTextLayout::FormatRange> selection;
@@ -133,22 +214,58 @@ void LogMemo::paintEvent(QPaintEvent*) {
       range.format.setBackground(palette().brush(QPalette::Highlight));
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selection << range;
+      // A line selected up to its end and beyond shows that to the edge.
+      if (index < to.line && layout.lineCount() > 0) {
+        const QTextLine lastRow = layout.lineAt(layout.lineCount() - 1);
+        const qreal x = kMargin + lastRow.x() + lastRow.naturalTextWidth();
+        painter.fillRect(QRectF(x, top + lastRow.y(), right - x, lastRow.height()),
+                         palette().brush(QPalette::Highlight));
+      }
     }
     layout.draw(&painter, QPointF(kMargin, top), selection);
     top += layout.boundingRect().height();
   }
-  visibleLines_ = index - first;
+  visibleLines_ = index - top_.line;
   roomBelow_ = top < bottom;
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  }
 }
 
+// The first line shown stays; of it, the row that holds the text that began
+// the top row before.
 void LogMemo::resizeEvent(QResizeEvent* event) {
+  int column = 0;
+  if (top_.line < LineCount()) {
+    const QTextLayout& layout = LaidOut(top_.line);
+    if (top_.row < layout.lineCount()) column = layout.lineAt(top_.row).textStart();
+  }
   QAbstractScrollArea::resizeEvent(event);
+  layouts_.clear();
+  if (top_.line < LineCount()) {
+    top_.row = LaidOut(top_.line).lineForTextPosition(column).lineNumber();
+    top_.row = std::max(0, top_.row);
+  }
   ForgetLayouts();
 }
 
 void LogMemo::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange) ForgetLayouts();
+  if (event->type() == QEvent::FontChange) {
+    top_.row = 0;
+    ForgetLayouts();
+  }
+}
+
+void LogMemo::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void LogMemo::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void LogMemo::keyPressEvent(QKeyEvent* event) {
@@ -160,62 +277,105 @@ void LogMemo::keyPressEvent(QKeyEvent* event) {
     SelectAll();
     return;
   }
-  QScrollBar* bar = verticalScrollBar();
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
   switch (event->key()) {
     case Qt::Key_PageUp:
-      bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+      MoveTo(PageUpRow());
       break;
     case Qt::Key_PageDown:
-      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      MoveTo(PageDownRow());
+      break;
+    case Qt::Key_Space:
+      MoveTo(shift ? PageUpRow() : PageDownRow());
       break;
     case Qt::Key_Up:
-      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      MoveTo(RowsFrom(top_, -1));
       break;
     case Qt::Key_Down:
-      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      MoveTo(RowsFrom(top_, 1));
       break;
     case Qt::Key_Home:
-      bar->triggerAction(QAbstractSlider::SliderToMinimum);
+      MoveTo({});
       break;
     case Qt::Key_End:
       ShowPendingLines();
-      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      MoveTo(end_);
       break;
     default:
       QAbstractScrollArea::keyPressEvent(event);
   }
 }
 
-void LogMemo::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const TextPosition position = PositionAt(event->position().toPoint());
-  if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = position;
-  SetCursor(position);
-  selecting_ = true;
+// Rows as the system's setting says per notch; a touchpad's small steps add
+// up to rows.
+void LogMemo::wheelEvent(QWheelEvent* event) {
+  wheelRemainder_ += event->angleDelta().y() * QApplication::wheelScrollLines();
+  const int rows = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+  wheelRemainder_ %= QWheelEvent::DefaultDeltasPerStep;
+  if (rows != 0) MoveTo(RowsFrom(top_, -rows));
+  event->accept();
 }
 
-// Dragging above or below the text scrolls it a line per move.
+// A click right after a double-click selects the line, as text views do.
+void LogMemo::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const TextPosition position = PositionAt(point);
+  if (sinceDoubleClick_.isValid() &&
+      sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+      (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    sinceDoubleClick_.invalidate();
+    SelectLine(position.line);
+    OfferSelection();
+    return;
+  }
+  if (!event->modifiers().testFlag(Qt::ShiftModifier)) anchor_ = position;
+  SetCursor(position);
+  selecting_ = true;
+  dragPoint_ = point;
+}
+
+// Held above or below the text, a drag scrolls by itself until it comes
+// back or ends.
 void LogMemo::mouseMoveEvent(QMouseEvent* event) {
   if (!selecting_) return;
-  QPoint point = event->position().toPoint();
-  if (point.y() < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  if (point.y() >= viewport()->height()) {
-    verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  dragPoint_ = event->position().toPoint();
+  const bool outside = dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height();
+  if (outside && !autoScroll_.isActive()) {
+    autoScroll_.start();
+    AutoScroll();
+    return;
   }
-  point.setY(std::clamp(point.y(), 0, viewport()->height() - 1));
-  SetCursor(PositionAt(point));
+  if (!outside) autoScroll_.stop();
+  SetCursor(PositionAt(dragPoint_));
 }
 
 void LogMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
+  autoScroll_.stop();
+  OfferSelection();
+}
+
+// Where the system has a selection of its own (X11), what is selected is
+// offered there, as text views do.
+void LogMemo::OfferSelection() const {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
-    clipboard->setText(SelectedText(), QClipboard::Selection);
+  if (!HasSelection() || !clipboard->supportsSelection()) return;
+  try {
+    clipboard->setMimeData(new LogClipboardData(SelectedUtf8()), QClipboard::Selection);
+  } catch (const std::bad_alloc& failure) {
+    ReportFailure(failure);
   }
 }
 
-void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  doubleClickPoint_ = event->position().toPoint();
+  sinceDoubleClick_.start();
+  SelectWordAt(PositionAt(doubleClickPoint_));
+  OfferSelection();
+}
 
 void LogMemo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
@@ -253,26 +413,161 @@ const QTextLayout& LogMemo::LaidOut(int index) {
 
 qreal LogMemo::TextWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
 
-// The last position of the scroll bar shows the last lines that fit, so the
-// end of the log is never scrolled out of sight.
-void LogMemo::UpdateScrollRange() {
-  const int count = LineCount();
-  const int height = viewport()->height();
-  int fitting = 0;
-  qreal used = kMargin;
-  for (int index = count - 1; index >= 0; --index) {
-    used += LaidOut(index).boundingRect().height();
-    if (used > height) break;
-    ++fitting;
+qreal LogMemo::TextHeight() const { return std::max(1, viewport()->height() - 2 * kMargin); }
+
+qreal LogMemo::RowHeight(RowPosition row) { return LaidOut(row.line).lineAt(row.row).height(); }
+
+qreal LogMemo::RowTop(RowPosition row) { return LaidOut(row.line).lineAt(row.row).y(); }
+
+std::optional<LogMemo::RowPosition> LogMemo::NextRow(RowPosition row) {
+  if (row.row + 1 < RowCount(row.line)) return RowPosition{row.line, row.row + 1};
+  if (row.line + 1 < LineCount()) return RowPosition{row.line + 1, 0};
+  return std::nullopt;
+}
+
+std::optional<LogMemo::RowPosition> LogMemo::PreviousRow(RowPosition row) {
+  if (row.row > 0) return RowPosition{row.line, row.row - 1};
+  if (row.line > 0) return RowPosition{row.line - 1, RowCount(row.line - 1) - 1};
+  return std::nullopt;
+}
+
+LogMemo::RowPosition LogMemo::LastRow() {
+  if (LineCount() == 0) return {};
+  return {LineCount() - 1, RowCount(LineCount() - 1) - 1};
+}
+
+// The highest top row from which the last row is still wholly seen.
+LogMemo::RowPosition LogMemo::EndRow() {
+  RowPosition top = LastRow();
+  if (LineCount() == 0) return top;
+  qreal used = RowHeight(top);
+  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
+    used += RowHeight(*previous);
+    if (used > TextHeight()) break;
+    top = *previous;
   }
+  return top;
+}
+
+// The last row wholly seen becomes the top row, so the page moves by the
+// view's height less a row and no row is left out.
+LogMemo::RowPosition LogMemo::PageDownRow() {
+  const RowPosition last = LastWhollyVisibleRow();
+  if (last != top_) return last;
+  return RowsFrom(top_, 1);
+}
+
+// The top row becomes the last row wholly seen.
+LogMemo::RowPosition LogMemo::PageUpRow() {
+  if (LineCount() == 0) return {};
+  RowPosition top = top_;
+  qreal used = RowHeight(top_);
+  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
+    used += RowHeight(*previous);
+    if (used > TextHeight()) break;
+    top = *previous;
+  }
+  if (top != top_) return top;
+  return RowsFrom(top_, -1);
+}
+
+LogMemo::RowPosition LogMemo::RowsFrom(RowPosition row, int count) {
+  if (LineCount() == 0) return {};
+  for (; count > 0; --count) {
+    const auto next = NextRow(row);
+    if (!next) break;
+    row = *next;
+  }
+  for (; count < 0; ++count) {
+    const auto previous = PreviousRow(row);
+    if (!previous) break;
+    row = *previous;
+  }
+  return row;
+}
+
+// No place below the end: the last row stays at the bottom of a full view.
+void LogMemo::MoveTo(RowPosition row) {
+  ShowPendingLines();
+  if (LineCount() == 0) {
+    row = {};
+  } else {
+    if (row.line >= LineCount()) row = end_;
+    row.row = std::clamp(row.row, 0, RowCount(row.line) - 1);
+  }
+  top_ = std::min(row, end_);
+  SyncScrollBar();
+  viewport()->update();
+}
+
+void LogMemo::OnScrollBarAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      MoveTo(RowsFrom(top_, 1));
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      MoveTo(RowsFrom(top_, -1));
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      MoveTo(PageDownRow());
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      MoveTo(PageUpRow());
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      MoveTo({});
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      MoveTo(end_);
+      break;
+    default:
+      return;
+  }
+  // The bar goes on to set the value it computed itself; it is told ours.
+  verticalScrollBar()->setSliderPosition(ScrollBarValue());
+}
+
+// Only a drag of the thumb or a click the bar handles by itself lands here
+// with a value of its own: a line, or the end at the bar's end.
+void LogMemo::OnScrollBarValue(int value) {
+  if (value == ScrollBarValue()) return;
+  if (value >= verticalScrollBar()->maximum()) {
+    top_ = end_;
+  } else {
+    top_ = std::min(RowPosition{value, 0}, end_);
+  }
+  viewport()->update();
+}
+
+// The line at the top, and the bar's end for the end: the thumb then sits at
+// the bottom exactly when the last row is shown.
+int LogMemo::ScrollBarValue() const {
+  if (top_ >= end_) return verticalScrollBar()->maximum();
+  return top_.line;
+}
+
+void LogMemo::SyncScrollBar() {
   QScrollBar* bar = verticalScrollBar();
-  bar->setPageStep(std::max(1, (height - kMargin) / fontMetrics().lineSpacing()));
-  bar->setRange(0, std::max(0, count - std::max(fitting, 1)));
-  shownLines_ = count;
+  const QSignalBlocker blocker(bar);
+  bar->setValue(ScrollBarValue());
+}
+
+void LogMemo::UpdateScrollRange() {
+  shownLines_ = LineCount();
+  end_ = EndRow();
+  top_ = std::min(top_, end_);
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker blocker(bar);
+  bar->setPageStep(std::max(1, static_cast<int>(TextHeight()) / fontMetrics().lineSpacing()));
+  // One more step when the end is inside a line, so that the bar's end is
+  // the end of the text.
+  bar->setRange(0, end_.line + (end_.row > 0 ? 1 : 0));
+  bar->setValue(ScrollBarValue());
 }
 
 void LogMemo::ForgetLayouts() {
   layouts_.clear();
+  if (top_.line < LineCount()) top_.row = std::min(top_.row, RowCount(top_.line) - 1);
   UpdateScrollRange();
   viewport()->update();
 }
@@ -280,6 +575,36 @@ void LogMemo::ForgetLayouts() {
 void LogMemo::SetCursor(TextPosition position) {
   cursor_ = position;
   viewport()->update();
+}
+
+void LogMemo::SelectWordAt(TextPosition position) {
+  if (position.line >= LineCount()) return;
+  const QString text = Line(position.line);
+  int start = std::min(position.column, static_cast<int>(text.size()));
+  int end = start;
+  if (start < text.size() && IsWordCharacter(text[start])) {
+    while (start > 0 && IsWordCharacter(text[start - 1])) --start;
+    while (end < text.size() && IsWordCharacter(text[end])) ++end;
+  } else if (start < text.size()) {
+    ++end;
+  }
+  Select({position.line, start}, {position.line, end});
+}
+
+void LogMemo::SelectLine(int line) {
+  if (line >= LineCount()) return;
+  Select({line, 0}, {line, static_cast<int>(Line(line).size())});
+}
+
+void LogMemo::AutoScroll() {
+  if (!selecting_) {
+    autoScroll_.stop();
+    return;
+  }
+  if (dragPoint_.y() < 0) MoveTo(RowsFrom(top_, -1));
+  if (dragPoint_.y() >= viewport()->height()) MoveTo(RowsFrom(top_, 1));
+  const QPoint inside(dragPoint_.x(), std::clamp(dragPoint_.y(), 0, viewport()->height() - 1));
+  SetCursor(PositionAt(inside));
 }
 
 LogMemo::TextPosition LogMemo::EndOfText() const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <QCache>
+#include <QElapsedTimer>
 #include <QTextLayout>
 #include <QTimer>
 #include <compare>
+#include <optional>
 #include <string_view>
 
 #include "log_lines.h"
@@ -12,10 +15,11 @@
 namespace kalvoran {
 
 // The read-only log. A store keeps every line; the view lays out and draws
-// only the lines on screen, wrapped at its width. The scroll bar counts
-// lines: its value is the first line shown, so appending never moves the
-// view. New lines reach the screen together on the next turn of the event
-// loop, not one redraw each.
+// only the lines on screen, wrapped at its width. The view's place is a line
+// and a row of it, so wrapped and very long lines are scrolled and paged row
+// by row. The scroll bar counts lines, which needs no layout of the whole
+// log; appending never moves the view. New lines reach the screen together
+// on the next turn of the event loop, not one redraw each.
 class LogMemo final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -25,6 +29,12 @@ class LogMemo final : public QAbstractScrollArea {
     int line = 0;
     int column = 0;
     auto operator<=>(const TextPosition&) const = default;
+  };
+  // A row on screen: a line and one of the rows it wraps into.
+  struct RowPosition {
+    int line = 0;
+    int row = 0;
+    auto operator<=>(const RowPosition&) const = default;
   };
 
   explicit LogMemo(QWidget* parent = nullptr);
@@ -38,14 +48,25 @@ class LogMemo final : public QAbstractScrollArea {
   void ShowPendingLines();
   // The lines that the scroll range and the picture take in so far.
   int ShownLineCount() const { return shownLines_; }
-  int FirstVisibleLine() const;
+  int FirstVisibleLine() const { return top_.line; }
   // The lines at least partly on screen, after the last update.
   int VisibleLineCount() const { return visibleLines_; }
 
+  // The row at the top of the view, and the last row that is wholly seen.
+  RowPosition TopRow() const { return top_; }
+  RowPosition LastWhollyVisibleRow();
+  // The rows a line wraps into at the current width.
+  int RowCount(int line);
+  void ScrollToRow(RowPosition row);
+
   bool HasSelection() const { return anchor_ != cursor_; }
-  QString SelectedText() const;
+  // The selected text in UTF-8, lines joined by "\n".
+  QByteArray SelectedUtf8() const;
+  QString SelectedText() const { return QString::fromUtf8(SelectedUtf8()); }
   void Select(TextPosition from, TextPosition to);
   void SelectAll();
+  // Hands the selection to the clipboard; if memory runs out, says so and
+  // leaves the log as it is.
   void CopySelection() const;
 
   // The place in the text under a point of the viewport.
@@ -55,10 +76,14 @@ class LogMemo final : public QAbstractScrollArea {
   void lineAppended();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -69,22 +94,50 @@ class LogMemo final : public QAbstractScrollArea {
  private:
   const QTextLayout& LaidOut(int index);
   qreal TextWidth() const;
+  qreal TextHeight() const;
+  qreal RowHeight(RowPosition row);
+  qreal RowTop(RowPosition row);
+  std::optional<RowPosition> NextRow(RowPosition row);
+  std::optional<RowPosition> PreviousRow(RowPosition row);
+  RowPosition LastRow();
+  RowPosition EndRow();
+  RowPosition PageDownRow();
+  RowPosition PageUpRow();
+  RowPosition RowsFrom(RowPosition row, int count);
+  void MoveTo(RowPosition row);
+  void OnScrollBarAction(int action);
+  void OnScrollBarValue(int value);
+  int ScrollBarValue() const;
+  void SyncScrollBar();
   void UpdateScrollRange();
   void ForgetLayouts();
   void SetCursor(TextPosition position);
+  void SelectWordAt(TextPosition position);
+  void SelectLine(int line);
+  void OfferSelection() const;
+  void AutoScroll();
   TextPosition EndOfText() const;
 
   LogLines lines_;
   QCache<int, QTextLayout> layouts_;
   QTimer showPending_;
   int shownLines_ = 0;
+  RowPosition top_;
+  // The top row that shows the last row at the bottom of a full view, as of
+  // the last update of the scroll range.
+  RowPosition end_;
   // Whether the last picture ended with space below the last line, so that
   // new lines would be seen.
   bool roomBelow_ = true;
   int visibleLines_ = 0;
+  int wheelRemainder_ = 0;
   TextPosition anchor_;
   TextPosition cursor_;
   bool selecting_ = false;
+  QPoint dragPoint_;
+  QTimer autoScroll_;
+  QElapsedTimer sinceDoubleClick_;
+  QPoint doubleClickPoint_;
 };
 
 }  // namespace kalvoran

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,20 +87,35 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
 
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
   resize(DESIGN_CLIENT_SIZE + QSize(0, menuHeight));
+  setMinimumSize(MinimumClientSize() + QSize(0, menuHeight));
 
   for (QAction* entry : MainMenu->SelectableEntries()) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
   }
-  connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::DropTarget1DragDrop);
+  connect(DropTarget1, &DropTarget::filesDropped, this,
+          qOverload<const NativePaths&>(&TMainForm::DropTarget1DragDrop));
   // The menu bar from the keyboard, whatever the style does with Alt.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
 
   FormCreate(this);
+  if (!MainForm) MainForm = this;
 }
 
 TMainForm::~TMainForm() {
   if (MainForm == this) MainForm = nullptr;
+}
+
+// The drop area at its full height with its text on one line, and a few
+// rows of the log below it.
+QSize TMainForm::MinimumClientSize() const {
+  constexpr int kLogRows = 4;
+  constexpr int kTextRoom = 2 * 10 + 20;
+  const QFontMetrics metrics = fontMetrics();
+  const int width = metrics.horizontalAdvance(DropTarget1->Text()) + kTextRoom;
+  const int logHeight =
+      kLogRows * MainMemo->fontMetrics().lineSpacing() + 2 * MainMemo->frameWidth() + 2 * 4;
+  return {std::min(width, DESIGN_CLIENT_SIZE.width()), DROP_TARGET_HEIGHT + logHeight};
 }
 
 void TMainForm::FormCreate(QObject*) {
@@ -139,9 +155,13 @@ void TMainForm::ChooseZielVerzeichnis() {
 }
 
 void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
-  std::vector<std::string> paths;
+  NativePaths paths;
   paths.reserve(static_cast<std::size_t>(Files.size()));
   for (const QString& file : Files) paths.push_back(file.toStdString());
+  DropTarget1DragDrop(paths);
+}
+
+void TMainForm::DropTarget1DragDrop(const NativePaths& paths) {
   // Closing the window inside the run must not end the event loop before
   // the run is over: the failure report below needs a loop of its own, and
   // a loop that is quitting returns at once. Once the locker goes, the

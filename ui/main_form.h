@@ -3,12 +3,12 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "drop_target.h"
 #include "folder_dialog.h"
 
 namespace kalvoran {
 
 class BusyIndicator;
-class DropTarget;
 class LogMemo;
 class SettingsMenu;
 
@@ -26,6 +26,8 @@ class TMainForm final : public QMainWindow {
   // The one click handler of the eleven settings entries.
   void SelectMenuItem(QObject* Sender);
   // Converts the dropped paths; returns when the run is over.
+  void DropTarget1DragDrop(const NativePaths& Files);
+  // The same for paths in Unicode, as dialogs and tests have them.
   void DropTarget1DragDrop(const QStringList& Files);
 
   SettingsMenu* MainMenu;
@@ -41,12 +43,14 @@ class TMainForm final : public QMainWindow {
 
  private:
   void ChooseZielVerzeichnis();
+  QSize MinimumClientSize() const;
 
   bool running_ = false;
   bool deleteAfterRun_ = false;
 };
 
-// The main window while it exists.
+// The main window while it exists: the first one made, the parent of the
+// default failure report.
 extern TMainForm* MainForm;
 
 }  // namespace kalvoran

@@ -23,7 +23,15 @@ class MessageThrottle {
   void MarkVisibleChange() { visibleChange_ = true; }
 
   // Counts a call; true when this one should read the clock and ask Due.
-  bool ShouldReadClock() { return visibleChange_ || ++calls_ % CALLS_PER_CLOCK_READING == 0; }
+  // A countdown rather than a running count, so a run of any length cannot
+  // make it overflow.
+  bool ShouldReadClock() {
+    if (--callsUntilClockReading_ == 0) {
+      callsUntilClockReading_ = CALLS_PER_CLOCK_READING;
+      return true;
+    }
+    return visibleChange_;
+  }
 
   bool Due(Clock::time_point now) const {
     return visibleChange_ || now - lastProcessed_ >= INTERVAL;
@@ -36,7 +44,7 @@ class MessageThrottle {
 
  private:
   bool visibleChange_ = false;
-  int calls_ = 0;
+  int callsUntilClockReading_ = CALLS_PER_CLOCK_READING;
   Clock::time_point lastProcessed_{};
 };
 

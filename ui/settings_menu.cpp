@@ -1,7 +1,8 @@
 #include "settings_menu.h"
 
+#include <QFontMetrics>
 #include <QMenuBar>
-#include <initializer_list>
+#include <array>
 #include <utility>
 
 namespace kalvoran {
@@ -22,12 +23,6 @@ QMenu* AddMenu(QWidget& parent, const char* name, const QString& title) {
   auto* menu = new QMenu(title, &parent);
   menu->setObjectName(QString::fromLatin1(name));
   return menu;
-}
-
-using Marks = std::initializer_list<std::pair<QAction*, bool>>;
-
-void Write(Marks marks) {
-  for (const auto& [entry, checked] : marks) entry->setChecked(checked);
 }
 
 }  // namespace
@@ -53,6 +48,7 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar) {
   mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Zielverzeichnis"));
   mi_Zielverzeichnis = mi_Zieleinstellung->addAction(QStringLiteral("..."));
   mi_Zielverzeichnis->setObjectName(QStringLiteral("mi_Zielverzeichnis"));
+  mi_Zieleinstellung->setToolTipsVisible(true);
 
   for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_EUR_CENT, mi_HWG}) {
     mi_Einstellungen->addMenu(group);
@@ -64,53 +60,43 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar) {
 // The menu toggles a checkable entry before the handler runs; writing every
 // mark of the group undoes that, so a checked entry stays checked.
 bool SettingsMenu::WriteMarks(const QObject* clicked) {
-  if (clicked == mi_CSV) {
-    Write({{mi_CSV, true}, {mi_TXT, false}});
-  } else if (clicked == mi_TXT) {
-    Write({{mi_TXT, true}, {mi_CSV, false}});
-  } else if (clicked == mi_CRLF) {
-    Write({{mi_CRLF, true}, {mi_LF, false}, {mi_LFCR, false}, {mi_CR, false}});
-  } else if (clicked == mi_LFCR) {
-    Write({{mi_CRLF, false}, {mi_LF, false}, {mi_LFCR, true}, {mi_CR, false}});
-  } else if (clicked == mi_LF) {
-    Write({{mi_CRLF, false}, {mi_LF, true}, {mi_LFCR, false}, {mi_CR, false}});
-  } else if (clicked == mi_CR) {
-    Write({{mi_CRLF, false}, {mi_LF, false}, {mi_LFCR, false}, {mi_CR, true}});
-  } else if (clicked == mi_EURO) {
-    Write({{mi_EURO, true}, {mi_keineUmrechnung, false}});
-  } else if (clicked == mi_keineUmrechnung) {
-    Write({{mi_EURO, false}, {mi_keineUmrechnung, true}});
-  } else if (clicked == mi_HWG_Trennen) {
-    Write({{mi_HWG_Trennen, true}, {mi_HWG_ignorieren, false}});
-  } else if (clicked == mi_HWG_ignorieren) {
-    Write({{mi_HWG_Trennen, false}, {mi_HWG_ignorieren, true}});
-  } else {
-    return false;
+  for (const QList<QAction*>& group : Groups()) {
+    if (!group.contains(clicked)) continue;
+    for (QAction* entry : group) entry->setChecked(entry == clicked);
+    return true;
   }
-  return true;
+  return false;
 }
 
+QList<QList<QAction*>> SettingsMenu::Groups() const {
+  return {{mi_CSV, mi_TXT},
+          {mi_CRLF, mi_LF, mi_CR, mi_LFCR},
+          {mi_EURO, mi_keineUmrechnung},
+          {mi_HWG_Trennen, mi_HWG_ignorieren}};
+}
+
+// A long folder is shortened in the middle, where its name says least, so
+// the menu stays narrower than the screen; the tooltip holds all of it.
 void SettingsMenu::ShowZielverzeichnis(const QString& folder) {
-  QString text = folder;
+  const QFontMetrics metrics = mi_Zieleinstellung->fontMetrics();
+  const int widest = metrics.averageCharWidth() * MAX_ZIELVERZEICHNIS_CHARACTERS;
+  QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);
   mi_Zielverzeichnis->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+  mi_Zielverzeichnis->setToolTip(folder);
 }
 
 bool SettingsMenu::IsChecked(SettingEntry entry) const {
-  switch (entry) {
-    case SettingEntry::mi_CSV:
-      return mi_CSV->isChecked();
-    case SettingEntry::mi_CRLF:
-      return mi_CRLF->isChecked();
-    case SettingEntry::mi_LF:
-      return mi_LF->isChecked();
-    case SettingEntry::mi_CR:
-      return mi_CR->isChecked();
-    case SettingEntry::mi_LFCR:
-      return mi_LFCR->isChecked();
-    case SettingEntry::mi_EURO:
-      return mi_EURO->isChecked();
-    case SettingEntry::mi_HWG_Trennen:
-      return mi_HWG_Trennen->isChecked();
+  const std::array<std::pair<SettingEntry, QAction*>, 7> entries{{
+      {SettingEntry::mi_CSV, mi_CSV},
+      {SettingEntry::mi_CRLF, mi_CRLF},
+      {SettingEntry::mi_LF, mi_LF},
+      {SettingEntry::mi_CR, mi_CR},
+      {SettingEntry::mi_LFCR, mi_LFCR},
+      {SettingEntry::mi_EURO, mi_EURO},
+      {SettingEntry::mi_HWG_Trennen, mi_HWG_Trennen},
+  }};
+  for (const auto& [setting, action] : entries) {
+    if (setting == entry) return action->isChecked();
   }
   return false;
 }

@@ -30,8 +30,12 @@ class SettingsMenu final : public QObject {
 
   bool IsChecked(SettingEntry entry) const;
 
+  // About as many characters as the entry shows of a folder.
+  static constexpr int MAX_ZIELVERZEICHNIS_CHARACTERS = 70;
+
   // Shows a folder in the entry mi_Zielverzeichnis as it is: an "&" in it is
-  // no shortcut marker.
+  // no shortcut marker. A long one is shortened in the middle; the entry's
+  // tooltip is the whole folder.
   void ShowZielverzeichnis(const QString& folder);
 
   // The eleven entries whose clicks do something.
@@ -54,6 +58,10 @@ class SettingsMenu final : public QObject {
   QAction* mi_HWG_ignorieren;
   QMenu* mi_Zieleinstellung;
   QAction* mi_Zielverzeichnis;
+
+ private:
+  // The four groups of which exactly one entry is checked.
+  QList<QList<QAction*>> Groups() const;
 };
 
 }  // namespace kalvoran

@@ -151,6 +151,13 @@ TEST_F(ConversionRun, SettingsChangedDuringARunApplyFromTheNextDrop) {
 
   EXPECT_EQ(ReadFile(input + ".csv").substr(PD_2012_HEADER.size(), 2), "\r\n");
   EXPECT_FALSE(std::filesystem::exists(input + ".txt"));
+
+  host_.onProcessMessages = nullptr;
+  Drop({input});
+
+  const std::string next = ReadFile(input + ".txt");
+  EXPECT_EQ(next.substr(PD_2012_HEADER.size(), 1), "\n");
+  EXPECT_EQ(next.find('\r'), std::string::npos);
 }
 
 TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ TEST_F(RunFailure, TargetFileHeldByAnotherProgramIsLeftUntouched) {
                                   ".csv\" kann nicht erstellt werden. " + testing::HeldFileText() +
                                   "!");
   EXPECT_EQ(ReadFile(input + ".csv"), "kept by another program");
+  ExpectRunEndedWithoutJobDone();
+}
+
+// Memory runs out in the middle of the records: told in German, never as a
+// type name.
+TEST_F(RunFailure, OutOfMemoryIsToldInGerman) {
+  const std::string input = AddFile("A.DAT", PriceFile(295, 5, CRLF));
+  int calls = 0;
+  host_.onProcessMessages = [&calls](testing::RecordingHost&) {
+    if (++calls == 3) throw std::bad_alloc();
+  };
+
+  Drop({input});
+
+  EXPECT_EQ(host_.log.back(),
+            "Wir haben ein Problem: Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang "
+            "abzuschlie\u00dfen!");
   ExpectRunEndedWithoutJobDone();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,22 @@ TEST(FailureReport, ShowsTheInnermostNonEmptyMessage) {
     }
   } catch (const std::exception& failure) {
     EXPECT_EQ(FailureReportText(failure), "au\u00dfen.");
+  }
+}
+
+TEST(FailureReport, OutOfMemoryIsToldInGermanEvenWhenNested) {
+  const std::string shown =
+      "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen.";
+  EXPECT_EQ(FailureReportText(std::bad_alloc()), shown);
+  EXPECT_EQ(FailureReportText(std::bad_array_new_length()), shown);
+  try {
+    try {
+      throw std::bad_alloc();
+    } catch (...) {
+      std::throw_with_nested(std::runtime_error("au\u00dfen"));
+    }
+  } catch (const std::exception& failure) {
+    EXPECT_EQ(FailureReportText(failure), shown);
   }
 }
 

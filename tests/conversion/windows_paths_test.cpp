@@ -14,14 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
-
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
+using testing::Utf8Path;
 
 std::string ReadUtf8Path(const std::string& path) {
-  return ReadFile(Utf8(fs::path(std::u8string(path.begin(), path.end()))));
+  return ReadFile(Utf8Path(testing::NativePath(path)));
 }
 
 // "<dir>" stands for the test's folder as the system spells it (with
@@ -51,7 +47,7 @@ class WindowsPaths : public testing::RunFixture {
   ~WindowsPaths() override { fs::current_path(workingDirectory_); }
 
   std::string Spelled(std::string text) const {
-    const std::string dir = Utf8(dir_.Path().lexically_normal().make_preferred());
+    const std::string dir = Utf8Path(dir_.Path().lexically_normal().make_preferred());
     std::string slashed = dir;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     for (const auto& [placeholder, value] : {std::pair<std::string, std::string>{"<dir>", dir},

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "busy_indicator.h"
@@ -71,7 +72,6 @@ class DropTest : public QObject {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     form_ = std::make_unique<TMainForm>();
-    kalvoran::MainForm = form_.get();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
@@ -108,6 +108,41 @@ class DropTest : public QObject {
     QVERIFY(output.contains(";00000002"));
     QVERIFY(form_->DropTarget1->isEnabled());
     QVERIFY(!form_->AniIndicator1->isVisible());
+  }
+
+  // A name from an old share or archive, in Latin-1: the URI list carries
+  // its bytes percent-encoded. It is opened by those bytes and shown with a
+  // replacement character; the UTF-8 name after it is treated as before.
+  void nameThatIsNotUtf8IsConverted() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16; every one of them is Unicode");
+#else
+    const QByteArray folder = QFile::encodeName(dir_->path());
+    const QByteArray latin1 = folder + "/PREIS\xe4.DAT";
+    const QString utf8 = dir_->filePath(QStringLiteral("M\u00fcller.DAT"));
+    WritePd2012File(utf8, 1);
+    std::FILE* file = std::fopen(latin1.constData(), "wb");
+    QVERIFY(file);
+    const QByteArray content = ReadAll(utf8);
+    QCOMPARE(std::fwrite(content.constData(), 1, content.size(), file),
+             std::size_t(content.size()));
+    std::fclose(file);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + folder.toPercentEncoding("/") + "/PREIS%E4.DAT\r\n" +
+                     QUrl::fromLocalFile(utf8).toEncoded() + "\r\n");
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, data));
+
+    const QString shown = dir_->filePath(QStringLiteral("PREIS\ufffd.DAT"));
+    QCOMPARE(Log(*form_), ConvertedLines(shown, shown + ".csv", 1) +
+                              ConvertedLines(utf8, utf8 + ".csv", 1) + QStringList{"Job done!"});
+    QVERIFY(reports_.isEmpty());
+    QVERIFY(QFile::exists(utf8 + ".csv"));
+    // Qt cannot name these files to remove them with the folder.
+    QCOMPARE(std::remove((latin1 + ".csv").constData()), 0);
+    QCOMPARE(std::remove(latin1.constData()), 0);
+#endif
   }
 
   void dragWithoutPathsIsRefused_data() {

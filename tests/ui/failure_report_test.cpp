@@ -3,9 +3,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <new>
 #include <stdexcept>
 
 #include "failure_report_box.h"
+#include "main_form.h"
 #include "reporting_application.h"
 
 namespace {
@@ -16,12 +18,14 @@ constexpr auto kThrowingEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 class FailingWidget final : public QWidget {
  public:
   QString message;
+  bool outOfMemory = false;
   int handled = 0;
 
  protected:
   bool event(QEvent* event) override {
     if (event->type() != kThrowingEvent) return QWidget::event(event);
     ++handled;
+    if (outOfMemory) throw std::bad_alloc();
     throw std::runtime_error(message.toStdString());
   }
 };
@@ -71,6 +75,17 @@ class FailureReportTest : public QObject {
     QEvent event(kThrowingEvent);
     QCoreApplication::sendEvent(&widget, &event);
     QCOMPARE(reports_, QStringList{shown});
+  }
+
+  // Out of memory is told in German, not as a type name.
+  void outOfMemoryIsToldInGerman() {
+    FailingWidget widget;
+    widget.outOfMemory = true;
+    QEvent event(kThrowingEvent);
+    QCoreApplication::sendEvent(&widget, &event);
+    QCOMPARE(reports_,
+             QStringList{QStringLiteral(
+                 "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen.")});
   }
 
   void innermostMessageIsShown() {
@@ -125,6 +140,29 @@ class FailureReportTest : public QObject {
     });
     kalvoran::ReportFailure(std::runtime_error("Stream-Lesefehler"));
     QVERIFY(wasModal);
+  }
+
+  // The box belongs to the main window and comes up over it, also while no
+  // window of the program is active (a drop from another program).
+  void realBoxStandsOverTheMainWindow() {
+    kalvoran::SetFailureReportShower(previous_);
+    kalvoran::TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(kalvoran::MainForm == &form);
+    QApplication::setActiveWindow(nullptr);
+    QWidget* parent = nullptr;
+    QPoint centre;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      parent = box->parentWidget();
+      centre = box->frameGeometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    kalvoran::ReportFailure(std::runtime_error("Stream-Lesefehler"));
+    QCOMPARE(parent, &form);
+    QVERIFY(form.frameGeometry().contains(centre));
   }
 
  private:

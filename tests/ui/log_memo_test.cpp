@@ -7,6 +7,7 @@
 #include <QtTest>
 
 using kalvoran::LogMemo;
+using Row = LogMemo::RowPosition;
 
 namespace {
 
@@ -15,6 +16,26 @@ constexpr QSize kLogSize(551, 197);
 void AppendNumbered(LogMemo& log, int count, const QString& prefix = QStringLiteral("Zeile")) {
   const int first = log.LineCount();
   for (int i = first; i < first + count; ++i) log.AppendLine(QString("%1 %2").arg(prefix).arg(i));
+}
+
+const QString kThreeLines = QStringLiteral(
+    "Datei \"A.DAT\" wird bearbeitet\nDatei Format von \"A.DAT\" ist PD 2012.\nJob done!");
+
+void AppendThreeLines(LogMemo& log) {
+  for (const QString& line : kThreeLines.split(QLatin1Char('\n'))) log.AppendLine(line);
+  log.ShowPendingLines();
+}
+
+// The row count rows below (or above) a row, counted as the user sees them.
+Row RowsFrom(LogMemo& log, Row row, int count) {
+  for (; count > 0; --count) {
+    row = row.row + 1 < log.RowCount(row.line) ? Row{row.line, row.row + 1} : Row{row.line + 1, 0};
+  }
+  for (; count < 0; ++count) {
+    row = row.row > 0 ? Row{row.line, row.row - 1}
+                      : Row{row.line - 1, log.RowCount(row.line - 1) - 1};
+  }
+  return row;
 }
 
 // The column at which the second row of a wrapped first line begins.
@@ -69,33 +90,171 @@ class LogMemoTest : public QObject {
     QCOMPARE(log_->FirstVisibleLine() + log_->VisibleLineCount(), 120);
   }
 
-  void keysScroll_data() {
+  // What a standard read-only text view does from the keyboard and the
+  // wheel, from a view scrolled into the middle of a log of wrapped lines.
+  // "page" is the last row seen whole before: it becomes the top row.
+  void navigationAsTextViewsDo_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("wheelNotches");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << "500+page";
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << int(Qt::NoModifier) << "500-page";
-    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << "end";
-    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << "top";
-    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << "501";
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 0 << "page down";
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 0 << "page down";
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << 0 << "page up";
+    QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << 0 << "page up";
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0 << "row down";
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 0 << "row up";
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0 << "top";
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0 << "top";
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << "end";
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << 0 << "end";
+    QTest::newRow("wheel down a notch") << 0 << 0 << -1 << "wheel rows down";
+    QTest::newRow("wheel up a notch") << 0 << 0 << 1 << "wheel rows up";
   }
-  void keysScroll() {
+  void navigationAsTextViewsDo() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(int, wheelNotches);
     QFETCH(QString, expected);
-    AppendNumbered(*log_, 1000);
+    for (int i = 0; i < 200; ++i) {
+      log_->AppendLine(QString("Datei \"C:\\Preise\\Lieferanten mit einem recht langen Namen "
+                               "f\u00fcr das Jahr 2026\\Unterordner\\"
+                               "PL%1.DAT\" wird bearbeitet")
+                           .arg(i));
+    }
     log_->ShowPendingLines();
-    QScrollBar* bar = log_->verticalScrollBar();
-    bar->setValue(500);
-    const int page = bar->pageStep();
-    QVERIFY(page > 1);
-    QTest::keyClick(log_.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    const QMap<QString, int> at{{"500+page", 500 + page},
-                                {"500-page", 500 - page},
-                                {"end", bar->maximum()},
-                                {"top", 0},
-                                {"501", 501}};
-    QCOMPARE(log_->FirstVisibleLine(), at[expected]);
+    QVERIFY(log_->RowCount(0) >= 2);
+    log_->ScrollToRow({100, 1});
+    const Row start = log_->TopRow();
+    QCOMPARE(start, Row({100, 1}));
+    const Row lastSeen = log_->LastWhollyVisibleRow();
+    if (wheelNotches != 0) {
+      const QPointF at(20, 20);
+      QWheelEvent wheel(at, log_->viewport()->mapToGlobal(at), QPoint(),
+                        QPoint(0, wheelNotches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(log_->viewport(), &wheel);
+    } else {
+      QTest::keyClick(log_.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    const int wheelRows = QApplication::wheelScrollLines();
+    const Row top = log_->TopRow();
+    if (expected == "page down") QCOMPARE(top, lastSeen);
+    if (expected == "page up") {
+      QCOMPARE(log_->LastWhollyVisibleRow(), start);
+      QVERIFY(top < start);
+    }
+    if (expected == "row down") QCOMPARE(top, RowsFrom(*log_, start, 1));
+    if (expected == "row up") QCOMPARE(top, RowsFrom(*log_, start, -1));
+    if (expected == "top") QCOMPARE(top, Row{});
+    if (expected == "end") {
+      QCOMPARE(log_->LastWhollyVisibleRow(), Row({199, log_->RowCount(199) - 1}));
+    }
+    if (expected == "wheel rows down") QCOMPARE(top, RowsFrom(*log_, start, wheelRows));
+    if (expected == "wheel rows up") QCOMPARE(top, RowsFrom(*log_, start, -wheelRows));
+  }
+
+  // An empty log takes every key, click and turn of the wheel calmly.
+  void emptyLogTakesEveryInput() {
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up,
+                              Qt::Key_End, Qt::Key_Home, Qt::Key_Space}) {
+      QTest::keyClick(log_.get(), key);
+    }
+    QTest::keyClick(log_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(log_.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseDClick(log_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    log_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(log_->TopRow(), Row{});
+    QVERIFY(!log_->HasSelection());
+  }
+
+  // Selecting as text views do: a double-click takes a word, a third click
+  // the line, Shift+click extends, Ctrl+A takes all; each is copied whole.
+  void selectionAsTextViewsDo_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("double-click") << "double"
+                                  << "Format";
+    QTest::newRow("triple-click") << "triple"
+                                  << "Datei Format von \"A.DAT\" ist PD 2012.";
+    QTest::newRow("Shift+click") << "shift"
+                                 << "Format von \"A.DAT\" ist PD 2012.\nJob";
+    QTest::newRow("Ctrl+A") << "all" << kThreeLines;
+  }
+  void selectionAsTextViewsDo() {
+    QFETCH(QString, gesture);
+    QFETCH(QString, copied);
+    AppendThreeLines(*log_);
+    const QFontMetrics metrics = log_->fontMetrics();
+    const int row = metrics.lineSpacing();
+    const QPoint onFormat(4 + metrics.horizontalAdvance(QStringLiteral("Datei Fo")),
+                          4 + row * 3 / 2);
+    const QPoint afterJob(4 + metrics.horizontalAdvance(QStringLiteral("Job")), 4 + row * 5 / 2);
+    QWidget* surface = log_->viewport();
+    if (gesture == "double" || gesture == "triple") {
+      QTest::mouseDClick(surface, Qt::LeftButton, Qt::NoModifier, onFormat);
+      if (gesture == "triple") QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, onFormat);
+    } else if (gesture == "shift") {
+      const QPoint beforeFormat(4 + metrics.horizontalAdvance(QStringLiteral("Datei ")),
+                                onFormat.y());
+      QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, beforeFormat);
+      QTest::mouseClick(surface, Qt::LeftButton, Qt::ShiftModifier, afterJob);
+    } else {
+      QTest::keyClick(log_.get(), Qt::Key_A, Qt::ControlModifier);
+    }
+    QTest::keyClick(log_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  }
+
+  // A drag held below the log scrolls it on its own, row by row, and the
+  // selection follows.
+  void dragHeldPastTheEdgeScrolls() {
+    AppendNumbered(*log_, 100);
+    log_->ShowPendingLines();
+    QWidget* surface = log_->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(surface, QPoint(10, surface->height() + 20));
+    QTRY_VERIFY(log_->TopRow().line >= 5);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(10, surface->height() + 20));
+    const int top = log_->TopRow().line;
+    QTest::qWait(200);
+    QCOMPARE(log_->TopRow().line, top);
+    QVERIFY(log_->SelectedText().count(QLatin1Char('\n')) >= top);
+  }
+
+  // Lines selected whole are highlighted to the right edge; the rest is not.
+  void wholeSelectedLinesAreHighlightedToTheEdge() {
+    AppendThreeLines(*log_);
+    log_->Select({0, 0}, {2, 0});
+    const QImage picture = log_->viewport()->grab().toImage();
+    const int row = log_->fontMetrics().lineSpacing();
+    const int x = picture.width() - 10;
+    const QColor highlight = log_->palette().color(QPalette::Highlight);
+    QCOMPARE(picture.pixelColor(x, 4 + row / 2), highlight);
+    QCOMPARE(picture.pixelColor(x, 4 + row * 3 / 2), highlight);
+    QVERIFY(picture.pixelColor(x, 4 + row * 5 / 2) != highlight);
+  }
+
+  // Focus is seen: the picture with focus differs from the one without.
+  void focusIsVisible() {
+    AppendThreeLines(*log_);
+    QApplication::setActiveWindow(log_.get());
+    log_->setFocus();
+    QTRY_VERIFY(log_->hasFocus());
+    const QImage focused = log_->viewport()->grab().toImage();
+    log_->clearFocus();
+    QTRY_VERIFY(!log_->hasFocus());
+    QVERIFY(log_->viewport()->grab().toImage() != focused);
+  }
+
+  // A file name that is not UTF-8 is shown, and copied, with a replacement
+  // character; the copy is valid UTF-8.
+  void lineThatIsNotUtf8IsKeptReadable() {
+    log_->AppendLine(std::string_view("Datei \"PREIS\xe4.DAT\" wird bearbeitet"));
+    log_->SelectAll();
+    QCOMPARE(log_->Line(0), QStringLiteral("Datei \"PREIS\ufffd.DAT\" wird bearbeitet"));
+    QCOMPARE(log_->SelectedUtf8(), QByteArray("Datei \"PREIS\xef\xbf\xbd.DAT\" wird bearbeitet"));
   }
 
   // Word wrap at the log's width, and again after the width changes.

@@ -50,6 +50,21 @@ class MainFormTest : public QObject {
     QVERIFY(!form.AniIndicator1->isVisible());
   }
 
+  // Shrunk as far as it goes, the window keeps the drop area whole, its
+  // text on one line, and a few rows of the log.
+  void smallestWindowStaysUsable() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(8, 8);
+    QTRY_VERIFY(form.MainMemo->isVisible());
+    QCOMPARE(form.DropTarget1->height(), 116);
+    const int textWidth =
+        form.DropTarget1->fontMetrics().horizontalAdvance(form.DropTarget1->Text());
+    QVERIFY2(form.DropTarget1->width() >= textWidth + 20, qPrintable(QString::number(textWidth)));
+    QVERIFY(form.MainMemo->viewport()->height() >= 4 * form.MainMemo->fontMetrics().lineSpacing());
+  }
+
   // The log first, then the drop area; the log also hands Tab on.
   void tabOrder() {
     TMainForm form;

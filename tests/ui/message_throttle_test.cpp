@@ -25,10 +25,12 @@ class MessageThrottleTest : public QObject {
 
   void clockIsReadEverySixteenthCallOrAfterAVisibleChange() {
     MessageThrottle throttle;
-    for (int call = 1; call < MessageThrottle::CALLS_PER_CLOCK_READING; ++call) {
-      QVERIFY(!throttle.ShouldReadClock());
+    for (int period = 0; period < 3; ++period) {
+      for (int call = 1; call < MessageThrottle::CALLS_PER_CLOCK_READING; ++call) {
+        QVERIFY(!throttle.ShouldReadClock());
+      }
+      QVERIFY(throttle.ShouldReadClock());
     }
-    QVERIFY(throttle.ShouldReadClock());
     throttle.MarkVisibleChange();
     QVERIFY(throttle.ShouldReadClock());
   }

@@ -1,12 +1,14 @@
 // Renders the window to PNG files for a look by eye: at start, under a
 // hovering file drag at the top of its bob, in the middle of a run, with a
-// selection in the log after the run, and with the menu bar reached by Alt.
+// selection in the log after the run, with the menu bar reached by Alt, and
+// page by page through a log of wrapped lines to its end.
 // Usage: kalvoran-render-window OUTPUT_DIR
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,7 +47,6 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   kalvoran::TMainForm form;
-  kalvoran::MainForm = &form;
   form.show();
   bool saved = Save(form, out.filePath("window.png"));
 
@@ -82,5 +83,37 @@ int main(int argc, char** argv) {
   QCoreApplication::sendEvent(form.MainMemo, &altDown);
   QCoreApplication::sendEvent(form.MainMemo, &altUp);
   saved = Save(form, out.filePath("window-menu-keyboard.png")) && saved;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.menuBar(), &escape);
+
+  // 24 files in a folder with a longish name: most lines wrap. Paged from
+  // the top with Page Down to the end, then Ctrl+End.
+  const QString folder = work.filePath(QStringLiteral("Preislisten der Lieferanten 2026"));
+  QStringList files;
+  for (int i = 0; i < 24 && QDir().mkpath(folder); ++i) {
+    files << QDir::toNativeSeparators(
+        folder + QStringLiteral("/PL20%1.DAT").arg(i, 2, 10, QLatin1Char('0')));
+    if (!WritePriceFile(files.last(), 3)) return 1;
+  }
+  kalvoran::TMainForm pager;
+  pager.show();
+  pager.DropTarget1DragDrop(files);
+  QApplication::setActiveWindow(&pager);
+  pager.MainMemo->setFocus();
+  QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+  QCoreApplication::sendEvent(pager.MainMemo, &home);
+  for (int page = 1; page < 100; ++page) {
+    saved =
+        Save(pager,
+             out.filePath(QStringLiteral("log-page-%1.png").arg(page, 2, 10, QLatin1Char('0')))) &&
+        saved;
+    const auto top = pager.MainMemo->TopRow();
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(pager.MainMemo, &pageDown);
+    if (pager.MainMemo->TopRow() == top) break;
+  }
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::sendEvent(pager.MainMemo, &end);
+  saved = Save(pager, out.filePath("log-end.png")) && saved;
   return saved && busySaved ? 0 : 1;
 }

@@ -180,6 +180,24 @@ class SettingsMenuTest : public QObject {
     QVERIFY(QKeySequence::mnemonic(text).isEmpty());
   }
 
+  // A long folder is shortened in the middle: both ends stay readable, the
+  // menu stays narrow, and the tooltip holds the whole path.
+  void longFolderIsShortenedInTheMiddle() {
+    TMainForm form;
+    const QString head = QStringLiteral("/daten/kunden/");
+    const QString tail = QStringLiteral("/preise & listen");
+    const QString folder = head + QString(300, QLatin1Char('x')) + tail;
+    form.MainMenu->ShowZielverzeichnis(folder);
+    const QString drawn = DrawnText(form.MainMenu->mi_Zielverzeichnis->text());
+    QVERIFY2(drawn.startsWith(head) && drawn.endsWith(tail), qPrintable(drawn));
+    QVERIFY(drawn.contains(QChar(0x2026)));
+    const QFontMetrics metrics = form.MainMenu->mi_Zieleinstellung->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(drawn) <=
+            metrics.averageCharWidth() * kalvoran::SettingsMenu::MAX_ZIELVERZEICHNIS_CHARACTERS);
+    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->toolTip(), folder);
+    QVERIFY(form.MainMenu->mi_Zieleinstellung->toolTipsVisible());
+  }
+
   void folderDialogCancelledChangesNothing() {
     TMainForm form;
     QString root = QStringLiteral("not called");
