@@ -45,10 +45,9 @@ configure_args=(
   -DFEATURE_xml=OFF
   -DFEATURE_openssl=OFF
   -DFEATURE_icu=OFF
-  # Nothing that is neither packaged nor loaded by the tests: no Direct2D
-  # platform plugin, no image-format plugins (the program's images are PNG,
-  # which Qt reads without a plugin).
-  -DFEATURE_direct2d=OFF
+  # No image-format plugins: the program's images are PNG, which Qt reads
+  # without a plugin. (Direct2D stays: Qt's DirectWrite font engines are
+  # built only with it, and the Windows platform plugin needs them.)
   -DFEATURE_gif=OFF
   -DFEATURE_ico=OFF
   -DFEATURE_jpeg=OFF
@@ -85,25 +84,32 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 work=$cache_root/work-$qt_version-$config_hash
-rm -rf "$work" "$prefix"
-mkdir -p "$work/source"
-
+rm -rf "$prefix"
 # Debian's source package of the installed version, through a sources list of
 # our own so that the machine's apt configuration stays untouched.
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-sources=$work/sources.list
-cat >"$sources" <<EOF
+fetch_source() {
+  rm -rf "$work"
+  mkdir -p "$work/source"
+
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  sources=$work/sources.list
+  cat >"$sources" <<EOF
 deb-src http://deb.debian.org/debian $codename main
 deb-src http://deb.debian.org/debian $codename-updates main
 deb-src http://deb.debian.org/debian-security $codename-security main
 EOF
-apt_options=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts=/dev/null
-             -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/apt-cache")
-mkdir -p "$work/lists/partial" "$work/apt-cache/archives/partial"
-echo "Fetching the source of qt6-base $qt_version" >&2
-apt-get "${apt_options[@]}" update -qq >&2
-(cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$qt_version" >&2)
-dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/source/qtbase" >&2
+  apt_options=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts=/dev/null
+               -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/apt-cache")
+  mkdir -p "$work/lists/partial" "$work/apt-cache/archives/partial"
+  echo "Fetching the source of qt6-base $qt_version" >&2
+  apt-get "${apt_options[@]}" update -qq >&2
+  (cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$qt_version" >&2)
+  dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/source/qtbase" >&2
+  touch "$work/.source-ready"
+}
+# A build that was stopped resumes where it was: the source stays, and ninja
+# builds only what is missing.
+[ -f "$work/.source-ready" ] || fetch_source
 
 echo "Building Qt $qt_version for Windows into $prefix" >&2
 cmake -S "$work/source/qtbase" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
