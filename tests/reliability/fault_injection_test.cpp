@@ -266,7 +266,9 @@ TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
         EXPECT_TRUE(IsPrefix(outcome.log, reference.log));
         EXPECT_NE(outcome.log.back().find("\" wird bearbeitet"), std::string::npos);
       } else {
-        EXPECT_EQ(outcome.log.back(), "Wir haben ein Problem: std::bad_alloc!");
+        EXPECT_EQ(outcome.log.back(),
+                  "Wir haben ein Problem: Nicht genügend Arbeitsspeicher, um den Vorgang "
+                  "abzuschließen!");
       }
     }
   }
