@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
@@ -530,7 +531,7 @@ void LogMemo::OnScrollBarAction(int action) {
 // Only a drag of the thumb or a click the bar handles by itself lands here
 // with a value of its own: a line, or the end at the bar's end.
 void LogMemo::OnScrollBarValue(int value) {
-  if (value == ScrollBarValue()) return;
+  if (updatingBar_ || value == ScrollBarValue()) return;
   if (value >= verticalScrollBar()->maximum()) {
     top_ = end_;
   } else {
@@ -548,7 +549,7 @@ int LogMemo::ScrollBarValue() const {
 
 void LogMemo::SyncScrollBar() {
   QScrollBar* bar = verticalScrollBar();
-  const QSignalBlocker blocker(bar);
+  const QScopedValueRollback<bool> updating(updatingBar_, true);
   bar->setValue(ScrollBarValue());
 }
 
@@ -557,7 +558,7 @@ void LogMemo::UpdateScrollRange() {
   end_ = EndRow();
   top_ = std::min(top_, end_);
   QScrollBar* bar = verticalScrollBar();
-  const QSignalBlocker blocker(bar);
+  const QScopedValueRollback<bool> updating(updatingBar_, true);
   bar->setPageStep(std::max(1, static_cast<int>(TextHeight()) / fontMetrics().lineSpacing()));
   // One more step when the end is inside a line, so that the bar's end is
   // the end of the text.

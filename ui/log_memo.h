@@ -129,6 +129,10 @@ class LogMemo final : public QAbstractScrollArea {
   // Whether the last picture ended with space below the last line, so that
   // new lines would be seen.
   bool roomBelow_ = true;
+  // Set while the view itself sets the bar's range and value. The bar's
+  // signals must still go out: the scroll area shows or hides the bar on
+  // its rangeChanged.
+  bool updatingBar_ = false;
   int visibleLines_ = 0;
   int wheelRemainder_ = 0;
   TextPosition anchor_;

@@ -194,6 +194,21 @@ class LogMemoScrollingTest : public QObject {
     bar->setValue(0);
     QCOMPARE(log.TopRow(), Row{});
   }
+
+  // The bar is there exactly when the text does not fit, and follows the log
+  // as it grows: lines appended to a log that fitted bring it up.
+  void scrollBarShowsWhenTheTextDoesNotFit() {
+    LogMemo log;
+    log.resize(551, 197);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    log.AppendLine(QStringLiteral("Job done!"));
+    log.ShowPendingLines();
+    QTest::qWait(0);
+    QVERIFY(!log.verticalScrollBar()->isVisible());
+    AppendRunLog(log);
+    QTRY_VERIFY(log.verticalScrollBar()->isVisible());
+  }
 };
 
 QTEST_MAIN(LogMemoScrollingTest)
