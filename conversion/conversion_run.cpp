@@ -42,16 +42,21 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
   host.SetZielverzeichnisCaption(directory);
 }
 
-// Returns false when the run must end.
-bool TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-               const TZielformat& format, const std::string& InFilename) {
+PathOutcome RejectionOf(const ProbeResult& probe) {
+  return probe.outcome == ProbeOutcome::ShortFile ? PathOutcome::NotPriceFile
+                                                  : PathOutcome::NoValidFormat;
+}
+
+// An input that cannot be opened, or read for the probe, throws.
+PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                     const TZielformat& format, const std::string& InFilename) {
   if (fileSystem.IsDirectory(InFilename)) {
     host.AppendLog(Quoted(InFilename) + " ist ein Verzeichnis");
-    return true;
+    return {PathOutcome::Folder};
   }
   if (InFilename.empty()) {
     host.AppendLog("Datei \"\" ist unbekannt");
-    return true;
+    return {PathOutcome::EmptyName};
   }
   host.AppendLog("Datei " + Quoted(InFilename) + " wird bearbeitet");
   CompleteZielVerzeichnis(host, InFilename);
@@ -62,36 +67,50 @@ bool TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targe
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
     host.AppendLog(ProbeLogLine(ProbePriceFile({}), InFilename));
-    return true;
+    return {PathOutcome::NotRegularFile};
   }
   const ProbeResult probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   host.AppendLog(ProbeLogLine(probe, InFilename));
-  if (!probe.Accepted()) return true;
+  if (!probe.Accepted()) return {RejectionOf(probe)};
 
-  if (!ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, *input)) {
-    return false;
-  }
+  const PathResult result =
+      ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, *input);
+  if (result.outcome == PathOutcome::Failed) return result;
   input->Close();
   host.AppendLog("Datei " + Quoted(InFilename) + " konvertiert.");
-  return true;
+  return result;
 }
 
 }  // namespace
 
-void DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
-                         FileSystem& fileSystem) {
+RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
+                               FileSystem& fileSystem) {
+  RunOutcome outcome;
   const std::optional<TZielformat> format = ReadZielformat(host);
   if (!format) {
     host.AppendLog("Zeilenende muss CR, LF, LF/CR oder CR/LF sein");
-    return;
+    outcome.end = RunEnd::NotStarted;
+    return outcome;
   }
+  outcome.paths.reserve(Files.size());
   const RunLock lock(host);
   host.ProcessPendingMessages();
   TargetBuffer targetBuffer;
   for (const std::string& InFilename : Files) {
-    if (!TreatPath(host, fileSystem, targetBuffer, *format, InFilename)) return;
+    try {
+      outcome.paths.push_back(TreatPath(host, fileSystem, targetBuffer, *format, InFilename));
+    } catch (const ConversionError& cause) {
+      outcome.paths.push_back({PathOutcome::NotOpened});
+      outcome.end = RunEnd::Failed;
+      throw InputNotOpenedError(cause, std::move(outcome));
+    }
+    if (outcome.paths.back().outcome == PathOutcome::Failed) {
+      outcome.end = RunEnd::Failed;
+      return outcome;
+    }
   }
   host.AppendLog("Job done!");
+  return outcome;
 }
 
 }  // namespace kalvoran

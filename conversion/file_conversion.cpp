@@ -41,7 +41,7 @@ class RecordConverter final {
         fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)),
         groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
 
-  void Run() {
+  PathResult Run() {
     const std::int64_t InZeilenLaenge = layout_.DateiFormatLaenge + layout_.ZeilenEndeLaenge;
     const std::int64_t NumLines = input_.Size() / InZeilenLaenge;
     const std::int64_t tail = input_.Size() % InZeilenLaenge;
@@ -51,6 +51,7 @@ class RecordConverter final {
       const std::string_view record = NextWholeRecord(line + 1 == NumLines, tail);
       if (record.empty()) {
         ReportShiftedRecord(line);
+        outcome_ = PathOutcome::StoppedAtShiftedRecord;
         ranToEnd = false;
       } else if (!ConvertRecord(record)) {
         ranToEnd = false;
@@ -61,7 +62,10 @@ class RecordConverter final {
     if (ranToEnd && tail > 0) ConvertTail(tail);
     FinishTarget();
     host_.ProcessPendingMessages();
+    return {outcome_, records_};
   }
+
+  std::int64_t Records() const { return records_; }
 
  private:
   // The next record with its line end; an empty view, with nothing consumed,
@@ -99,6 +103,7 @@ class RecordConverter final {
       return;
     }
     if (OnlyFileEndBytes(tail)) return;
+    outcome_ = PathOutcome::TailReported;
     host_.AppendLog(length == 1 ? "1 Byte am Ende von Datei \"" + InFilename_ +
                                       "\" ist kein vollst\u00e4ndiger Datensatz."
                                 : std::to_string(length) + " Bytes am Ende von Datei \"" +
@@ -111,6 +116,7 @@ class RecordConverter final {
                        record, sHWG_, OutString_) != 0) {
       host_.AppendLog("HWG von \"" + InFilename_ + "\" konnte nicht bestimmt werden!");
       LogRecord(record);
+      outcome_ = PathOutcome::RecordRejected;
       return false;
     }
     if (format_.SplittHWG) {
@@ -120,6 +126,7 @@ class RecordConverter final {
     }
     target_->WriteLine(OutString_, format_.sOutZeilenEnde);
     ++HWGindex_;
+    ++records_;
     return true;
   }
 
@@ -135,6 +142,7 @@ class RecordConverter final {
     if (length == 0 || (format_.SplittHWG && sHWG_ != sOldHWG_)) return false;
     target_->CommitLine(length, format_.sOutZeilenEnde);
     ++HWGindex_;
+    ++records_;
     return true;
   }
 
@@ -224,6 +232,8 @@ class RecordConverter final {
   std::string OutFilename_;  // the target file being written
   std::string logLine_;
   std::int64_t HWGindex_ = 0;
+  std::int64_t records_ = 0;  // of this input, over all its target files
+  PathOutcome outcome_ = PathOutcome::ConvertedWhole;
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
@@ -231,15 +241,16 @@ class RecordConverter final {
 
 }  // namespace
 
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                    const TZielformat& format, const ProbeResult& layout,
-                    const std::string& InFilename, InputFile& input) {
+PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                          const TZielformat& format, const ProbeResult& layout,
+                          const std::string& InFilename, InputFile& input) {
+  std::optional<RecordConverter> converter;
   try {
-    RecordConverter(host, fileSystem, targetBuffer, format, layout, InFilename, input).Run();
-    return true;
+    return converter.emplace(host, fileSystem, targetBuffer, format, layout, InFilename, input)
+        .Run();
   } catch (const std::exception& failure) {
     host.AppendLog(std::string("Wir haben ein Problem: ") + failure.what() + "!");
-    return false;
+    return {PathOutcome::Failed, converter ? converter->Records() : 0};
   }
 }
 

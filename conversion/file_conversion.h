@@ -6,6 +6,7 @@
 #include "input_file.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
+#include "run_outcome.h"
 #include "target_buffer.h"
 #include "zielformat.h"
 
@@ -13,10 +14,10 @@ namespace kalvoran {
 
 // Converts the records of one accepted price file into its target files,
 // which collect their lines in the run's target buffer, and logs what it
-// wrote. Any failure on the way is logged as a problem; the result is then
-// false and the run must end.
-bool ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                    const TZielformat& format, const ProbeResult& layout,
-                    const std::string& InFilename, InputFile& input);
+// wrote. Any failure on the way is logged as a problem; the outcome is then
+// PathOutcome::Failed and the run must end.
+PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                          const TZielformat& format, const ProbeResult& layout,
+                          const std::string& InFilename, InputFile& input);
 
 }  // namespace kalvoran

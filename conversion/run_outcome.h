@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kalvoran {
+
+// What became of one dropped path.
+enum class PathOutcome {
+  ConvertedWhole,
+  // Converted in part: the records before the point named were converted.
+  StoppedAtShiftedRecord,
+  TailReported,
+  RecordRejected,  // the formatter could not make a line of a record
+  // Not converted, and the run went on with the next path.
+  Folder,
+  EmptyName,
+  NotRegularFile,  // a pipe, a device or the like
+  NotPriceFile,    // too short for a single record
+  NoValidFormat,   // no line end where either layout puts one
+  // The run ended at this path.
+  Failed,     // a failure while its records were converted
+  NotOpened,  // the input could not be opened, or read for the probe
+};
+
+enum class PathOutcomeKind { Whole, InPart, NotConverted, RunEnded };
+
+constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
+  switch (outcome) {
+    case PathOutcome::ConvertedWhole:
+      return PathOutcomeKind::Whole;
+    case PathOutcome::StoppedAtShiftedRecord:
+    case PathOutcome::TailReported:
+    case PathOutcome::RecordRejected:
+      return PathOutcomeKind::InPart;
+    case PathOutcome::Folder:
+    case PathOutcome::EmptyName:
+    case PathOutcome::NotRegularFile:
+    case PathOutcome::NotPriceFile:
+    case PathOutcome::NoValidFormat:
+      return PathOutcomeKind::NotConverted;
+    case PathOutcome::Failed:
+    case PathOutcome::NotOpened:
+      return PathOutcomeKind::RunEnded;
+  }
+  return PathOutcomeKind::RunEnded;
+}
+
+struct PathResult {
+  PathOutcome outcome = PathOutcome::ConvertedWhole;
+  // Records handed to the target files; after a failure some of them may
+  // not have been stored.
+  std::int64_t records = 0;
+
+  friend bool operator==(const PathResult&, const PathResult&) = default;
+};
+
+enum class RunEnd {
+  Finished,    // the log ends with "Job done!"
+  Failed,      // a path ended the run; the paths after it were not treated
+  NotStarted,  // no line end is chosen
+};
+
+struct RunOutcome {
+  RunEnd end = RunEnd::Finished;
+  // One per treated path, in the order of the drop.
+  std::vector<PathResult> paths;
+
+  friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
+};
+
+}  // namespace kalvoran
