@@ -233,7 +233,7 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
       const std::string_view line = rest.substr(0, lineLength);
       REQUIRE(static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) ==
               LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
-      FormatDataline(Cent2Euro, width, probe.ZeilenEndeLaenge, record, hwg, formatted);
+      FormatDataline(Cent2Euro, width, record, hwg, formatted);
       REQUIRE(line == formatted);
       REQUIRE(rest.substr(lineLength, lineEnd.size()) == lineEnd);
       rest.remove_prefix(lineLength + lineEnd.size());

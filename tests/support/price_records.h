@@ -30,7 +30,7 @@ inline std::string Formatted(std::string_view record, bool cent2Euro = false) {
   std::string out;
   const auto width =
       static_cast<std::int32_t>(record.size() >= PD_2012_WIDTH ? PD_2012_WIDTH : PD_2009_WIDTH);
-  FormatDataline(cent2Euro, width, 2, record, hwg, out);
+  FormatDataline(cent2Euro, width, record, hwg, out);
   return out;
 }
 
