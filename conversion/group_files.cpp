@@ -90,10 +90,12 @@ std::span<char> GroupFiles::TakeBuffer() {
 }
 
 // The open files keep their lines in the first shares; their old buffers
-// overlap the new shares, so all are flushed before any moves.
+// overlap the new shares or are given up for a larger block, so all are
+// flushed before any moves.
 void GroupFiles::Reshare(std::size_t shares) {
   for (GroupFile* file = oldest_; file != nullptr; file = file->newer) file->open->Flush();
-  const std::span<char> whole = targetBuffer_.Bytes();
+  const std::span<char> whole =
+      targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
   const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
   std::size_t next = 0;
   for (GroupFile* file = oldest_; file != nullptr; file = file->newer) {

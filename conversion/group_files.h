@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io_buffer_size.h"
 #include "platform/file_system.h"
 #include "target_buffer.h"
 #include "target_file.h"
@@ -24,6 +25,10 @@ inline constexpr std::size_t MAX_OPEN_GROUP_FILES = KALVORAN_OPEN_GROUP_FILES;
 #else
 inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
 #endif
+
+// What each open group file gets of the target buffer at least: writes of
+// this size keep the many files about as cheap to fill as one.
+inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
 
 // Descriptors left to the rest of the process (input, console, window).
 inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
