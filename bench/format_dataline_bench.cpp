@@ -18,7 +18,7 @@ void FormatRecord(benchmark::State& state, int width, bool cent2Euro) {
   std::string hwg;
   std::string out;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kalvoran::FormatDataline(cent2Euro, width, 2, record, hwg, out));
+    benchmark::DoNotOptimize(kalvoran::FormatDataline(cent2Euro, width, record, hwg, out));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -1,7 +1,8 @@
 // Split mode at its worst, a change of product group at every record, against
 // the same file converted without split, in the same run:
-//   split_mode_bench [RECORDS] [ROUNDS]     (default 1,000,000 records, 5 rounds)
-// A PD 2012 file (CR LF) with 50 groups interleaved record by record is
+//   split_mode_bench [RECORDS] [ROUNDS] [GROUPS]
+// (default 1,000,000 records, 5 rounds, 50 groups). A PD 2012 file (CR LF)
+// with GROUPS groups interleaved record by record is
 // written to a temporary folder; each round converts it once with and once
 // without split through the conversion run with a host that only counts its
 // log lines. Prints the medians and the median ratio split / without split.
@@ -18,14 +19,12 @@
 
 #include "conversion_host.h"
 #include "conversion_run.h"
-#include "record_formatter.h"
+#include "price_file_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kalvoran;
-
-constexpr int kGroups = 50;
 
 class CountingHost final : public ConversionHost {
  public:
@@ -54,25 +53,13 @@ class CountingHost final : public ConversionHost {
   std::string directory_;
 };
 
-void WritePriceFile(const fs::path& path, long records) {
+void WritePriceFile(const fs::path& path, long records, int groups) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::exit(1);
-  std::string record(PD_2012_WIDTH + 2, ' ');
-  std::string block;
-  for (long i = 0; i < records; ++i) {
-    for (int p = 0; p < PD_2012_WIDTH; ++p) record[p] = static_cast<char>('A' + (p + i) % 26);
-    const std::string article = std::to_string(1000000000L + i);
-    record.replace(1, article.size(), article);
-    record[290] = static_cast<char>('0' + (i % kGroups) / 10);
-    record[291] = static_cast<char>('0' + (i % kGroups) % 10);
-    record[PD_2012_WIDTH] = '\r';
-    record[PD_2012_WIDTH + 1] = '\n';
-    block += record;
-    if (block.size() > (1u << 20) || i + 1 == records) {
-      std::fwrite(block.data(), 1, block.size(), file);
-      block.clear();
-    }
-  }
+  testing::PriceFileShape shape;
+  shape.records = records;
+  shape.groupRecords = 1;
+  shape.groups = groups;
+  if (file == nullptr || !testing::WritePriceFile(file, shape)) std::exit(1);
   std::fclose(file);
 }
 
@@ -103,7 +90,8 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (records <= 0 || rounds <= 0) return 2;
+  const int groups = argc > 3 ? std::atoi(argv[3]) : 50;
+  if (records <= 0 || rounds <= 0 || groups <= 0 || groups > 100) return 2;
 
   std::string pattern = (fs::temp_directory_path() / "kalvoran-split-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
   const fs::path input = work / "PD2012.DAT";
   const fs::path targets = work / "out";
   fs::create_directory(targets);
-  WritePriceFile(input, records);
+  WritePriceFile(input, records, groups);
   Convert(input, targets, false);  // warm cache
 
   std::vector<double> plain;
@@ -126,8 +114,7 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(work);
 
-  std::printf("records: %ld PD 2012, %d groups interleaved; rounds: %d\n", records, kGroups,
-              rounds);
+  std::printf("records: %ld PD 2012, %d groups interleaved; rounds: %d\n", records, groups, rounds);
   std::printf("median seconds: without split %.3f, split with a change at every record %.3f\n",
               Median(plain), Median(split));
   std::printf("median ratio split / without split: %.2f\n", Median(ratios));

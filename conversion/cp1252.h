@@ -10,10 +10,4 @@ namespace kalvoran {
 // Windows itself decodes them.
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 
-inline std::string Cp1252ToUtf8(std::string_view bytes) {
-  std::string out;
-  AppendCp1252AsUtf8(out, bytes);
-  return out;
-}
-
 }  // namespace kalvoran

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/open_file_limit.h"
+
 namespace kalvoran {
+namespace {
+
+std::size_t OpenGroupFilesAllowed() {
+  const std::size_t allowed = AllowOpenFiles(MAX_OPEN_GROUP_FILES + FILES_KEPT_FOR_OTHERS);
+  if (allowed <= FILES_KEPT_FOR_OTHERS + 1) return 1;
+  return std::min(MAX_OPEN_GROUP_FILES, allowed - FILES_KEPT_FOR_OTHERS);
+}
+
+}  // namespace
 
 GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-                       std::string_view lineEnd)
-    : fileSystem_(fileSystem), targetBuffer_(buffer), header_(header), lineEnd_(lineEnd) {}
+                       std::string_view lineEnd, std::size_t maxOpen)
+    : fileSystem_(fileSystem),
+      targetBuffer_(buffer),
+      header_(header),
+      lineEnd_(lineEnd),
+      maxOpen_(maxOpen) {}
 
 TargetFile& GroupFiles::Get(const std::string& path) {
   GroupFile* file = nullptr;
@@ -17,15 +32,13 @@ TargetFile& GroupFiles::Get(const std::string& path) {
     if (file == nullptr) return Create(path);
     byName_.emplace(path, file);
   }
-  file->lastUse = ++uses_;
   if (!file->open) Reopen(*file);
+  MarkUsed(*file);
   return *file->open;
 }
 
 void GroupFiles::CloseAll() {
-  for (GroupFile& file : files_) {
-    if (file.open) Close(file);
-  }
+  while (oldest_ != nullptr) Close(*oldest_);
 }
 
 // A new spelling may name a file we have written already, and may even hold
@@ -45,8 +58,8 @@ TargetFile& GroupFiles::Create(const std::string& path) {
   GroupFile& file = files_.emplace_back();
   file.path = path;
   file.buffer = buffer;
-  file.lastUse = ++uses_;
   TargetFile& target = file.open.emplace(fileSystem_, path, WriteMode::Replace, buffer);
+  MarkUsed(file);
   file.identity = target.Identity();
   byName_.emplace(path, &file);
   target.WriteLine(header_, lineEnd_);
@@ -58,30 +71,45 @@ void GroupFiles::Reopen(GroupFile& file) {
   file.open.emplace(fileSystem_, file.path, WriteMode::Append, file.buffer);
 }
 
+// A share for one more open file. The buffer is split as the open files
+// grow in number, so that a few groups get big shares and many groups all
+// stay open; only at the limit does the least recently used file give up
+// its share.
 std::span<char> GroupFiles::TakeBuffer() {
-  if (!buffersShared_) {
-    const std::span<char> whole = targetBuffer_.Bytes();
-    const std::size_t share = std::max<std::size_t>(whole.size() / OPEN_GROUP_FILES, 1);
-    freeBuffers_.reserve(OPEN_GROUP_FILES);
-    for (std::size_t i = 0; i < OPEN_GROUP_FILES; ++i) {
-      freeBuffers_.push_back(whole.subspan(i * share, share));
-    }
-    buffersShared_ = true;
-  }
+  if (maxOpen_ == 0) maxOpen_ = OpenGroupFilesAllowed();
   if (freeBuffers_.empty()) {
-    const auto oldest =
-        std::min_element(files_.begin(), files_.end(), [](const GroupFile& a, const GroupFile& b) {
-          // Closed files sort last.
-          return a.open && (!b.open || a.lastUse < b.lastUse);
-        });
-    Close(*oldest);
+    if (shares_ < maxOpen_) {
+      Reshare(std::min(std::max<std::size_t>(shares_ * 2, 1), maxOpen_));
+    } else {
+      Close(*oldest_);
+    }
   }
   const std::span<char> buffer = freeBuffers_.back();
   freeBuffers_.pop_back();
   return buffer;
 }
 
+// The open files keep their lines in the first shares; their old buffers
+// overlap the new shares or are given up for a larger block, so all are
+// flushed before any moves.
+void GroupFiles::Reshare(std::size_t shares) {
+  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) file->open->Flush();
+  const std::span<char> whole =
+      targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
+  const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
+  std::size_t next = 0;
+  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) {
+    file->buffer = whole.subspan(next++ * size, size);
+    file->open->MoveTo(file->buffer);
+  }
+  freeBuffers_.clear();
+  for (std::size_t i = shares; i > next; --i)
+    freeBuffers_.push_back(whole.subspan((i - 1) * size, size));
+  shares_ = shares;
+}
+
 void GroupFiles::Close(GroupFile& file) {
+  Unlink(file);
   freeBuffers_.push_back(file.buffer);
   try {
     file.open->Close();
@@ -90,6 +118,23 @@ void GroupFiles::Close(GroupFile& file) {
     throw;
   }
   file.open.reset();
+}
+
+void GroupFiles::MarkUsed(GroupFile& file) {
+  if (newest_ == &file) return;
+  if (file.older != nullptr || oldest_ == &file) Unlink(file);
+  file.older = newest_;
+  file.newer = nullptr;
+  if (newest_ != nullptr) newest_->newer = &file;
+  newest_ = &file;
+  if (oldest_ == nullptr) oldest_ = &file;
+}
+
+void GroupFiles::Unlink(GroupFile& file) {
+  (file.older != nullptr ? file.older->newer : oldest_) = file.newer;
+  (file.newer != nullptr ? file.newer->older : newest_) = file.older;
+  file.older = nullptr;
+  file.newer = nullptr;
 }
 
 }  // namespace kalvoran

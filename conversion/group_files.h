@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -10,36 +9,47 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io_buffer_size.h"
 #include "platform/file_system.h"
 #include "target_buffer.h"
 #include "target_file.h"
 
 namespace kalvoran {
 
-// How many group files of one input stay open at once. The fault tests make
-// it small, so that their few groups also close and reopen files.
+// The most group files of one input open at once: every two-digit code and
+// then some, each with a share of the target buffer that still holds a dozen
+// lines. The fault tests make it small, so that their few groups also close
+// and reopen files.
 #ifdef KALVORAN_OPEN_GROUP_FILES
-inline constexpr std::size_t OPEN_GROUP_FILES = KALVORAN_OPEN_GROUP_FILES;
+inline constexpr std::size_t MAX_OPEN_GROUP_FILES = KALVORAN_OPEN_GROUP_FILES;
 #else
-inline constexpr std::size_t OPEN_GROUP_FILES = 64;
+inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
 #endif
+
+// What each open group file gets of the target buffer at least: writes of
+// this size keep the many files about as cheap to fill as one.
+inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
+
+// Descriptors left to the rest of the process (input, console, window).
+inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 
 // The group files of one input file in split mode. A group file is known by
 // the identity the system gives it, not by its spelling, so that two names of
 // one file (on a case-insensitive file system, through a linked folder) reach
-// the same file; a group that comes back continues its file. The files used
-// last stay open, each with an equal share of the run's target buffer, so
-// that a change of group costs no system call.
+// the same file; a group that comes back continues its file. Every group
+// stays open, with an equal share of the run's target buffer, so that a
+// change of group costs no system call; only an input with more groups than
+// may be open at once has its least recently used file closed for a new one.
 class GroupFiles final {
  public:
+  // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow.
   GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-             std::string_view lineEnd);
+             std::string_view lineEnd, std::size_t maxOpen = 0);
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
   // The group file of that name, ready for lines: still open, opened again
-  // to continue, or created with its header line. The least recently used
-  // file may be closed to make room. Throws ConversionError.
+  // to continue, or created with its header line. Throws ConversionError.
   TargetFile& Get(const std::string& path);
 
   // Flushes and closes every open file; throws "Stream-Schreibfehler" when
@@ -53,24 +63,30 @@ class GroupFiles final {
     FileIdentity identity;
     std::optional<TargetFile> open;
     std::span<char> buffer;
-    std::uint64_t lastUse = 0;
+    GroupFile* newer = nullptr;  // neighbours among the open files, by last use
+    GroupFile* older = nullptr;
   };
 
   GroupFile* KnownFileAt(const std::string& path);
   TargetFile& Create(const std::string& path);
   void Reopen(GroupFile& file);
   std::span<char> TakeBuffer();
+  void Reshare(std::size_t shares);
   void Close(GroupFile& file);
+  void MarkUsed(GroupFile& file);
+  void Unlink(GroupFile& file);
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
   const std::string_view header_;
   const std::string_view lineEnd_;
+  std::size_t maxOpen_;
   std::deque<GroupFile> files_;  // every group file of this input; never moves one
   std::unordered_map<std::string, GroupFile*> byName_;
   std::vector<std::span<char>> freeBuffers_;
-  bool buffersShared_ = false;
-  std::uint64_t uses_ = 0;
+  std::size_t shares_ = 0;
+  GroupFile* newest_ = nullptr;
+  GroupFile* oldest_ = nullptr;
 };
 
 }  // namespace kalvoran

@@ -70,7 +70,8 @@ constexpr auto kPd2012Plan = PlanLine(kPd2012Fields, false, false);
 template <Placement P>
 void PlaceField(const char* record, char* line) {
   std::size_t end = P.to + P.length;
-  if constexpr (P.comma && P.length >= 2) {
+  if constexpr (P.comma) {
+    static_assert(P.length >= 2, "an amount holds at least its two cent digits");
     std::memcpy(line + P.to, record + P.from, P.length - 2);
     line[P.to + P.length - 2] = ',';
     std::memcpy(line + P.to + P.length - 1, record + P.from + P.length - 2, 2);
@@ -86,13 +87,11 @@ void PlaceFields(const char* record, char* line, std::index_sequence<I...>) {
   (PlaceField<Plan.fields[I]>(record, line), ...);
 }
 
-// A complete record: one resize and constant-size copies.
+// A complete record: constant-size copies.
 template <const auto& Plan>
-std::size_t PlaceRecord(std::string_view sIn, std::size_t groupField, std::string& sHWG,
-                        char* line) {
+std::size_t PlaceRecord(std::string_view sIn, char* line) {
   static_assert(Plan.length <= MAX_LINE_LENGTH);
   PlaceFields<Plan>(sIn.data(), line, std::make_index_sequence<Plan.fields.size()>());
-  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
   return Plan.length;
 }
 
@@ -100,7 +99,8 @@ template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
                     std::string& sOut) {
   sOut.resize(Plan.length);
-  PlaceRecord<Plan>(sIn, groupField, sHWG, sOut.data());
+  PlaceRecord<Plan>(sIn, sOut.data());
+  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
 }
 
 // The run of sIn at a 1-based position, cut short where sIn ends.
@@ -138,8 +138,7 @@ void FormatShort(std::span<const Field> fields, std::size_t groupField,
 
 }  // namespace
 
-std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
-                            std::int32_t /*ZeilenEndelaenge*/, std::string_view sIn,
+std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
                             std::string& sHWG, std::string& sOut) {
   try {
     const bool complete = sIn.size() >= static_cast<std::size_t>(DateiFormatLaenge);
@@ -170,16 +169,28 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
 }
 
 std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
-                             std::string& sHWG, char* line) {
+                             char* line) {
   if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return 0;
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return Cent2Euro ? PlaceRecord<kPd2009EuroPlan>(sIn, kPd2009GroupField, sHWG, line)
-                       : PlaceRecord<kPd2009Plan>(sIn, kPd2009GroupField, sHWG, line);
+      return Cent2Euro ? PlaceRecord<kPd2009EuroPlan>(sIn, line)
+                       : PlaceRecord<kPd2009Plan>(sIn, line);
     case PD_2012_WIDTH:
-      return PlaceRecord<kPd2012Plan>(sIn, kPd2012GroupField, sHWG, line);
+      return PlaceRecord<kPd2012Plan>(sIn, line);
     default:
       return 0;
+  }
+}
+
+std::string_view GroupCodeOf(std::int32_t DateiFormatLaenge, std::string_view sIn) {
+  if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return {};
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return sIn.substr(kPd2009Fields[kPd2009GroupField].start - 1, kGroupCodeLength);
+    case PD_2012_WIDTH:
+      return sIn.substr(kPd2012Fields[kPd2012GroupField].start - 1, kGroupCodeLength);
+    default:
+      return {};
   }
 }
 

@@ -34,9 +34,8 @@ inline constexpr std::string_view PD_2012_HEADER =
 // semicolon-separated line. Returns 0 on success; 1 for an unknown width, in
 // which case sHWG and sOut keep what they held. sOut is reused, so a caller
 // that keeps it across records allocates only for the first one.
-std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge,
-                            std::int32_t ZeilenEndelaenge, std::string_view sIn, std::string& sHWG,
-                            std::string& sOut);
+std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
+                            std::string& sHWG, std::string& sOut);
 
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
@@ -46,6 +45,10 @@ inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 // the line's length, or 0 when the width is unknown or the record is cut
 // short: FormatDataline handles those.
 std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
-                             std::string& sHWG, char* line);
+                             char* line);
+
+// The group code of a complete record, as FormatDataline gives it in sHWG;
+// empty when the width is unknown or the record is cut short.
+std::string_view GroupCodeOf(std::int32_t DateiFormatLaenge, std::string_view sIn);
 
 }  // namespace kalvoran

@@ -61,6 +61,11 @@ void TargetFile::Flush() {
   WriteThrough(buffer_.data(), count);
 }
 
+void TargetFile::MoveTo(std::span<char> buffer) {
+  Flush();
+  buffer_ = buffer;
+}
+
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   if (failed_) ThrowWriteError();
   while (count > 0) {

@@ -21,8 +21,6 @@ class TargetFile final {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  const std::string& Path() const { return path_; }
-
   // Throws "Stream-Schreibfehler" when the system stores less than it gets.
   void WriteLine(std::string_view text, std::string_view lineEnd);
 
@@ -33,6 +31,12 @@ class TargetFile final {
   // Keeps the first length bytes of the last LineSpace, then lineEnd.
   void CommitLine(std::size_t length, std::string_view lineEnd);
 
+  // Hands what the buffer holds to the system; throws "Stream-Schreibfehler"
+  // when that fails.
+  void Flush();
+  // Collects further lines in another buffer, after a Flush.
+  void MoveTo(std::span<char> buffer);
+
   // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
   void Close();
 
@@ -42,7 +46,6 @@ class TargetFile final {
 
  private:
   void Append(std::string_view bytes);
-  void Flush();
   void WriteThrough(const char* data, std::size_t count);
 
   FileSystem& fileSystem_;

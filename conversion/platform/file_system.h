@@ -12,7 +12,6 @@ inline constexpr NativeHandle INVALID_NATIVE_HANDLE = -1;
 
 // The system's own description of a failed call, UTF-8.
 struct SystemError {
-  int code = 0;
   std::string message;
   // The name is a pipe, a device, a socket or the like: no price file.
   bool notRegularFile = false;

@@ -13,10 +13,10 @@
 namespace kalvoran {
 namespace {
 
-SystemError ErrorFromErrno(int code) { return SystemError{code, SystemErrorText(code)}; }
+SystemError ErrorFromErrno(int code) { return SystemError{SystemErrorText(code)}; }
 
 SystemError Refusal(std::string_view reason, bool notRegularFile) {
-  return SystemError{0, std::string(reason), notRegularFile};
+  return SystemError{std::string(reason), notRegularFile};
 }
 
 // The text for a failed open, told apart as far as the name shows: a missing

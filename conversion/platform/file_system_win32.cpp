@@ -25,11 +25,11 @@ std::wstring Widen(const std::string& utf8) {
 
 SystemError LastError() {
   const DWORD code = ::GetLastError();
-  return SystemError{static_cast<int>(code), SystemErrorText(static_cast<int>(code))};
+  return SystemError{SystemErrorText(static_cast<int>(code))};
 }
 
 SystemError Refusal(std::string_view reason, bool notRegularFile) {
-  return SystemError{0, std::string(reason), notRegularFile};
+  return SystemError{std::string(reason), notRegularFile};
 }
 
 HANDLE AsHandle(NativeHandle file) { return reinterpret_cast<HANDLE>(file); }

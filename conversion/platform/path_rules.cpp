@@ -40,13 +40,6 @@ void CompleteDirectory(std::string& directory, PathStyle style) {
   }
 }
 
-std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style) {
-  std::string path(directory);
-  CompleteDirectory(path, style);
-  path.append(name);
-  return path;
-}
-
 void MakeFileNameSafe(std::string& piece, PathStyle style) {
   for (char& c : piece) {
     if (IsForbiddenInName(c, style)) c = '_';

@@ -26,9 +26,6 @@ std::string_view DirectoryPart(std::string_view path, PathStyle style);
 // Appends the separator to a non-empty directory that does not end in one.
 void CompleteDirectory(std::string& directory, PathStyle style);
 
-// directory + name, with the separator inserted when directory lacks it.
-std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style);
-
 // Replaces characters that would make a file name piece leave its directory
 // or that the system does not allow in a name.
 void MakeFileNameSafe(std::string& piece, PathStyle style);

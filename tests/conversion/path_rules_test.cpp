@@ -55,8 +55,6 @@ TEST(PathRules, CompleteDirectoryAddsTheSeparatorOnce) {
     CompleteDirectory(directory, c.style);
     EXPECT_EQ(directory, c.completed);
   }
-  EXPECT_EQ(JoinPath("D:\\Ziel", "A.DAT.csv", PathStyle::Windows), "D:\\Ziel\\A.DAT.csv");
-  EXPECT_EQ(JoinPath("/ziel", "A.DAT.csv", PathStyle::Posix), "/ziel/A.DAT.csv");
 }
 
 TEST(PathRules, FileNamePiecesCannotLeaveTheirDirectory) {

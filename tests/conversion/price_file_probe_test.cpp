@@ -27,14 +27,14 @@ std::string WithCharAt(std::string bytes, std::size_t position1Based, char c) {
 
 TEST(PriceFileProbe, DetectionTable) {
   const std::vector<ProbeCase> cases{
-      {"row 1: PD 2009 LF CR", PriceFile(166, 2, LFCR), ProbeOutcome::PD2009, LFCR},
-      {"row 2: PD 2009 CR LF", PriceFile(166, 2, CRLF), ProbeOutcome::PD2009, CRLF},
-      {"row 3: PD 2009 LF", PriceFile(166, 2, LF), ProbeOutcome::PD2009, LF},
-      {"row 4: PD 2009 CR", PriceFile(166, 2, CR), ProbeOutcome::PD2009, CR},
-      {"row 5: PD 2012 LF CR", PriceFile(295, 2, LFCR), ProbeOutcome::PD2012, LFCR},
-      {"row 6: PD 2012 CR LF", PriceFile(295, 1000, CRLF), ProbeOutcome::PD2012, CRLF},
-      {"row 7: PD 2012 LF", PriceFile(295, 2, LF), ProbeOutcome::PD2012, LF},
-      {"row 8: PD 2012 CR", PriceFile(295, 2, CR), ProbeOutcome::PD2012, CR},
+      {"PD 2009 records ended by LF CR", PriceFile(166, 2, LFCR), ProbeOutcome::PD2009, LFCR},
+      {"PD 2009 records ended by CR LF", PriceFile(166, 2, CRLF), ProbeOutcome::PD2009, CRLF},
+      {"PD 2009 records ended by LF", PriceFile(166, 2, LF), ProbeOutcome::PD2009, LF},
+      {"PD 2009 records ended by CR", PriceFile(166, 2, CR), ProbeOutcome::PD2009, CR},
+      {"PD 2012 records ended by LF CR", PriceFile(295, 2, LFCR), ProbeOutcome::PD2012, LFCR},
+      {"PD 2012 records ended by CR LF", PriceFile(295, 1000, CRLF), ProbeOutcome::PD2012, CRLF},
+      {"PD 2012 records ended by LF", PriceFile(295, 2, LF), ProbeOutcome::PD2012, LF},
+      {"PD 2012 records ended by CR", PriceFile(295, 2, CR), ProbeOutcome::PD2012, CR},
       {"single PD 2012 record with CR LF", PriceFile(295, 1, CRLF), ProbeOutcome::PD2012, CRLF},
       {"PD 2012 with LF at 167 is taken as PD 2009", WithCharAt(PriceFile(295, 2, CRLF), 167, '\n'),
        ProbeOutcome::PD2009, LF},

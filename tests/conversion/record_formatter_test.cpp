@@ -91,7 +91,7 @@ struct Outcome {
 
 Outcome Format(bool cent2Euro, std::int32_t width, std::string_view record, std::string hwg = "",
                std::string out = "") {
-  const std::int32_t result = FormatDataline(cent2Euro, width, 2, record, hwg, out);
+  const std::int32_t result = FormatDataline(cent2Euro, width, record, hwg, out);
   return {result, hwg, out};
 }
 
@@ -248,13 +248,12 @@ TEST(RecordFormatter, InPlaceFormattingGivesTheSameLineOrLeavesItToTheGeneralPat
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "/" + std::to_string(c.record.size()));
     std::string line(MAX_LINE_LENGTH, '?');
-    std::string hwg;
-    const std::size_t length = FormatRecordInto(c.cent2Euro, c.width, c.record, hwg, line.data());
+    const std::size_t length = FormatRecordInto(c.cent2Euro, c.width, c.record, line.data());
     EXPECT_EQ(length > 0, c.inPlace);
     if (!c.inPlace) continue;
     const Outcome outcome = Format(c.cent2Euro, c.width, c.record);
     EXPECT_EQ(line.substr(0, length), outcome.out);
-    EXPECT_EQ(hwg, outcome.hwg);
+    EXPECT_EQ(GroupCodeOf(c.width, c.record), outcome.hwg);
   }
 }
 

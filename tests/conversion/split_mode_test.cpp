@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "group_files.h"
 #include "run_fixture.h"
 
 namespace kalvoran {
@@ -95,6 +97,89 @@ TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
   for (int g = 0; g < kGroups; ++g) {
     EXPECT_EQ(ReadFile(input + "_" + groups[g] + ".csv"),
               Target(PD_2012_HEADER, {records[g], records[g + kGroups]}))
+        << groups[g];
+  }
+}
+
+// Counts the files opened for writing; everything else goes to the system.
+class OpenCountingFileSystem final : public FileSystem {
+ public:
+  bool IsDirectory(const std::string& path) override { return native_.IsDirectory(path); }
+  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
+    return native_.OpenForReading(path, error);
+  }
+  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
+                              SystemError& error) override {
+    ++opensForWriting;
+    return native_.OpenForWriting(path, mode, error);
+  }
+  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
+    return native_.Size(file, size, error);
+  }
+  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+    return native_.Read(file, buffer, count);
+  }
+  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+    return native_.Write(file, data, count);
+  }
+  bool Close(NativeHandle file) override { return native_.Close(file); }
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+    return native_.Identify(file, identity, error);
+  }
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+    return native_.IdentifyPath(path, identity);
+  }
+
+  int opensForWriting = 0;
+
+ private:
+  FileSystem& native_ = NativeFileSystem();
+};
+
+// A file sorted by article has its group codes cycling through all hundred
+// two-digit groups: each group file is opened once and stays open.
+TEST_F(SplitMode, EveryTwoDigitGroupStaysOpenWhileCodesCycle) {
+  std::vector<std::string> groups;
+  for (int round = 0; round < 3; ++round) {
+    for (int g = 0; g < 100; ++g) {
+      groups.push_back({static_cast<char>('0' + g / 10), static_cast<char>('0' + g % 10)});
+    }
+  }
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(Records(groups), CRLF));
+  OpenCountingFileSystem fileSystem;
+
+  DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+
+  EXPECT_EQ(host_.log.back(), "Job done!");
+  EXPECT_EQ(fileSystem.opensForWriting, 100);
+}
+
+// A hostile file can name thousands of groups, more than may be open at
+// once: the least recently used file is closed for each new one, and every
+// group's lines still reach its file in input order.
+TEST_F(SplitMode, MoreGroupsThanMayBeOpenKeepEveryLineInItsFileInOrder) {
+  constexpr std::string_view kSymbols =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  constexpr int kGroups = 2000;
+  constexpr int kRounds = 3;
+  static_assert(kGroups > static_cast<int>(MAX_OPEN_GROUP_FILES));
+  std::vector<std::string> groups;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int g = 0; g < kGroups; ++g) {
+      groups.push_back({kSymbols[g / kSymbols.size()], kSymbols[g % kSymbols.size()]});
+    }
+  }
+  const auto records = Records(groups);
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+
+  Drop({input});
+
+  ASSERT_EQ(host_.log.back(), "Job done!");
+  EXPECT_EQ(LoggedFileLines().size(), 2 * groups.size());
+  for (int g = 0; g < kGroups; ++g) {
+    std::vector<std::string> lines;
+    for (int round = 0; round < kRounds; ++round) lines.push_back(records[round * kGroups + g]);
+    ASSERT_EQ(ReadFile(input + "_" + groups[g] + ".csv"), Target(PD_2012_HEADER, lines))
         << groups[g];
   }
 }

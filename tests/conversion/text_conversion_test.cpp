@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "cp1252.h"
+#include "cp1252_text.h"
 #include "failure_report.h"
 
 namespace kalvoran {
 namespace {
+
+using testing::Cp1252ToUtf8;
 
 TEST(Cp1252, DecodesEveryByteToOneCharacter) {
   EXPECT_EQ(Cp1252ToUtf8("Kartonst\xFC"

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "conversion_run.h"
-#include "cp1252.h"
+#include "cp1252_text.h"
 #include "fault_injecting_file_system.h"
 #include "layout_facts.h"
 #include "platform/path_rules.h"
@@ -168,7 +168,7 @@ ExpectedRecords RecordsToConvert(std::string_view input, const ProbeResult& prob
 std::string TargetName(const testing::RecordingHost& host, std::string_view groupCode) {
   std::string name = "PREISE.DAT";
   if (host.IsChecked(SettingEntry::mi_HWG_Trennen)) {
-    std::string piece = Cp1252ToUtf8(groupCode);
+    std::string piece = testing::Cp1252ToUtf8(groupCode);
     MakeFileNameSafe(piece, NATIVE_PATH_STYLE);
     name += "_" + piece;
   }
@@ -233,7 +233,7 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
       const std::string_view line = rest.substr(0, lineLength);
       REQUIRE(static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) ==
               LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
-      FormatDataline(Cent2Euro, width, probe.ZeilenEndeLaenge, record, hwg, formatted);
+      FormatDataline(Cent2Euro, width, record, hwg, formatted);
       REQUIRE(line == formatted);
       REQUIRE(rest.substr(lineLength, lineEnd.size()) == lineEnd);
       rest.remove_prefix(lineLength + lineEnd.size());

@@ -77,7 +77,7 @@ void CheckFormat(bool Cent2Euro, std::int32_t width, std::int32_t lineEndLength,
                  std::string_view record) {
   std::string sHWG = "sentinel hwg";
   std::string sOut = "sentinel line";
-  const std::int32_t result = FormatDataline(Cent2Euro, width, lineEndLength, record, sHWG, sOut);
+  const std::int32_t result = FormatDataline(Cent2Euro, width, record, sHWG, sOut);
   if (width != PD_2009_WIDTH && width != PD_2012_WIDTH) {
     REQUIRE(result == 1 && sHWG == "sentinel hwg" && sOut == "sentinel line");
     return;
@@ -89,11 +89,11 @@ void CheckFormat(bool Cent2Euro, std::int32_t width, std::int32_t lineEndLength,
   const auto widthBytes = static_cast<std::size_t>(width);
   std::string hwg;
   std::string withoutTail;
-  FormatDataline(Cent2Euro, width, lineEndLength, record.substr(0, widthBytes), hwg, withoutTail);
+  FormatDataline(Cent2Euro, width, record.substr(0, widthBytes), hwg, withoutTail);
   REQUIRE(withoutTail == sOut);
 
   std::string plain;
-  FormatDataline(false, width, lineEndLength, record, hwg, plain);
+  FormatDataline(false, width, record, hwg, plain);
   if (width == PD_2012_WIDTH) REQUIRE(plain == sOut);
   if (record.size() < widthBytes) return;
 
@@ -102,7 +102,7 @@ void CheckFormat(bool Cent2Euro, std::int32_t width, std::int32_t lineEndLength,
   const auto separators = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), ';'));
   REQUIRE(separators == LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
   std::string cut;
-  FormatDataline(Cent2Euro, width, lineEndLength, record.substr(0, widthBytes - 1), hwg, cut);
+  FormatDataline(Cent2Euro, width, record.substr(0, widthBytes - 1), hwg, cut);
   REQUIRE(cut == (width == PD_2009_WIDTH ? sOut : sOut.substr(0, sOut.size() - 1)));
   if (width == PD_2009_WIDTH && Cent2Euro) {
     // Fields 9, 10 and 11 start at 86, 95 and 104 of the plain line and

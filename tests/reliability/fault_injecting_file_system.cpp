@@ -13,9 +13,7 @@ constexpr std::size_t kWritePiece = 512;
 
 }  // namespace
 
-SystemError FaultInjectingFileSystem::InjectedError() {
-  return SystemError{EIO, std::strerror(EIO)};
-}
+SystemError FaultInjectingFileSystem::InjectedError() { return SystemError{std::strerror(EIO)}; }
 
 bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile) {
   ++calls_;

@@ -45,7 +45,7 @@ class GeneratedFileSystem final : public FileSystem {
   GeneratedFileSystem() : record_(PriceRecord(PD_2012_WIDTH, 0, "07") + "\r\n") {
     std::string hwg;
     std::string line;
-    FormatDataline(false, PD_2012_WIDTH, 2, record_, hwg, line);
+    FormatDataline(false, PD_2012_WIDTH, record_, hwg, line);
     outputLineLength_ = line.size() + 2;
     expectedHeader_ = std::string(PD_2012_HEADER) + "\r\n";
   }

@@ -105,7 +105,7 @@ class DropTest : public QObject {
     const QByteArray output = ReadAll(first + ".csv");
     QCOMPARE(output.count("\r\n"), 4);
     QVERIFY(output.startsWith("Abverkauf;"));
-    QVERIFY(output.contains(";00000002"));
+    QVERIFY(output.contains(";N2DEF"));
     QVERIFY(form_->DropTarget1->isEnabled());
     QVERIFY(!form_->AniIndicator1->isVisible());
   }

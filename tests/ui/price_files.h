@@ -5,22 +5,25 @@
 #include <QString>
 #include <QUrl>
 #include <QtTest>
+#include <string>
+
+#include "price_file_generator.h"
 
 namespace kalvoran::test {
 
 inline constexpr int PD_2012_RECORD = 295;
 
-// A PD 2012 file of count records ended by CR LF; every record differs and
-// the group code (positions 291-292) is "07".
+// A PD 2012 file of count records ended by CR LF; every record differs (its
+// article number is "N" and its index) and the group code is "07".
 inline void WritePd2012File(const QString& path, int count) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
+  std::string record;
   for (int i = 0; i < count; ++i) {
-    QByteArray record(PD_2012_RECORD, ' ');
-    const QByteArray number = QByteArray::number(i).rightJustified(8, '0');
-    record.replace(1, number.size(), number);
-    record.replace(290, 2, "07");
-    QCOMPARE(file.write(record + "\r\n"), PD_2012_RECORD + 2);
+    kalvoran::testing::FillPriceRecord(record, PD_2012_RECORD, i, "07");
+    record += "\r\n";
+    QCOMPARE(file.write(record.data(), static_cast<qint64>(record.size())),
+             qint64{PD_2012_RECORD + 2});
   }
 }
 

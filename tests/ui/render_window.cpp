@@ -14,10 +14,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <string>
 
 #include "drop_target.h"
 #include "log_memo.h"
 #include "main_form.h"
+#include "price_file_generator.h"
 
 namespace {
 
@@ -31,9 +33,12 @@ bool Save(QWidget& window, const QString& path) {
 bool WritePriceFile(const QString& path, int records) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray record(295, ' ');
-  record.replace(290, 2, "07");
-  for (int i = 0; i < records; ++i) file.write(record + "\r\n");
+  std::string record;
+  for (int i = 0; i < records; ++i) {
+    kalvoran::testing::FillPriceRecord(record, kalvoran::PD_2012_WIDTH, i, "07");
+    record += "\r\n";
+    if (file.write(record.data(), static_cast<qint64>(record.size())) < 0) return false;
+  }
   return true;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion_host.h"
+
+namespace kalvoran {
+
+// The log lines about the records of one input file and the target files
+// they went to, worded as the user reads them.
+class ConversionLog final {
+ public:
+  ConversionLog(ConversionHost& host, const std::string& InFilename);
+
+  void ShiftedRecord(std::int64_t line, std::string_view bytes);
+  void IncompleteTail(std::int64_t length);
+  void GroupNotDetermined(std::string_view record);
+  void Writing(const std::string& OutFilename);
+  void Written(std::int64_t HWGindex, const std::string& OutFilename);
+
+ private:
+  void Record(std::string_view record);
+
+  ConversionHost& host_;
+  const std::string& inFilename_;
+  std::string line_;  // reused, so that a line costs no allocation
+};
+
+}  // namespace kalvoran

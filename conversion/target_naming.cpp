@@ -1,0 +1,33 @@
+#include "target_naming.h"
+
+#include "cp1252.h"
+#include "platform/path_rules.h"
+
+namespace kalvoran {
+
+TargetNaming::TargetNaming(const ConversionHost& host, const TZielformat& format,
+                           const std::string& InFilename)
+    : host_(host), format_(format), fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
+
+const std::string& TargetNaming::Name() {
+  Compose({});
+  return outFilename_;
+}
+
+const std::string& TargetNaming::GroupName(std::string_view sHWG) {
+  groupCode_.clear();
+  AppendCp1252AsUtf8(groupCode_, sHWG);
+  MakeFileNameSafe(groupCode_, NATIVE_PATH_STYLE);
+  Compose(groupCode_);
+  return outFilename_;
+}
+
+void TargetNaming::Compose(std::string_view groupCode) {
+  outFilename_.assign(host_.ZielVerzeichnis());
+  CompleteDirectory(outFilename_, NATIVE_PATH_STYLE);
+  outFilename_.append(fileName_);
+  if (format_.SplittHWG) outFilename_.append("_").append(groupCode);
+  outFilename_.append(format_.DateiSuffix);
+}
+
+}  // namespace kalvoran

@@ -1,0 +1,55 @@
+#include "target_routing.h"
+
+namespace kalvoran {
+
+TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                             const TZielformat& format, const ProbeResult& layout,
+                             TargetNaming& naming, ConversionLog& log)
+    : fileSystem_(fileSystem),
+      targetBuffer_(targetBuffer),
+      format_(format),
+      layout_(layout),
+      naming_(naming),
+      log_(log),
+      split_(format.SplittHWG),
+      groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
+
+// Every run of one group code gets its two log lines, also when its group
+// file stays open in between.
+TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
+  if (target_ != nullptr && linesInTarget_ > 0) log_.Written(linesInTarget_, outFilename_);
+  outFilename_.assign(naming_.GroupName(sHWG));
+  target_ = &groupFiles_.Get(outFilename_);
+  currentGroup_.assign(sHWG);
+  linesInTarget_ = 0;
+  log_.Writing(outFilename_);
+  return *target_;
+}
+
+TargetFile& TargetRouting::OpenTarget() {
+  outFilename_.assign(naming_.Name());
+  target_ =
+      &onlyTarget_.emplace(fileSystem_, outFilename_, WriteMode::Replace, targetBuffer_.Bytes());
+  target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
+  linesInTarget_ = 0;
+  log_.Writing(outFilename_);
+  return *target_;
+}
+
+// In split mode the group file of the last run of records gets its count
+// once every group file is closed.
+void TargetRouting::Finish() {
+  if (split_) {
+    groupFiles_.CloseAll();
+    if (target_ != nullptr) log_.Written(linesInTarget_, outFilename_);
+    return;
+  }
+  if (onlyTarget_) {
+    onlyTarget_->Close();
+  } else {
+    outFilename_.assign(naming_.Name());
+  }
+  log_.Written(linesInTarget_, outFilename_);
+}
+
+}  // namespace kalvoran

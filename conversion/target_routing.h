@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion_log.h"
+#include "group_files.h"
+#include "platform/file_system.h"
+#include "price_file_probe.h"
+#include "target_buffer.h"
+#include "target_file.h"
+#include "target_naming.h"
+#include "zielformat.h"
+
+namespace kalvoran {
+
+// Decides which target file each record of one input goes to: without split
+// the one target file, opened at the first record; in split mode the group
+// file of the record's group code, changed whenever the code changes. Logs
+// the two lines of every target file and every run of one group code.
+class TargetRouting final {
+ public:
+  TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer, const TZielformat& format,
+                const ProbeResult& layout, TargetNaming& naming, ConversionLog& log);
+
+  // The file for a record of that group code; throws ConversionError when
+  // it cannot be opened. Costs a comparison while the group stays the same.
+  TargetFile& TargetFor(std::string_view sHWG) {
+    if (target_ != nullptr && (!split_ || sHWG == currentGroup_)) return *target_;
+    return split_ ? ChangeGroup(sHWG) : OpenTarget();
+  }
+
+  // One more line went to the file that TargetFor gave last.
+  void CountLine() { ++linesInTarget_; }
+
+  // Stores and closes every target file and logs the last count. Without
+  // split a file always gets its count, even when its first record was
+  // rejected and nothing was opened.
+  void Finish();
+
+ private:
+  TargetFile& ChangeGroup(std::string_view sHWG);
+  TargetFile& OpenTarget();
+
+  FileSystem& fileSystem_;
+  TargetBuffer& targetBuffer_;
+  const TZielformat& format_;
+  const ProbeResult& layout_;
+  TargetNaming& naming_;
+  ConversionLog& log_;
+  const bool split_;
+
+  std::string currentGroup_;        // the group code of the current file's records
+  std::string outFilename_;         // the target file being written
+  std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
+  TargetFile* target_ = nullptr;
+  std::optional<TargetFile> onlyTarget_;  // without split
+  GroupFiles groupFiles_;
+};
+
+}  // namespace kalvoran

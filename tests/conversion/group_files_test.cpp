@@ -1,0 +1,51 @@
+#include "group_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "line_ends.h"
+#include "temp_dir.h"
+
+namespace kalvoran {
+namespace {
+
+using testing::ReadFile;
+
+std::string Name(int file) {
+  std::string name = "G";
+  name += std::to_string(file);
+  return name;
+}
+
+// Group files used in turns, more of them than may be open: each file holds
+// its header and its lines in the order they came, however often it had to
+// be closed and continued.
+TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
+  for (const std::size_t maxOpen : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+    testing::TempDir dir;
+    TargetBuffer buffer;
+    constexpr int kFiles = 7;
+    constexpr int kRounds = 5;
+    std::vector<std::string> expected(kFiles, "H\r\n");
+    {
+      GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, maxOpen);
+      for (int round = 0; round < kRounds; ++round) {
+        for (int f = 0; f < kFiles; ++f) {
+          const std::string line = std::to_string(round * kFiles + f);
+          files.Get(dir / Name(f)).WriteLine(line, CRLF);
+          expected[f] += line + "\r\n";
+        }
+      }
+      files.CloseAll();
+    }
+    for (int f = 0; f < kFiles; ++f) {
+      EXPECT_EQ(ReadFile(dir / Name(f)), expected[f])
+          << "open at most " << maxOpen << ", file " << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kalvoran
