@@ -14,11 +14,7 @@ user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -n
 installed=$user_dir/AppData/Local/Programs/Kalvoran
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kalvoran.lnk"
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
+. "$root/tools/windows/checks.sh"
 registered() { "$wine_run" reg query "$key" >/dev/null 2>&1; }
 
 echo "== $(basename "$setup") /S"
@@ -41,8 +37,4 @@ done
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
 ! registered || fail "the entry under the system's apps is left"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures installer check(s) failed" >&2
-  exit 1
-fi
-echo "All installer checks passed."
+end_checks "installer"
