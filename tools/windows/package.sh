@@ -36,8 +36,8 @@ mv "$packages_dir"/cpack/*.zip "$packages_dir/"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/window/CMakeCache.txt")
 stage=$packages_dir/stage
 cmake --install "$build/window" --prefix "$stage" --strip >/dev/null
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$root/app/resources/kalvoran.ico" \
-  -DOUTFILE="$packages_dir/Kalvoran-$version-win64-setup.exe" "$root/tools/windows/installer.nsi"
+"$root/tools/windows/make-installer.sh" "$stage" "$version" \
+  "$packages_dir/Kalvoran-$version-win64-setup.exe"
 rm -rf "$stage" "$packages_dir/cpack"
 
 ls -l "$packages_dir"
