@@ -6,17 +6,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "run_fixture.h"
 
 #ifdef _WIN32
 #include <atomic>
-#include <thread>
 #else
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::NativePath;
-using testing::ReadFile;
 
 // Repeats a step until destroyed: in a process of its own where there is
 // fork, so the swapping runs beside the conversion as another program's
@@ -95,6 +96,16 @@ void SwapNames(const fs::path& target, const fs::path& outside) {
   fs::rename(plain, target, ignored);
 }
 
+// On Windows the swapping holds the file for moments without sharing.
+std::string ReadWhenFree(const std::string& path) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (in) return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return "(cannot be opened)";
+}
+
 struct Race {
   const char* what;
   bool split;
@@ -124,15 +135,18 @@ TEST_P(TargetNameRace, OutsideFileIsNeverWritten) {
   ASSERT_TRUE(swapper.Started());
   int runs = 0;
   int done = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < end) {
+  // Two seconds, and on until both outcomes have happened, or the race was
+  // not run; a slow system gets more time for that.
+  const auto start = std::chrono::steady_clock::now();
+  const auto raced = [&] { return done > 0 && done < runs; };
+  while (std::chrono::steady_clock::now() < start + std::chrono::seconds(2) ||
+         (!raced() && std::chrono::steady_clock::now() < start + std::chrono::seconds(30))) {
     host_.log.clear();
     Drop({input});
     ++runs;
     if (host_.log.back() == "Job done!") ++done;
-    ASSERT_EQ(ReadFile(outside), "victim") << "written through the name in run " << runs;
+    ASSERT_EQ(ReadWhenFree(outside), "victim") << "written through the name in run " << runs;
   }
-  // Both outcomes must have happened, or the race was not run.
   RecordProperty("runs", runs);
   EXPECT_GT(done, 0);
   EXPECT_LT(done, runs);
