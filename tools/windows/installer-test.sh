@@ -71,7 +71,7 @@ expect_installed "$installed" kalvoran.exe Qt6Core.dll platforms/qwindows.dll \
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 registered || fail "no entry under the system's apps"
 size=$(registered_value EstimatedSize)
-[ -n "$size" ] && [ $((size)) -gt 1000 ] || fail "no installed size under the apps: '$size'"
+if [ -z "$size" ] || [ $((size)) -lt 1000 ]; then fail "no installed size under the apps: '$size'"; fi
 
 echo "== while the program runs"
 start_display
@@ -84,7 +84,8 @@ sleep 5
 expect_installed "$installed" kalvoran.exe Qt6Core.dll uninstall.exe
 registered || fail "the uninstaller went on while the program ran"
 stop_desktop
-program_pid= xvfb_pid=
+program_pid=''
+xvfb_pid=''
 "$wine_run" taskkill /f /im kalvoran.exe >/dev/null 2>&1 || true
 
 uninstall "$installed"
