@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include "main_form.h"
+#include "platform/running_mark.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   // end of the program and its log.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  // First, so that the installer sees the program for its whole life.
+  kalvoran::MarkProgramRunning();
   kalvoran::ReportingApplication application(argc, argv);
   // Lets Linux desktops match the window to kalvoran.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("kalvoran"));

@@ -37,7 +37,7 @@ measure() {
   awk -v ns=$((end - start)) -v kib="$(tail -n 1 "$work/peak")" 'BEGIN { printf "%.3f %s\n", ns / 1e9, kib }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$root/bench/stats.sh"
 
 has_gawk=false
 command -v gawk >/dev/null && has_gawk=true

@@ -45,7 +45,7 @@ seconds_of() {
     'BEGIN { split(cpu, t, " "); printf "%.3f %.3f\n", ns / 1e9, t[1] + t[2] }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$root/bench/stats.sh"
 
 # Checksums of the files a run wrote into a folder, then removes them, so
 # that the next run starts with nothing of this one left to write back.

@@ -37,7 +37,7 @@ big=$work/PD2012_1M.DAT
 wineserver -p >/dev/null 2>&1 || true
 
 seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$root/bench/stats.sh"
 
 start_display
 start_program "$exe"
@@ -55,7 +55,16 @@ for round in $(seq "$rounds"); do
 
   drag_files "$big" &
   dragger=$!
-  while [ "$(stat -c %s "$big.csv" 2>/dev/null || echo 0)" -lt "$size" ]; do sleep 0.01; done
+  # A window that fails leaves the file short: ten times the driver's time
+  # and a minute for the drag is more than a working one needs.
+  limit=$(awk -v now="$(date +%s%N)" -v s="$driver_s" 'BEGIN { printf "%.0f", now + (s * 10 + 60) * 1e9 }')
+  while [ "$(stat -c %s "$big.csv" 2>/dev/null || echo 0)" -lt "$size" ]; do
+    if [ "$(date +%s%N)" -gt "$limit" ]; then
+      echo "the window did not write $big.csv in time; see $out/program.log" >&2
+      exit 1
+    fi
+    sleep 0.01
+  done
   end=$(date +%s%N)
   wait "$dragger"
   window_s=$(seconds_between "$(<"$out/drop.ns")" "$end")

@@ -62,6 +62,26 @@ bool Lock(int fd, short fcntlLockType, SystemError& error) {
   return true;
 }
 
+// The name may have been replaced between the open and the fstat: a hard
+// link opened and then renamed over leaves the other file with one link. So
+// the name must still lead to the opened file, and that file must have no
+// other name, at the moment of the check; the file is emptied only after it.
+bool IsOnlyNameOf(const std::string& path, const struct stat& opened, SystemError& error) {
+  struct stat named {};
+  if (::fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = Refusal(NAME_REPLACED_TEXT, false);
+  } else if (S_ISLNK(named.st_mode)) {
+    error = Refusal(SYMBOLIC_LINK_TEXT, false);
+  } else if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+    error = Refusal(NAME_REPLACED_TEXT, false);
+  } else if (named.st_nlink != 1) {
+    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  } else {
+    return true;
+  }
+  return false;
+}
+
 // Opened without waiting: a FIFO without a writer blocks open, a terminal or
 // an idle pipe the first read, and a FIFO without a reader kills the writer.
 // Only a regular file gets past the check, and only then is it locked.
@@ -83,7 +103,7 @@ NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting
     error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
   } else if (forWriting && info.st_nlink > 1) {
     error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
-  } else {
+  } else if (!forWriting || IsOnlyNameOf(path, info, error)) {
     usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK, error);
   }
   if (!usable) {

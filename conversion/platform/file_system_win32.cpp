@@ -95,33 +95,54 @@ bool IsWritableTarget(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, SystemError
   return true;
 }
 
+// Our unshared handle keeps others from renaming over the name or deleting
+// the file's other names, but the name may have changed between the open and
+// the first check. So once the handle has passed, the name itself (a link at
+// it not followed) must still lead to that file, and the file must have
+// exactly one name.
+bool IsOnlyNameOf(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& opened,
+                  SystemError& error) {
+  const HANDLE name = ::CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  BY_HANDLE_FILE_INFORMATION named{};
+  const bool known = name != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(name, &named);
+  if (name != INVALID_HANDLE_VALUE) ::CloseHandle(name);
+  if (!known || !SameFile(opened, named)) {
+    error = Refusal(NAME_REPLACED_TEXT, false);
+  } else if (named.nNumberOfLinks != 1) {
+    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  } else {
+    return true;
+  }
+  return false;
+}
+
 // The name is opened as it is, a reparse point included, so that a planted
 // symbolic link or junction is seen instead of followed; a file with several
 // names is refused too. Other reparse points (files kept in the cloud, for
 // example) are opened again through their filter, which must then still
-// give the same file.
+// give the same file with one name.
 HANDLE OpenTargetName(const std::wstring& path, SystemError& error) {
   HANDLE file = OpenUnshared(path, kTargetAccess, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
   if (file == INVALID_HANDLE_VALUE) return file;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!IsWritableTarget(file, info, error)) {
+  bool usable = IsWritableTarget(file, info, error);
+  if (usable && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     ::CloseHandle(file);
-    return INVALID_HANDLE_VALUE;
+    file = OpenUnshared(path, kTargetAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    BY_HANDLE_FILE_INFORMATION reopened{};
+    if (!::GetFileInformationByHandle(file, &reopened)) {
+      error = LastError();
+      usable = false;
+    } else if (!SameFile(info, reopened)) {
+      error = Refusal(SYMBOLIC_LINK_TEXT, false);
+      usable = false;
+    }
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return file;
-
-  ::CloseHandle(file);
-  file = OpenUnshared(path, kTargetAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
-  if (file == INVALID_HANDLE_VALUE) return file;
-  BY_HANDLE_FILE_INFORMATION reopened{};
-  if (!::GetFileInformationByHandle(file, &reopened)) {
-    error = LastError();
-  } else if (!SameFile(info, reopened)) {
-    error = Refusal(SYMBOLIC_LINK_TEXT, false);
-  } else {
-    return file;
-  }
+  if (usable && IsOnlyNameOf(path, info, error)) return file;
   ::CloseHandle(file);
   return INVALID_HANDLE_VALUE;
 }

@@ -19,5 +19,7 @@ inline constexpr std::string_view SYMBOLIC_LINK_TEXT =
 inline constexpr std::string_view SEVERAL_HARD_LINKS_TEXT =
     "Die Datei hat weitere Namen (feste Verkn\u00fcpfungen) und wird deshalb nicht "
     "\u00fcberschrieben.";
+inline constexpr std::string_view NAME_REPLACED_TEXT =
+    "Der Name wurde beim \u00d6ffnen durch eine andere Datei ersetzt.";
 
 }  // namespace kalvoran

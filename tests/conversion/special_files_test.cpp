@@ -12,7 +12,15 @@
 #include "run_fixture.h"
 #include "system_text.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +249,88 @@ TEST_F(SpecialFiles, TargetWithASecondNameIsRefused) {
 
   ExpectTargetRefused(input, std::string(SEVERAL_HARD_LINKS_TEXT));
   EXPECT_EQ(ReadFile(victim), "victim");
+}
+
+// A junction as "mklink /J" makes it: a mount-point reparse point on an
+// empty folder. False where the file system cannot hold one.
+bool CreateJunction(const fs::path& link, const fs::path& folder) {
+  if (!::CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const HANDLE handle =
+      ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool created = false;
+  if (handle != INVALID_HANDLE_VALUE) {
+    const std::wstring substitute = L"\\??\\" + fs::absolute(folder).wstring();
+    const auto nameBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    // Tag, data length, reserved; the four offsets and lengths; the
+    // substitute name and an empty print name, each ended by a null.
+    std::vector<WORD> data(4 + 4 + substitute.size() + 2, 0);
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(data.data(), &tag, sizeof tag);
+    data[2] = static_cast<WORD>((data.size() - 4) * sizeof(WORD));
+    data[5] = nameBytes;
+    data[6] = static_cast<WORD>(nameBytes + sizeof(wchar_t));
+    std::memcpy(data.data() + 8, substitute.data(), nameBytes);
+    DWORD returned = 0;
+    created = ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, data.data(),
+                                static_cast<DWORD>(data.size() * sizeof(WORD)), nullptr, 0,
+                                &returned, nullptr) != 0;
+    ::CloseHandle(handle);
+  }
+  if (!created) ::RemoveDirectoryW(link.c_str());
+  return created;
+}
+
+// Symbolic links need a right that not every account has, and older Wine
+// keeps no reparse points at all: a kind of link the system cannot make
+// here is named in the output and left out.
+TEST_F(SpecialFiles, LinksAtTheTargetNameAreRefused) {
+  const testing::TempDir elsewhere;
+  const fs::path victim = testing::NativePath(elsewhere / "precious.txt");
+  const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
+  const fs::path target = testing::NativePath(input + ".csv");
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+  };
+  const std::vector<Case> cases{
+      {"symbolic link to a file",
+       [&] {
+         std::error_code failed;
+         fs::create_symlink(victim, target, failed);
+         return !failed;
+       }},
+      {"symbolic link to a folder",
+       [&] {
+         std::error_code failed;
+         fs::create_directory_symlink(elsewhere.Path(), target, failed);
+         return !failed;
+       }},
+      {"junction", [&] { return CreateJunction(target, elsewhere.Path()); }},
+  };
+  int tried = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    testing::WriteFile(testing::Utf8Path(victim), "victim");
+    if (!test.plant()) {
+      std::cout << "Not tried, the system cannot make it here: " << test.what << std::endl;
+      continue;
+    }
+    ++tried;
+    host_.log.clear();
+    Drop({input});
+    const std::string refused =
+        "Wir haben ein Problem: Datei \"" + input + ".csv\" kann nicht erstellt werden. ";
+    EXPECT_EQ(host_.log.back().substr(0, refused.size()), refused);
+    if (fs::is_symlink(target) && !fs::is_directory(target)) {
+      EXPECT_EQ(host_.log.back(), refused + std::string(SYMBOLIC_LINK_TEXT) + "!");
+    }
+    EXPECT_EQ(ReadFile(testing::Utf8Path(victim)), "victim");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
+    std::error_code ignored;
+    fs::remove(target, ignored);
+  }
+  if (tried == 0) GTEST_SKIP() << "the system here makes neither symbolic links nor junctions";
 }
 
 #endif

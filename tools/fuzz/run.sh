@@ -18,6 +18,8 @@ cmake --build "$build" -j "$(nproc)" --target probe_and_format_fuzzer conversion
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 declare -A max_len=([probe_and_format]=1024 [conversion_run]=4096)
+scratch=
+trap 'rm -rf "$scratch"' EXIT
 for target in probe_and_format conversion_run; do
   scratch=$(mktemp -d)
   log="$build/$target.log"
@@ -27,7 +29,6 @@ for target in probe_and_format conversion_run; do
       -artifact_prefix="$build/$target-" "$scratch" "$root/tests/fuzz/corpus/$target" \
       >"$log" 2>&1; then
     tail -n 60 "$log"
-    rm -rf "$scratch"
     echo "Fuzz target $target failed; the input is saved under $build/$target-*" >&2
     exit 1
   fi

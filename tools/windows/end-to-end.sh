@@ -29,13 +29,11 @@ win='C:\kalvoran-e2e'
 rm -rf "$work"
 mkdir -p "$work/in" "$work/drive-k" "$work/Preise für März"
 ln -sfn "$work/drive-k" "$WINEPREFIX/dosdevices/k:"
-trap 'rm -f "$WINEPREFIX/dosdevices/k:"' EXIT
+# A holder left from a failed check would keep its file and Wine busy.
+holder=
+trap 'rm -f "$WINEPREFIX/dosdevices/k:"; [ -z "$holder" ] || kill "$holder" 2>/dev/null || true' EXIT
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
+. "$root/tools/windows/checks.sh"
 expect_equal() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1"$'\n'"  expected: $2"$'\n'"  actual:   $3"
 }
@@ -137,6 +135,7 @@ hold() {  # Windows path
 release() {
   exec 7>&-
   wait "$holder" || fail "the holder ended with an error"
+  holder=
 }
 
 hold "$win\\in\\PL2012.DAT"
@@ -168,8 +167,4 @@ expect_equal "held target file" "alt" "$(<"$work/in/PL2012.DAT.csv")"
 grep -Fqx "Datei \"$win\\in\\PL2009.DAT\" konvertiert." "$work/held-target.log" \
   || fail "the file before the held target was not converted"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures end-to-end check(s) failed" >&2
-  exit 1
-fi
-echo "All end-to-end checks passed."
+end_checks "end-to-end"

@@ -2,7 +2,8 @@
 # Builds kalvoran.exe against the cross-built Qt and packages it for Windows
 # users: build-windows/packages/Kalvoran-<version>-win64.zip, and the
 # installer Kalvoran-<version>-win64-setup.exe made from the same files.
-# Qt is built first if the cache holds none (about half an hour on 2 cores).
+# Qt is built first if the cache holds none (about half an hour on 2 cores),
+# unless KALVORAN_WINDOWS_QT names its folder.
 # The window's tests are built too, into build-windows/window.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -12,7 +13,8 @@ jobs=$(nproc)
 packages=(nsis qt6-translations-l10n)
 "$root/tools/install-deps.sh" "${packages[@]}"
 
-qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
+# KALVORAN_WINDOWS_QT names a Qt that the caller has built already.
+qt=${KALVORAN_WINDOWS_QT:-$("$root/tools/windows/build-qt.sh" | tail -n 1)}
 echo "Qt for Windows: $qt"
 
 # Qt's toolchain file puts its prefix on the cross build's search path and
@@ -34,8 +36,8 @@ mv "$packages_dir"/cpack/*.zip "$packages_dir/"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/window/CMakeCache.txt")
 stage=$packages_dir/stage
 cmake --install "$build/window" --prefix "$stage" --strip >/dev/null
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$root/app/resources/kalvoran.ico" \
-  -DOUTFILE="$packages_dir/Kalvoran-$version-win64-setup.exe" "$root/tools/windows/installer.nsi"
+"$root/tools/windows/make-installer.sh" "$stage" "$version" \
+  "$packages_dir/Kalvoran-$version-win64-setup.exe"
 rm -rf "$stage" "$packages_dir/cpack"
 
 ls -l "$packages_dir"

@@ -44,11 +44,7 @@ cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
 "$linux_build/cli/kalvoran-run" --target "$work/linux" "$work/in/PL2012.DAT" \
   "$work/in/PL2009.DAT" >/dev/null
 
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
+. "$root/tools/windows/checks.sh"
 
 echo "== kalvoran-run.exe from $(basename "$zip"): a console program beside kalvoran.exe"
 run_exe=$(dirname "$exe")/kalvoran-run.exe
@@ -88,7 +84,7 @@ for name in PL2012.DAT.csv PL2009.DAT.csv; do
 done
 sleep 1
 # The log lies below the drop area.
-log=$(copy_from "$window_id" "$drop_x" $((drop_y + 150)) ctrl+a)
+log=$(copy_from "$drop_x" $((drop_y + 150)) ctrl+a)
 for line in "Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" \
             "Schreibe Zeilen in Datei $win\\in\\PL2012.DAT.csv." \
             "2 Zeilen in Datei $win\\in\\PL2009.DAT.csv geschrieben." \
@@ -121,7 +117,7 @@ if [ -z "$box" ]; then
 else
   import -window root "$out/fehler-box.png"
   eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH)=')"
-  report=$(copy_from "$box" $((X + 28)) $((Y + 28)))
+  report=$(copy_from $((X + 28)) $((Y + 28)))
   echo "$report" >"$out/fehler-box.txt"
   # The system's German text for a sharing violation: Windows' or Wine's.
   held_text='(Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird|Freigabeverletzung)\.'
@@ -140,8 +136,4 @@ kill "$keeper"
 wait "$holder" || fail "the holder ended with an error"
 [ ! -e "$work/in/HELD.DAT.csv" ] || fail "the held file was converted"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures window end-to-end check(s) failed" >&2
-  exit 1
-fi
-echo "All window end-to-end checks passed."
+end_checks "window end-to-end"

@@ -5,8 +5,6 @@
 # of the drop in $out/drop.ns (nanoseconds).
 # Needs: root, wine_run, out (a work folder), linux_build.
 
-desktop_packages=(xvfb xauth xdotool xclip imagemagick)
-
 start_display() {
   rm -f "$out/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
@@ -78,10 +76,9 @@ drag_files() {  # file...
 
 # What Ctrl+C copies from a window, as text: the pointer rests at a point of
 # the window, the window gets the focus, and the keys are sent to it.
-copy_from() {  # window id, x, y, keys before the copy...
-  local window=$1
-  xdotool mousemove --sync "$2" "$3"
-  shift 3
+copy_from() {  # x, y, keys before the copy...
+  xdotool mousemove --sync "$1" "$2"
+  shift 2
   # Without a window manager the focus is not always reported back, so
   # nothing here waits for it.
   xdotool click 1
