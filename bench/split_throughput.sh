@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 rounds=${2:-5}
 records=${3:-300000}
-run="$build/tools/kalvoran-run"
+run="$build/cli/kalvoran-run"
 generate="$build/bench/generate_price_file"
 for tool in "$run" "$generate"; do
   [ -x "$tool" ] || { echo "missing $tool: build the project first" >&2; exit 1; }
