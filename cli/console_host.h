@@ -9,7 +9,6 @@
 
 #include "command_line.h"
 #include "conversion_host.h"
-#include "log_events.h"
 
 namespace kalvoran {
 
@@ -30,7 +29,10 @@ class ConsoleHost final : public ConversionHost {
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
-  void AppendLog(std::string_view line) override;
+  // The run reports every line as an entry; a bare line would be one it
+  // did not expect, so it counts as a problem.
+  void AppendLog(std::string_view line) override { Log(LogEntry(LogEvent::Problem, line)); }
+  void Log(const LogEntry& entry) override;
   void ProcessPendingMessages() override {}
 
   // Writes what is waiting; also before a failure is reported elsewhere.
@@ -48,7 +50,6 @@ class ConsoleHost final : public ConversionHost {
   std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
   LogStyle style_;
-  LogReader reader_;
   std::FILE* out_;
   std::string batch_;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();

@@ -29,10 +29,15 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string EscapeControlCharacters(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+void AppendEscaped(std::string& out, std::string_view utf8) {
   while (!utf8.empty()) {
+    // Most of a log is printable ASCII: copy such runs whole.
+    std::size_t plain = 0;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
+    out.append(utf8.data(), plain);
+    utf8.remove_prefix(plain);
+    if (utf8.empty()) return;
+
     std::uint32_t codePoint = 0;
     const std::size_t length = DecodeUtf8Sequence(utf8, codePoint);
     if (length == 0 || codePoint < 0x20 || codePoint == 0x7F) {
@@ -50,6 +55,12 @@ std::string EscapeControlCharacters(std::string_view utf8) {
     }
     utf8.remove_prefix(length);
   }
+}
+
+std::string EscapeControlCharacters(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendEscaped(out, utf8);
   return out;
 }
 
