@@ -37,9 +37,17 @@ void ConsoleHost::Log(const LogEntry& entry) {
       break;
   }
   if (batch_.size() >= kBatchBytes || entry.event == LogEvent::Problem ||
-      std::chrono::steady_clock::now() - lastFlush_ >= kLatency) {
+      LatencyPassed(entry.event)) {
     Flush();
   }
+}
+
+bool ConsoleHost::LatencyPassed(LogEvent event) {
+  if (event == LogEvent::Writing || event == LogEvent::Written) {
+    if (++recordLinesSinceClockRead_ < kRecordLinesPerClockRead) return false;
+  }
+  recordLinesSinceClockRead_ = 0;
+  return std::chrono::steady_clock::now() - lastFlush_ >= kLatency;
 }
 
 void ConsoleHost::Write(std::string_view text) {

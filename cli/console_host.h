@@ -14,7 +14,8 @@ namespace kalvoran {
 
 // The run's host for a terminal or a pipe. Log lines are written in
 // batches: when a batch is full, when about 100 ms have passed since the
-// last write (checked as a line comes), after a line that reports a failure,
+// last write (checked as a line comes, and every few lines in the flood
+// of lines about target files), after a line that reports a failure,
 // and on Flush(). A batch always ends with a whole line.
 class ConsoleHost final : public ConversionHost {
  public:
@@ -46,6 +47,11 @@ class ConsoleHost final : public ConversionHost {
  private:
   static constexpr std::size_t kBatchBytes = 64 * 1024;
   static constexpr std::chrono::milliseconds kLatency{100};
+  // Split mode writes two lines per record; reading the clock for each of
+  // them costs more than the rest of the line.
+  static constexpr int kRecordLinesPerClockRead = 32;
+
+  bool LatencyPassed(LogEvent event);
 
   std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
@@ -53,6 +59,7 @@ class ConsoleHost final : public ConversionHost {
   std::FILE* out_;
   std::string batch_;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+  int recordLinesSinceClockRead_ = 0;
   int outputError_ = 0;
 };
 

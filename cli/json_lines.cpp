@@ -18,6 +18,35 @@ void AppendUnicodeEscape(std::string& out, std::uint32_t unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(unit >> shift) & 0xF];
 }
 
+// How many bytes one U+FFFD stands for at the start of text that holds no
+// whole UTF-8 sequence: a lead byte with the continuation bytes that fit it
+// (the maximal subpart, as the summary's library counts it).
+std::size_t IllFormedLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t needed = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  std::size_t length = 1;
+  while (length <= needed && length < text.size() && byte(length) >= low && byte(length) <= high) {
+    ++length;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
 // A JSON string as the summary's library writes it with ASCII output.
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
@@ -35,7 +64,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     std::size_t length = DecodeUtf8Sequence(utf8, codePoint);
     if (length == 0) {
       codePoint = 0xFFFD;
-      length = 1;
+      length = IllFormedLength(utf8);
     }
     utf8.remove_prefix(length);
     switch (codePoint) {
