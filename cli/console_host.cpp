@@ -4,6 +4,7 @@
 
 #include "control_characters.h"
 #include "json_lines.h"
+#include "log_events.h"
 
 namespace kalvoran {
 
@@ -11,7 +12,6 @@ ConsoleHost::ConsoleHost(const RunRequest& request, std::FILE* out)
     : checked_(request.checked),
       zielVerzeichnis_(request.zielVerzeichnis),
       style_(request.logStyle),
-      reader_(request.paths),
       out_(out) {
   batch_.reserve(kBatchBytes);
 }
@@ -21,24 +21,33 @@ bool ConsoleHost::IsChecked(SettingEntry entry) const {
   return found != checked_.end() && found->second;
 }
 
-void ConsoleHost::AppendLog(std::string_view line) {
-  const LogEvent event = reader_.Read(line);
+void ConsoleHost::Log(const LogEntry& entry) {
   switch (style_) {
     case LogStyle::Text:
-      batch_.append(EscapeControlCharacters(line)).push_back('\n');
+      AppendEscaped(batch_, entry.text);
+      batch_ += '\n';
       break;
     case LogStyle::Quiet:
-      if (!ReportsTrouble(event.kind)) return;
-      batch_.append(EscapeControlCharacters(line)).push_back('\n');
+      if (!ReportsTrouble(entry.event)) return;
+      AppendEscaped(batch_, entry.text);
+      batch_ += '\n';
       break;
     case LogStyle::Json:
-      batch_.append(JsonLogLine(line, event));
+      AppendJsonLogLine(batch_, entry);
       break;
   }
-  if (batch_.size() >= kBatchBytes || event.kind == LogEventKind::Problem ||
-      std::chrono::steady_clock::now() - lastFlush_ >= kLatency) {
+  if (batch_.size() >= kBatchBytes || entry.event == LogEvent::Problem ||
+      LatencyPassed(entry.event)) {
     Flush();
   }
+}
+
+bool ConsoleHost::LatencyPassed(LogEvent event) {
+  if (event == LogEvent::Writing || event == LogEvent::Written) {
+    if (++recordLinesSinceClockRead_ < kRecordLinesPerClockRead) return false;
+  }
+  recordLinesSinceClockRead_ = 0;
+  return std::chrono::steady_clock::now() - lastFlush_ >= kLatency;
 }
 
 void ConsoleHost::Write(std::string_view text) {

@@ -9,13 +9,13 @@
 
 #include "command_line.h"
 #include "conversion_host.h"
-#include "log_events.h"
 
 namespace kalvoran {
 
 // The run's host for a terminal or a pipe. Log lines are written in
 // batches: when a batch is full, when about 100 ms have passed since the
-// last write (checked as a line comes), after a line that reports a failure,
+// last write (checked as a line comes, and every few lines in the flood
+// of lines about target files), after a line that reports a failure,
 // and on Flush(). A batch always ends with a whole line.
 class ConsoleHost final : public ConversionHost {
  public:
@@ -30,7 +30,10 @@ class ConsoleHost final : public ConversionHost {
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
-  void AppendLog(std::string_view line) override;
+  // The run reports every line as an entry; a bare line would be one it
+  // did not expect, so it counts as a problem.
+  void AppendLog(std::string_view line) override { Log(LogEntry(LogEvent::Problem, line)); }
+  void Log(const LogEntry& entry) override;
   void ProcessPendingMessages() override {}
 
   // Writes what is waiting; also before a failure is reported elsewhere.
@@ -44,14 +47,19 @@ class ConsoleHost final : public ConversionHost {
  private:
   static constexpr std::size_t kBatchBytes = 64 * 1024;
   static constexpr std::chrono::milliseconds kLatency{100};
+  // Split mode writes two lines per record; reading the clock for each of
+  // them costs more than the rest of the line.
+  static constexpr int kRecordLinesPerClockRead = 32;
+
+  bool LatencyPassed(LogEvent event);
 
   std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
   LogStyle style_;
-  LogReader reader_;
   std::FILE* out_;
   std::string batch_;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+  int recordLinesSinceClockRead_ = 0;
   int outputError_ = 0;
 };
 

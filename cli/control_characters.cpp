@@ -1,6 +1,7 @@
 #include "control_characters.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "utf8.h"
 
@@ -27,12 +28,37 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
   }
 }
 
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// Length of the run of printable ASCII at the start of text, eight bytes at
+// a time while none of them is anything else.
+std::size_t PrintableAsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t length = 0;
+  while (text.size() - length >= sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + length, sizeof word);
+    const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    const std::uint64_t isDel = (del - kOnes) & ~del;
+    if (((word | belowSpace | isDel) & kHighBits) != 0) break;
+    length += sizeof word;
+  }
+  while (length < text.size() && IsPrintableAscii(text[length])) ++length;
+  return length;
+}
+
 }  // namespace
 
-std::string EscapeControlCharacters(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+void AppendEscaped(std::string& out, std::string_view utf8) {
   while (!utf8.empty()) {
+    // Most of a log is printable ASCII: copy such runs whole.
+    const std::size_t plain = PrintableAsciiPrefix(utf8);
+    out.append(utf8.data(), plain);
+    utf8.remove_prefix(plain);
+    if (utf8.empty()) return;
+
     std::uint32_t codePoint = 0;
     const std::size_t length = DecodeUtf8Sequence(utf8, codePoint);
     if (length == 0 || codePoint < 0x20 || codePoint == 0x7F) {
@@ -50,6 +76,12 @@ std::string EscapeControlCharacters(std::string_view utf8) {
     }
     utf8.remove_prefix(length);
   }
+}
+
+std::string EscapeControlCharacters(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendEscaped(out, utf8);
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "log_entry.h"
+
 namespace kalvoran {
 
 // The settings entries whose check marks a run reads.
@@ -28,6 +30,9 @@ class ConversionHost {
 
   // One line at the end of the log, UTF-8.
   virtual void AppendLog(std::string_view line) = 0;
+  // The same with what the line says; a host that only shows the text
+  // keeps this default.
+  virtual void Log(const LogEntry& entry) { AppendLog(entry.text); }
 
   // Handles every queued window message without waiting for new ones.
   virtual void ProcessPendingMessages() = 0;

@@ -1,47 +1,76 @@
 #include "conversion_log.h"
 
+#include <charconv>
+
 #include "cp1252.h"
 
 namespace kalvoran {
+namespace {
+
+void AppendNumber(std::string& line, std::int64_t number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+}  // namespace
 
 ConversionLog::ConversionLog(ConversionHost& host, const std::string& InFilename)
     : host_(host), inFilename_(InFilename) {}
 
 void ConversionLog::ShiftedRecord(std::int64_t line, std::string_view bytes) {
-  host_.AppendLog("Datensatz " + std::to_string(line + 1) + " von Datei \"" + inFilename_ +
-                  "\" endet nicht mit dem erkannten Zeilenende!");
+  line_.assign("Datensatz ");
+  AppendNumber(line_, line + 1);
+  line_.append(" von Datei \"")
+      .append(inFilename_)
+      .append("\" endet nicht mit dem erkannten Zeilenende!");
+  LogEntry entry = Entry(LogEvent::ShiftedRecord);
+  entry.record = line + 1;
+  host_.Log(entry);
   Record(bytes);
 }
 
 void ConversionLog::IncompleteTail(std::int64_t length) {
-  host_.AppendLog(length == 1 ? "1 Byte am Ende von Datei \"" + inFilename_ +
-                                    "\" ist kein vollst\u00e4ndiger Datensatz."
-                              : std::to_string(length) + " Bytes am Ende von Datei \"" +
-                                    inFilename_ + "\" sind kein vollst\u00e4ndiger Datensatz.");
+  line_.clear();
+  AppendNumber(line_, length);
+  line_.append(length == 1 ? " Byte am Ende von Datei \"" : " Bytes am Ende von Datei \"")
+      .append(inFilename_)
+      .append(length == 1 ? "\" ist kein vollst\u00e4ndiger Datensatz."
+                          : "\" sind kein vollst\u00e4ndiger Datensatz.");
+  LogEntry entry = Entry(LogEvent::Tail);
+  entry.bytes = length;
+  host_.Log(entry);
 }
 
 void ConversionLog::GroupNotDetermined(std::string_view record) {
-  host_.AppendLog("HWG von \"" + inFilename_ + "\" konnte nicht bestimmt werden!");
+  line_.assign("HWG von \"").append(inFilename_).append("\" konnte nicht bestimmt werden!");
+  host_.Log(Entry(LogEvent::GroupUnknown));
   Record(record);
 }
 
 void ConversionLog::Writing(const std::string& OutFilename) {
   line_.assign("Schreibe Zeilen in Datei ").append(OutFilename).append(".");
-  host_.AppendLog(line_);
+  LogEntry entry = Entry(LogEvent::Writing);
+  entry.target = OutFilename;
+  host_.Log(entry);
 }
 
 void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilename) {
-  line_.assign(std::to_string(HWGindex))
-      .append(" Zeilen in Datei ")
-      .append(OutFilename)
-      .append(" geschrieben.");
-  host_.AppendLog(line_);
+  line_.clear();
+  AppendNumber(line_, HWGindex);
+  line_.append(" Zeilen in Datei ").append(OutFilename).append(" geschrieben.");
+  LogEntry entry = Entry(LogEvent::Written);
+  entry.target = OutFilename;
+  entry.lines = HWGindex;
+  host_.Log(entry);
 }
 
 void ConversionLog::Record(std::string_view record) {
   line_.assign("Zeile: \"");
   AppendCp1252AsUtf8(line_, record);
-  host_.AppendLog(line_);
+  host_.Log(Entry(LogEvent::RecordText));
 }
+
+LogEntry ConversionLog::Entry(LogEvent event) const { return LogEntry(event, line_, inFilename_); }
 
 }  // namespace kalvoran

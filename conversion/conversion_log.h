@@ -22,6 +22,8 @@ class ConversionLog final {
 
  private:
   void Record(std::string_view record);
+  // An entry about the input whose text is line_.
+  LogEntry Entry(LogEvent event) const;
 
   ConversionHost& host_;
   const std::string& inFilename_;

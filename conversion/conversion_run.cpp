@@ -32,6 +32,17 @@ class RunLock final {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+void Log(ConversionHost& host, LogEvent event, std::string_view line, std::string_view input) {
+  host.Log(LogEntry(event, line, input));
+}
+
+void LogProbe(ConversionHost& host, const ProbeResult& probe, const std::string& InFilename) {
+  const std::string line = ProbeLogLine(probe, InFilename);
+  LogEntry entry(ProbeLogEvent(probe), line, InFilename);
+  entry.layout = LayoutName(probe);
+  host.Log(entry);
+}
+
 // The first file after program start fixes the directory; every file
 // completes it with the separator and shows it in the menu.
 void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename) {
@@ -51,14 +62,14 @@ PathOutcome RejectionOf(const ProbeResult& probe) {
 PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
                      const TZielformat& format, const std::string& InFilename) {
   if (fileSystem.IsDirectory(InFilename)) {
-    host.AppendLog(Quoted(InFilename) + " ist ein Verzeichnis");
+    Log(host, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
     return {PathOutcome::Folder};
   }
   if (InFilename.empty()) {
-    host.AppendLog("Datei \"\" ist unbekannt");
+    Log(host, LogEvent::Unknown, "Datei \"\" ist unbekannt", InFilename);
     return {PathOutcome::EmptyName};
   }
-  host.AppendLog("Datei " + Quoted(InFilename) + " wird bearbeitet");
+  Log(host, LogEvent::Processing, "Datei " + Quoted(InFilename) + " wird bearbeitet", InFilename);
   CompleteZielVerzeichnis(host, InFilename);
 
   std::optional<InputFile> input;
@@ -66,18 +77,18 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer&
     input.emplace(fileSystem, InFilename);
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
-    host.AppendLog(ProbeLogLine(ProbePriceFile({}), InFilename));
+    LogProbe(host, ProbePriceFile({}), InFilename);
     return {PathOutcome::NotRegularFile};
   }
   const ProbeResult probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
-  host.AppendLog(ProbeLogLine(probe, InFilename));
+  LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
   const PathResult result =
       ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, *input);
   if (result.outcome == PathOutcome::Failed) return result;
   input->Close();
-  host.AppendLog("Datei " + Quoted(InFilename) + " konvertiert.");
+  Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
   return result;
 }
 
@@ -88,7 +99,7 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
   RunOutcome outcome;
   const std::optional<TZielformat> format = ReadZielformat(host);
   if (!format) {
-    host.AppendLog("Zeilenende muss CR, LF, LF/CR oder CR/LF sein");
+    Log(host, LogEvent::NoLineEnd, "Zeilenende muss CR, LF, LF/CR oder CR/LF sein", {});
     outcome.end = RunEnd::NotStarted;
     return outcome;
   }
@@ -109,7 +120,7 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
       return outcome;
     }
   }
-  host.AppendLog("Job done!");
+  Log(host, LogEvent::JobDone, "Job done!", {});
   return outcome;
 }
 

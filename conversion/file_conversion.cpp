@@ -93,7 +93,8 @@ PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBu
     return converter.emplace(host, fileSystem, targetBuffer, format, layout, InFilename, input)
         .Run();
   } catch (const std::exception& failure) {
-    host.AppendLog("Wir haben ein Problem: " + FailureMessage(failure) + "!");
+    const std::string line = "Wir haben ein Problem: " + FailureMessage(failure) + "!";
+    host.Log(LogEntry(LogEvent::Problem, line, InFilename));
     return {PathOutcome::Failed, converter ? converter->Records() : 0};
   }
 }

@@ -49,11 +49,34 @@ std::string ProbeLogLine(const ProbeResult& result, std::string_view InFilename)
     case ProbeOutcome::NoLineEnd:
       return "Datenzeilen von Datei \"" + path + "\" haben kein g\u00fcltiges Format!";
     case ProbeOutcome::PD2009:
-      return "Datei Format von \"" + path + "\" ist PD 2009.";
     case ProbeOutcome::PD2012:
-      return "Datei Format von \"" + path + "\" ist PD 2012.";
+      return "Datei Format von \"" + path + "\" ist " + std::string(LayoutName(result)) + ".";
   }
   return {};
+}
+
+LogEvent ProbeLogEvent(const ProbeResult& result) {
+  switch (result.outcome) {
+    case ProbeOutcome::ShortFile:
+      return LogEvent::NotPriceFile;
+    case ProbeOutcome::NoLineEnd:
+      return LogEvent::NoValidFormat;
+    case ProbeOutcome::PD2009:
+    case ProbeOutcome::PD2012:
+      return LogEvent::Layout;
+  }
+  return LogEvent::NotPriceFile;
+}
+
+std::string_view LayoutName(const ProbeResult& result) {
+  switch (result.outcome) {
+    case ProbeOutcome::PD2009:
+      return "PD 2009";
+    case ProbeOutcome::PD2012:
+      return "PD 2012";
+    default:
+      return {};
+  }
 }
 
 }  // namespace kalvoran

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "line_ends.h"
+#include "log_entry.h"
 #include "record_formatter.h"
 
 namespace kalvoran {
@@ -34,5 +35,9 @@ ProbeResult ProbePriceFile(std::string_view firstBytes);
 // The one log line that names the layout found or says why the file was
 // rejected. InFilename is the path as dropped, UTF-8.
 std::string ProbeLogLine(const ProbeResult& result, std::string_view InFilename);
+
+// What that line says, and the layout it names (empty for a rejection).
+LogEvent ProbeLogEvent(const ProbeResult& result);
+std::string_view LayoutName(const ProbeResult& result);
 
 }  // namespace kalvoran

@@ -368,6 +368,31 @@ TEST_F(KalvoranRun, NamesCannotForgeLogLines) {
   EXPECT_NE(result.out.find("A\\nJob done!\\n\\x1b[2J.DAT"), std::string::npos) << result.out;
 }
 
+// In JSON Lines a name is a field, whole, whatever it holds; bytes that are
+// no UTF-8 become U+FFFD, one for each broken sequence.
+TEST_F(KalvoranRun, JsonNamesAreFieldsWhateverTheyHold) {
+  const std::string forged = dir_ / "A\nJob done!\n\x1b[2J.DAT";
+  const std::string broken = dir_ / "Job done!\xff\xe2\x80.DAT";
+  for (const std::string& input : {forged, broken}) {
+    testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
+  }
+
+  const Result result = Run({"--json", forged, broken});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> events;
+  std::vector<std::string> processed;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    events.push_back(object.at("event"));
+    if (object.at("event") == "processing") processed.push_back(object.at("input"));
+  }
+  EXPECT_EQ(std::count(events.begin(), events.end(), "job_done"), 1);
+  EXPECT_EQ(processed,
+            (std::vector<std::string>{forged, dir_ / "Job done!\xef\xbf\xbd\xef\xbf\xbd.DAT"}));
+}
+
 // A full disk or a reader that has gone away must not pass for success.
 TEST_F(KalvoranRun, LogThatCannotBeWrittenEndsWithExitOne) {
   const std::string input = dir_ / "A.DAT";
