@@ -65,15 +65,15 @@ class KalvoranRun : public ::testing::Test {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
-  // The console's text mode ends the log lines with CR LF.
-  static std::string WithoutCarriageReturns(std::string text) {
-    std::erase(text, '\r');
-    return text;
-  }
 #else
   static std::string Quoted(const std::string& text) { return "'" + text + "'"; }
   static std::string ProgramPath() { return std::filesystem::absolute(KALVORAN_RUN_PATH).string(); }
 #endif
+  // The console's text mode ends the log lines with CR LF on Windows.
+  static std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+  }
 
   testing::TempDir dir_;
 };
@@ -153,7 +153,7 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   const Result failed = Run({done, missing, done}, {}, ">" + Quoted(both) + " 2>&1");
 
   EXPECT_EQ(failed.exitCode, 1);
-  const std::string log = ReadFile(both);
+  const std::string log = WithoutCarriageReturns(ReadFile(both));
   // Every log line up to the failure, then the report.
   const std::string expectedStart = "Datei \"" + done + "\" wird bearbeitet\n";
   EXPECT_TRUE(log.starts_with(expectedStart)) << log;
@@ -239,7 +239,12 @@ TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
 // The same run as text and as JSON Lines: one object per log line with the
 // exact message, the fields that apply, and a summary last.
 TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
+#ifdef _WIN32
+  // Windows names hold no quote or backslash; the folder part has backslashes.
+  const std::string clean = dir_ / "A ' \u00c4.DAT";
+#else
   const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
+#endif
   testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
   const std::string record = testing::PriceRecord(166, 0);
   const std::string tail = dir_ / "REST.DAT";

@@ -158,9 +158,9 @@ TEST_F(SplitMode, EveryTwoDigitGroupStaysOpenWhileCodesCycle) {
 // once: the least recently used file is closed for each new one, and every
 // group's lines still reach its file in input order.
 TEST_F(SplitMode, MoreGroupsThanMayBeOpenKeepEveryLineInItsFileInOrder) {
-  constexpr std::string_view kSymbols =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  constexpr int kGroups = 2000;
+  // One case only: on Windows "0a" and "0A" name the same file.
+  constexpr std::string_view kSymbols = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr int kGroups = 36 * 36;
   constexpr int kRounds = 3;
   static_assert(kGroups > static_cast<int>(MAX_OPEN_GROUP_FILES));
   std::vector<std::string> groups;
