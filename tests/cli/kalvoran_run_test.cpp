@@ -241,7 +241,8 @@ TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
 TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
 #ifdef _WIN32
   // Windows names hold no quote or backslash; the folder part has backslashes.
-  const std::string clean = dir_ / "A ' \u00c4.DAT";
+  // ASCII only: the test's command line passes through the console's code page.
+  const std::string clean = dir_ / "A ' #.DAT";
 #else
   const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
 #endif
