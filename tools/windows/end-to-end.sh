@@ -96,7 +96,8 @@ done
 
 echo "== drive roots, folders, a non-ASCII folder"
 rc=$(windows_run "$work/roots.log" 'K:\PL2012.DAT' 'K:\' "$win\\in\\" "$win\\Preise für März\\")
-expect_equal "exit code for a drive root" 0 "$rc"
+# The folders are not converted, so the run ends with "Job done!" and 3.
+expect_equal "exit code for a drive root" 3 "$rc"
 expect_equal "log for a drive root" "Datei \"K:\\PL2012.DAT\" wird bearbeitet
 Datei Format von \"K:\\PL2012.DAT\" ist PD 2012.
 Schreibe Zeilen in Datei K:\\PL2012.DAT.csv.
