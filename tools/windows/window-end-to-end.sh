@@ -46,24 +46,29 @@ cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
 
 . "$root/tools/windows/checks.sh"
 
-echo "== kalvoran-run.exe from $(basename "$zip"): a console program beside kalvoran.exe"
-run_exe=$(dirname "$exe")/kalvoran-run.exe
-if [ ! -f "$run_exe" ]; then
-  fail "no kalvoran-run.exe beside kalvoran.exe in $zip"
-else
-  x86_64-w64-mingw32-objdump -p "$run_exe" | grep -q 'Subsystem.*(Windows CUI)' \
-    || fail "kalvoran-run.exe is no console program"
-  mkdir -p "$work/run"
-  rc=0
-  "$wine_run" "$run_exe" --json --target "$win\\run" "$win\\in\\PL2012.DAT" "$win\\in" \
-    >"$out/run.jsonl" 2>"$out/run.err" || rc=$?
-  [ "$rc" = 3 ] || fail "kalvoran-run.exe: exit status $rc, expected 3 (a folder was dropped)"
-  cmp -s "$work/run/PL2012.DAT.csv" "$work/linux/PL2012.DAT.csv" \
-    || fail "kalvoran-run.exe: PL2012.DAT.csv differs from the Linux build's"
-  tail -n 1 "$out/run.jsonl" | tr -d '\r' \
-    | grep -q '^{"event":"summary","run":"finished","exit_status":3,' \
-    || fail "kalvoran-run.exe: no summary of a finished run: $(tail -n 1 "$out/run.jsonl")"
-fi
+# kalvoran-run.exe from the same zip, as a scheduled job runs it. It comes
+# after the window: a console program started first would start Wine's
+# server without the display, and the window would never show.
+check_console_program() {
+  echo "== kalvoran-run.exe from $(basename "$zip"): a console program beside kalvoran.exe"
+  run_exe=$(dirname "$exe")/kalvoran-run.exe
+  if [ ! -f "$run_exe" ]; then
+    fail "no kalvoran-run.exe beside kalvoran.exe in $zip"
+  else
+    x86_64-w64-mingw32-objdump -p "$run_exe" | grep 'Subsystem.*(Windows CUI)' >/dev/null \
+      || fail "kalvoran-run.exe is no console program"
+    mkdir -p "$work/run"
+    rc=0
+    "$wine_run" "$run_exe" --json --target "$win\\run" "$win\\in\\PL2012.DAT" "$win\\in" \
+      >"$out/run.jsonl" 2>"$out/run.err" || rc=$?
+    [ "$rc" = 3 ] || fail "kalvoran-run.exe: exit status $rc, expected 3 (a folder was dropped)"
+    cmp -s "$work/run/PL2012.DAT.csv" "$work/linux/PL2012.DAT.csv" \
+      || fail "kalvoran-run.exe: PL2012.DAT.csv differs from the Linux build's"
+    tail -n 1 "$out/run.jsonl" | tr -d '\r' \
+      | grep '^{"event":"summary","run":"finished","exit_status":3,' >/dev/null \
+      || fail "kalvoran-run.exe: no summary of a finished run: $(tail -n 1 "$out/run.jsonl")"
+  fi
+}
 
 trap 'kill "${keeper:-}" 2>/dev/null || true; stop_desktop' EXIT
 start_display
@@ -135,5 +140,7 @@ fi
 kill "$keeper"
 wait "$holder" || fail "the holder ended with an error"
 [ ! -e "$work/in/HELD.DAT.csv" ] || fail "the held file was converted"
+
+check_console_program
 
 end_checks "window end-to-end"

@@ -26,6 +26,11 @@ stop_desktop() {
 # Starts the program under Wine on the display and waits for its window;
 # sets window_id.
 start_program() {  # exe
+  # A Wine server that a program without a display started (a console
+  # program, an installer, wineboot) would never show the window: the
+  # program gets a server of its own that knows the display.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   KALVORAN_WINE_DISPLAY=$DISPLAY "$wine_run" "$1" >"$out/program.log" 2>&1 &
   program_pid=$!
   window_id=$(timeout 180 xdotool search --sync --onlyvisible --name '^Kalvoran$' | head -n 1) \
