@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "conversion_error.h"
 #include "platform/open_file_limit.h"
+#include "platform/system_error_text.h"
 
 namespace kalvoran {
 namespace {
@@ -66,9 +68,21 @@ TargetFile& GroupFiles::Create(const std::string& path) {
   return target;
 }
 
+// Only the file this run created is continued: another program may have
+// put a different file at the name while ours was closed. Opening to append
+// changes nothing, so the check after the open comes in time.
 void GroupFiles::Reopen(GroupFile& file) {
   file.buffer = TakeBuffer();
-  file.open.emplace(fileSystem_, file.path, WriteMode::Append, file.buffer);
+  try {
+    TargetFile& target = file.open.emplace(fileSystem_, file.path, WriteMode::Append, file.buffer);
+    if (target.Identity() != file.identity) {
+      file.open.reset();
+      throw CannotCreateError(file.path, SystemError{std::string(NAME_REPLACED_TEXT)});
+    }
+  } catch (...) {
+    freeBuffers_.push_back(file.buffer);
+    throw;
+  }
 }
 
 // A share for one more open file. The buffer is split as the open files

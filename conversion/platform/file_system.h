@@ -43,9 +43,11 @@ class FileSystem {
   virtual NativeHandle OpenForReading(const std::string& path, SystemError& error) = 0;
   // Never empties a file that another program holds: the lock comes first.
   // Refuses a symbolic link at the name and a file with several names, so
-  // that a planted link cannot redirect the writing out of its folder; the
-  // name is checked again after the open, so that replacing it meanwhile
-  // does not get past the check either.
+  // that a planted link cannot redirect the writing out of its folder, and
+  // replacing the name meanwhile does not get past that either: on POSIX a
+  // new file is renamed over an existing one instead of emptying it, on
+  // Windows our unshared handle keeps the name from being replaced after
+  // the checks. Append opens an existing file only.
   virtual NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                                       SystemError& error) = 0;
   virtual bool Size(NativeHandle file, std::int64_t& size, SystemError& error) = 0;

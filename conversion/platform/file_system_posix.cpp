@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "file_system.h"
@@ -62,26 +64,6 @@ bool Lock(int fd, short fcntlLockType, SystemError& error) {
   return true;
 }
 
-// The name may have been replaced between the open and the fstat: a hard
-// link opened and then renamed over leaves the other file with one link. So
-// the name must still lead to the opened file, and that file must have no
-// other name, at the moment of the check; the file is emptied only after it.
-bool IsOnlyNameOf(const std::string& path, const struct stat& opened, SystemError& error) {
-  struct stat named {};
-  if (::fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    error = Refusal(NAME_REPLACED_TEXT, false);
-  } else if (S_ISLNK(named.st_mode)) {
-    error = Refusal(SYMBOLIC_LINK_TEXT, false);
-  } else if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
-    error = Refusal(NAME_REPLACED_TEXT, false);
-  } else if (named.st_nlink != 1) {
-    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
-  } else {
-    return true;
-  }
-  return false;
-}
-
 // Opened without waiting: a FIFO without a writer blocks open, a terminal or
 // an idle pipe the first read, and a FIFO without a reader kills the writer.
 // Only a regular file gets past the check, and only then is it locked.
@@ -103,7 +85,7 @@ NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting
     error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
   } else if (forWriting && info.st_nlink > 1) {
     error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
-  } else if (!forWriting || IsOnlyNameOf(path, info, error)) {
+  } else {
     usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK, error);
   }
   if (!usable) {
@@ -118,12 +100,66 @@ FileIdentity IdentityOf(const struct stat& info) {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// A file that is empty already is left alone: truncating it anyway makes
-// ext4 write the whole new content to disk at close.
-bool EmptyFile(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  return info.st_size == 0 || ::ftruncate(fd, 0) == 0;
+// Fails with EEXIST when anything is at the name, a link included.
+int CreateNewFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+NativeHandle LockedOrClosed(int fd, SystemError& error) {
+  if (Lock(fd, F_WRLCK, error)) return fd;
+  ::close(fd);
+  return INVALID_NATIVE_HANDLE;
+}
+
+// A new file under a name of its own in the target's folder, renamed over
+// the target at once, before anything is written into it.
+NativeHandle ReplaceByNewFile(const std::string& path, SystemError& error) {
+  static std::atomic<unsigned> made{0};
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = folder + ".kalvoran-" + std::to_string(::getpid()) + "-" +
+                std::to_string(made.fetch_add(1)) + ".tmp";
+    fd = CreateNewFile(temporary);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = ErrorFromErrno(errno);
+    return INVALID_NATIVE_HANDLE;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = ErrorFromErrno(errno);
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    return INVALID_NATIVE_HANDLE;
+  }
+  return LockedOrClosed(fd, error);
+}
+
+// The target is always a file this run created. Checking a name and then
+// emptying what it led to can be raced: another program may rename a hard
+// link to a file elsewhere over the name in between, and a stat of the name
+// may even report the link count of a moment later. A file that is there
+// already is examined as before (refused when it is a link, has several
+// names, is no regular file or is held by another program), then replaced
+// by renaming a new file over its name; it is never emptied or written.
+NativeHandle CreateTarget(const std::string& path, SystemError& error) {
+  const int fd = CreateNewFile(path);
+  if (fd >= 0) return LockedOrClosed(fd, error);
+  if (errno != EEXIST) {
+    error = OpenFailure(path, errno, true);
+    return INVALID_NATIVE_HANDLE;
+  }
+  const NativeHandle existing = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error);
+  if (existing == INVALID_NATIVE_HANDLE) return existing;
+  const NativeHandle created = ReplaceByNewFile(path, error);
+  ::close(static_cast<int>(existing));
+  return created;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -141,12 +177,9 @@ class PosixFileSystem final : public FileSystem {
   // folder. One at the name itself is not.
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
-    const NativeHandle fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW, true, error);
-    if (fd == INVALID_NATIVE_HANDLE) return fd;
-    const bool positioned = mode == WriteMode::Replace
-                                ? EmptyFile(static_cast<int>(fd))
-                                : ::lseek(static_cast<int>(fd), 0, SEEK_END) >= 0;
-    if (!positioned) {
+    if (mode == WriteMode::Replace) return CreateTarget(path, error);
+    const NativeHandle fd = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error);
+    if (fd != INVALID_NATIVE_HANDLE && ::lseek(static_cast<int>(fd), 0, SEEK_END) < 0) {
       error = ErrorFromErrno(errno);
       ::close(static_cast<int>(fd));
       return INVALID_NATIVE_HANDLE;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,10 @@ TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
   Drop({input});
 
   EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, {PriceRecord(295, 0)}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(testing::NativePath(Dir())),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "nothing but input and target is left in the folder";
 }
 
 // Three PD 2009 records r0, r1, r2; "<in>" in a log line stands for the

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "conversion_error.h"
 #include "line_ends.h"
+#include "platform/system_error_text.h"
 #include "temp_dir.h"
 
 namespace kalvoran {
@@ -45,6 +48,29 @@ TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
           << "open at most " << maxOpen << ", file " << f;
     }
   }
+}
+
+// While a group file is closed, another file takes its name: the run stops
+// rather than continue a file it did not create, and that file stays as it is.
+TEST(GroupFiles, FileReplacedWhileClosedIsNotContinued) {
+  testing::TempDir dir;
+  TargetBuffer buffer;
+  GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 1);
+  files.Get(dir / "G1").WriteLine("1", CRLF);
+  files.Get(dir / "G2").WriteLine("2", CRLF);
+  testing::WriteFile(dir / "other", "another program's");
+  std::filesystem::rename(testing::NativePath(dir / "other"), testing::NativePath(dir / "G1"));
+
+  try {
+    files.Get(dir / "G1");
+    ADD_FAILURE() << "continued a file the run did not create";
+  } catch (const ConversionError& failure) {
+    EXPECT_EQ(failure.what(), "Datei \"" + (dir / "G1") + "\" kann nicht erstellt werden. " +
+                                  std::string(NAME_REPLACED_TEXT));
+  }
+  EXPECT_EQ(ReadFile(dir / "G1"), "another program's");
+  files.CloseAll();
+  EXPECT_EQ(ReadFile(dir / "G2"), "H\r\n2\r\n");
 }
 
 }  // namespace

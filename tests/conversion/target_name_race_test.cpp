@@ -152,25 +152,13 @@ TEST_P(TargetNameRace, OutsideFileIsNeverWritten) {
   EXPECT_LT(done, runs);
 }
 
-std::vector<std::string> GroupsBeyondTheOpenFiles() {
-  // The first group returns after more groups than stay open, so its file
-  // is reopened to append.
-  std::vector<std::string> groups{"A0"};
-  for (int g = 1; g <= 70; ++g) {
-    groups.push_back({static_cast<char>('A' + g / 10), static_cast<char>('0' + g % 10)});
-  }
-  groups.push_back("A0");
-  return groups;
-}
-
-// Not in the default run: on a loaded machine the outside file still gets
-// written about once in 10,000 runs of the first case, and the cause is not
-// found yet. Run them with --gtest_also_run_disabled_tests.
+// Built with one group file open at a time: group 07 is created, closed for
+// 12 and continued after it.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Runs, TargetNameRace,
+    Runs, TargetNameRace,
     ::testing::Values(Race{"OneTargetFile", false, {"07", "07"}, ".csv"},
                       Race{"GroupFileCreated", true, {"07", "12"}, "_12.csv"},
-                      Race{"GroupFileReopened", true, GroupsBeyondTheOpenFiles(), "_A0.csv"}),
+                      Race{"GroupFileReopened", true, {"07", "12", "07"}, "_07.csv"}),
     [](const ::testing::TestParamInfo<Race>& info) { return std::string(info.param.what); });
 
 }  // namespace
