@@ -2,7 +2,8 @@
 //   generate_price_file pd2012|pd2009 RECORDS [GROUP_RECORDS [GROUPS]] > FILE
 // CR LF line ends; the product group changes every GROUP_RECORDS records
 // (default 1000; 1 gives a file sorted by article and not by group), cycling
-// through GROUPS two-digit codes (default and at most 100).
+// through GROUPS codes (default 100, two digits; at most 4,096, two symbols
+// beyond 100).
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   if (argc >= 4) shape.groupRecords = std::atoll(argv[3]);
   if (argc == 5) shape.groups = std::atoi(argv[4]);
   if (shape.width == 0 || shape.records < 0 || shape.groupRecords < 1 || shape.groups < 1 ||
-      shape.groups > 100) {
+      shape.groups > kalvoran::testing::MAX_GENERATED_GROUPS) {
     return 2;
   }
   return kalvoran::testing::WritePriceFile(stdout, shape) ? 0 : 1;

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   const int groups = argc > 3 ? std::atoi(argv[3]) : 50;
-  if (records <= 0 || rounds <= 0 || groups <= 0 || groups > 100) return 2;
+  if (records <= 0 || rounds <= 0 || groups <= 0 || groups > testing::MAX_GENERATED_GROUPS)
+    return 2;
 
   std::string pattern = (fs::temp_directory_path() / "kalvoran-split-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;

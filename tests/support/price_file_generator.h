@@ -32,8 +32,10 @@ inline std::string PriceRecord(int width, int article, std::string_view group = 
 }
 
 // A large price file for benchmarks and long tests: records numbered from 0,
-// a new group every groupRecords records, cycling through groups two-digit
-// codes ("00", "01", ...; at most 100).
+// a new group every groupRecords records, cycling through groups codes: up
+// to 100 groups the two-digit codes "00", "01", ..., beyond that (at most
+// MAX_GENERATED_GROUPS) two symbols of "0-9A-Za-z_-", as a hostile or broken
+// file may name them, told apart only where file names keep case.
 struct PriceFileShape {
   int width = PD_2012_WIDTH;
   std::int64_t records = 0;
@@ -42,6 +44,20 @@ struct PriceFileShape {
   std::string_view lineEnd = "\r\n";
 };
 
+inline constexpr std::string_view GENERATED_GROUP_SYMBOLS =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
+inline constexpr int MAX_GENERATED_GROUPS = 64 * 64;
+
+inline void GeneratedGroupCode(std::int64_t code, int groups, char (&group)[2]) {
+  if (groups <= 100) {
+    group[0] = static_cast<char>('0' + code / 10 % 10);
+    group[1] = static_cast<char>('0' + code % 10);
+  } else {
+    group[0] = GENERATED_GROUP_SYMBOLS[code / 64 % 64];
+    group[1] = GENERATED_GROUP_SYMBOLS[code % 64];
+  }
+}
+
 // Writes the file in blocks of about 1 MiB; false when writing fails.
 inline bool WritePriceFile(std::FILE* out, const PriceFileShape& shape) {
   std::string record;
@@ -49,8 +65,7 @@ inline bool WritePriceFile(std::FILE* out, const PriceFileShape& shape) {
   char group[2];
   for (std::int64_t i = 0; i < shape.records; ++i) {
     const std::int64_t code = (i / shape.groupRecords) % shape.groups;
-    group[0] = static_cast<char>('0' + code / 10 % 10);
-    group[1] = static_cast<char>('0' + code % 10);
+    GeneratedGroupCode(code, shape.groups, group);
     FillPriceRecord(record, shape.width, i, {group, 2});
     block.append(record).append(shape.lineEnd);
     if (block.size() > (std::size_t{1} << 20)) {
