@@ -123,8 +123,8 @@ bool IsOnlyNameOf(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& op
 // names is refused too. Other reparse points (files kept in the cloud, for
 // example) are opened again through their filter, which must then still
 // give the same file with one name.
-HANDLE OpenTargetName(const std::wstring& path, SystemError& error) {
-  HANDLE file = OpenUnshared(path, kTargetAccess, OPEN_ALWAYS,
+HANDLE OpenTargetName(const std::wstring& path, DWORD disposition, SystemError& error) {
+  HANDLE file = OpenUnshared(path, kTargetAccess, disposition,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
   if (file == INVALID_HANDLE_VALUE) return file;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -171,7 +171,8 @@ class Win32FileSystem final : public FileSystem {
   // a link is left as it is.
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
-    const HANDLE file = OpenTargetName(Widen(path), error);
+    const HANDLE file = OpenTargetName(
+        Widen(path), mode == WriteMode::Replace ? OPEN_ALWAYS : OPEN_EXISTING, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     LARGE_INTEGER zero{};
     const bool positioned = mode == WriteMode::Replace
