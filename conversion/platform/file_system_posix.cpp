@@ -116,9 +116,10 @@ NativeHandle LockedOrClosed(int fd, SystemError& error) {
   return INVALID_NATIVE_HANDLE;
 }
 
-// A new file under a name of its own in the target's folder, renamed over
-// the target at once, before anything is written into it.
-NativeHandle ReplaceByNewFile(const std::string& path, SystemError& error) {
+// A new file under a name of its own in the target's folder, with the
+// permissions of the file it replaces, renamed over the target at once,
+// before anything is written into it.
+NativeHandle ReplaceByNewFile(const std::string& path, mode_t permissions, SystemError& error) {
   static std::atomic<unsigned> made{0};
   const std::string folder = path.substr(0, path.rfind('/') + 1);
   std::string temporary;
@@ -133,7 +134,7 @@ NativeHandle ReplaceByNewFile(const std::string& path, SystemError& error) {
     error = ErrorFromErrno(errno);
     return INVALID_NATIVE_HANDLE;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (::fchmod(fd, permissions) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
     error = ErrorFromErrno(errno);
     ::unlink(temporary.c_str());
     ::close(fd);
@@ -158,7 +159,13 @@ NativeHandle CreateTarget(const std::string& path, SystemError& error) {
   }
   const NativeHandle existing = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error);
   if (existing == INVALID_NATIVE_HANDLE) return existing;
-  const NativeHandle created = ReplaceByNewFile(path, error);
+  struct stat replaced {};
+  NativeHandle created = INVALID_NATIVE_HANDLE;
+  if (::fstat(static_cast<int>(existing), &replaced) != 0) {
+    error = ErrorFromErrno(errno);
+  } else {
+    created = ReplaceByNewFile(path, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), error);
+  }
   ::close(static_cast<int>(existing));
   return created;
 }

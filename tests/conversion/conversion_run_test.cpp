@@ -164,6 +164,8 @@ TEST_F(ConversionRun, SettingsChangedDuringARunApplyFromTheNextDrop) {
 TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 1, CRLF));
   testing::WriteFile(input + ".csv", std::string(5000, 'x'));
+  const auto permissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  std::filesystem::permissions(testing::NativePath(input + ".csv"), permissions);
 
   Drop({input});
 
@@ -172,6 +174,10 @@ TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
                           std::filesystem::directory_iterator()),
             2)
       << "nothing but input and target is left in the folder";
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(input + ".csv").permissions(), permissions)
+      << "the replaced file's permissions are kept";
+#endif
 }
 
 // Three PD 2009 records r0, r1, r2; "<in>" in a log line stands for the
