@@ -9,14 +9,12 @@ namespace kalvoran {
 void LogLines::Append(std::string_view line) {
   // No log line comes near 4 GiB; the length field just must not wrap.
   line = line.substr(0, std::numeric_limits<std::uint32_t>::max());
-  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < line.size()) {
+  if (chunks_.empty() || chunks_.back().bytes.Size() - chunks_.back().used < line.size()) {
     // A line never straddles two chunks; an unusually long one gets its own.
-    const std::size_t capacity = std::max(CHUNK_BYTES, line.size());
-    chunks_.push_back(
-        Chunk{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0, entries_.size()});
+    chunks_.push_back(Chunk{LargeBlock(std::max(CHUNK_BYTES, line.size())), 0, entries_.size()});
   }
   Chunk& chunk = chunks_.back();
-  if (!line.empty()) std::memcpy(chunk.bytes.get() + chunk.used, line.data(), line.size());
+  if (!line.empty()) std::memcpy(chunk.bytes.Data() + chunk.used, line.data(), line.size());
   entries_.push_back(
       Entry{static_cast<std::uint32_t>(chunk.used), static_cast<std::uint32_t>(line.size())});
   chunk.used += line.size();
@@ -24,7 +22,7 @@ void LogLines::Append(std::string_view line) {
 
 std::string_view LogLines::Line(std::size_t index) const {
   const Entry& entry = entries_[index];
-  return {ChunkOf(index).bytes.get() + entry.offset, entry.length};
+  return {ChunkOf(index).bytes.Data() + entry.offset, entry.length};
 }
 
 const LogLines::Chunk& LogLines::ChunkOf(std::size_t index) const {

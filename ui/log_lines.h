@@ -3,18 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/large_block.h"
 
 namespace kalvoran {
 
 // The text of the log, line by line, in UTF-8. Lines are packed into large
 // chunks that are never moved, with one small entry per line, so a line costs
-// about its bytes and appending never copies what is already there.
+// about its bytes and appending never copies what is already there. Chunks
+// are large blocks, so that a log of many lines does not pay a page fault
+// for every few lines it grows by.
 class LogLines final {
  public:
-  static constexpr std::size_t CHUNK_BYTES = std::size_t{1} << 20;
+  static constexpr std::size_t CHUNK_BYTES = LargeBlock::GRANULE;
 
   void Append(std::string_view line);
 
@@ -27,8 +30,7 @@ class LogLines final {
     std::uint32_t length;
   };
   struct Chunk {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
+    LargeBlock bytes;
     std::size_t used = 0;
     std::size_t firstLine = 0;
   };
