@@ -19,7 +19,7 @@ std::size_t RoundedUp(std::size_t bytes) {
 
 // A huge page needs a 2 MiB aligned start: a granule more is mapped, and
 // what lies before and after the aligned block is given back at once.
-LargeBlock::LargeBlock(std::size_t bytes) {
+LargeBlock::LargeBlock(std::size_t bytes, bool hugePages) {
   const std::size_t size = RoundedUp(bytes);
   void* mapped =
       ::mmap(nullptr, size + GRANULE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -33,7 +33,9 @@ LargeBlock::LargeBlock(std::size_t bytes) {
   size_ = size;
 #ifdef MADV_HUGEPAGE
   // Only a hint: where huge pages are off or none is free, small ones serve.
-  ::madvise(data_, size_, MADV_HUGEPAGE);
+  if (hugePages) ::madvise(data_, size_, MADV_HUGEPAGE);
+#else
+  static_cast<void>(hugePages);
 #endif
 }
 

@@ -12,7 +12,7 @@ namespace kalvoran {
 
 // Large pages on Windows need a privilege that ordinary users lack, so the
 // block is committed memory of ordinary pages, rounded like elsewhere.
-LargeBlock::LargeBlock(std::size_t bytes) {
+LargeBlock::LargeBlock(std::size_t bytes, bool) {
   const std::size_t granules = bytes / GRANULE + (bytes % GRANULE != 0);
   if (granules > SIZE_MAX / GRANULE) throw std::bad_alloc();
   const std::size_t size = (granules == 0 ? 1 : granules) * GRANULE;
