@@ -70,6 +70,37 @@ class LogMemoCopyTest : public QObject {
     log_.ShowPendingLines();
   }
 
+  // A copy that finds no memory tells the user so in German; the log and
+  // the clipboard stay as they were. It comes first: the copies of the
+  // cases below leave room in the heap that a copy of the same size would
+  // find without asking the system for memory.
+  void copyWithoutMemoryIsReported() {
+#ifndef Q_OS_LINUX
+    QSKIP("the address space is limited the Linux way");
+#else
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QStringList reports;
+    const auto previous =
+        kalvoran::SetFailureReportShower([&](const QString& text) { reports << text; });
+    log_.SelectAll();
+    rlimit original{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &original), 0);
+    rlimit tight = original;
+    tight.rlim_cur = VirtualBytes() + 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    log_.CopySelection();
+    QCOMPARE(setrlimit(RLIMIT_AS, &original), 0);
+    kalvoran::SetFailureReportShower(previous);
+
+    QCOMPARE(reports,
+             QStringList{QStringLiteral(
+                 "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen.")});
+    QCOMPARE(log_.LineCount(), kLinesBefore + 1 + kLinesAfter);
+    QCOMPARE(log_.Line(kLinesBefore + 1), LineText(kLinesBefore + 1));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+#endif
+  }
+
   void copyIsByteExact_data() {
     QTest::addColumn<Position>("from");
     QTest::addColumn<Position>("to");
@@ -97,35 +128,6 @@ class LogMemoCopyTest : public QObject {
     QVERIFY(pasted);
     QVERIFY(pasted->data(QStringLiteral("text/plain")) == expected.toUtf8());
     QVERIFY(QGuiApplication::clipboard()->text() == expected);
-  }
-
-  // A copy that finds no memory tells the user so in German; the log and
-  // the clipboard stay as they were.
-  void copyWithoutMemoryIsReported() {
-#ifndef Q_OS_LINUX
-    QSKIP("the address space is limited the Linux way");
-#else
-    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
-    QStringList reports;
-    const auto previous =
-        kalvoran::SetFailureReportShower([&](const QString& text) { reports << text; });
-    log_.SelectAll();
-    rlimit original{};
-    QCOMPARE(getrlimit(RLIMIT_AS, &original), 0);
-    rlimit tight = original;
-    tight.rlim_cur = VirtualBytes() + 1024 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-    log_.CopySelection();
-    QCOMPARE(setrlimit(RLIMIT_AS, &original), 0);
-    kalvoran::SetFailureReportShower(previous);
-
-    QCOMPARE(reports,
-             QStringList{QStringLiteral(
-                 "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen.")});
-    QCOMPARE(log_.LineCount(), kLinesBefore + 1 + kLinesAfter);
-    QCOMPARE(log_.Line(kLinesBefore + 1), LineText(kLinesBefore + 1));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
-#endif
   }
 
  private:

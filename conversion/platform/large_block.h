@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kalvoran {
+
+// Zero-filled memory for a large store that lives long and fills from the
+// front, such as the log's text. Where the system offers it, the block is
+// backed by huge pages: touching fresh memory then costs one fault per
+// 2 MiB instead of one per 4 KiB, which in a store that grows with every
+// line costs more than copying the bytes; but the whole 2 MiB is taken at
+// once. Where huge pages are not offered or not wanted, it is plain memory,
+// paid for page by page as it is touched.
+class LargeBlock final {
+ public:
+  // The size that blocks are rounded up to, so that a huge page fits.
+  static constexpr std::size_t GRANULE = std::size_t{2} << 20;
+
+  // Throws std::bad_alloc when the system has no memory for it.
+  LargeBlock(std::size_t bytes, bool hugePages);
+  ~LargeBlock();
+  LargeBlock(LargeBlock&& other) noexcept;
+  LargeBlock& operator=(LargeBlock&& other) noexcept;
+  LargeBlock(const LargeBlock&) = delete;
+  LargeBlock& operator=(const LargeBlock&) = delete;
+
+  char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  void Release() noexcept;
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace kalvoran

@@ -1,0 +1,57 @@
+#include "platform/large_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace kalvoran {
+namespace {
+
+constexpr std::size_t kGranule = LargeBlock::GRANULE;
+
+// Sizes round up to whole granules on an aligned start (a huge page needs
+// both), and every byte of the block is usable and zero at first.
+TEST(LargeBlock, RoundsUpToAlignedGranulesOfZeros) {
+  const struct {
+    std::size_t asked;
+    std::size_t size;
+  } cases[] = {{0, kGranule}, {1, kGranule}, {kGranule, kGranule}, {kGranule + 1, 2 * kGranule}};
+  for (const bool hugePages : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.asked << (hugePages ? " huge" : " small"));
+      const LargeBlock block(c.asked, hugePages);
+      ASSERT_EQ(block.Size(), c.size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kGranule, 0u);
+      EXPECT_EQ(block.Data()[0], 0);
+      EXPECT_EQ(block.Data()[block.Size() - 1], 0);
+      block.Data()[0] = 'a';
+      block.Data()[block.Size() - 1] = 'z';
+      EXPECT_EQ(block.Data()[0], 'a');
+      EXPECT_EQ(block.Data()[block.Size() - 1], 'z');
+    }
+  }
+}
+
+TEST(LargeBlock, MovesHandOverTheMemory) {
+  LargeBlock first(1, true);
+  first.Data()[5] = 'x';
+  char* const memory = first.Data();
+  LargeBlock second(std::move(first));
+  EXPECT_EQ(first.Data(), nullptr);
+  EXPECT_EQ(first.Size(), 0u);
+  EXPECT_EQ(second.Data(), memory);
+  EXPECT_EQ(second.Data()[5], 'x');
+
+  LargeBlock third(1, false);
+  third = std::move(second);
+  EXPECT_EQ(third.Data(), memory);
+  EXPECT_EQ(second.Data(), nullptr);
+}
+
+TEST(LargeBlock, AnImpossibleSizeThrowsBadAlloc) {
+  EXPECT_THROW(LargeBlock(SIZE_MAX - 1, true), std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace kalvoran
