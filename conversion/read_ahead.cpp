@@ -24,6 +24,12 @@ ReadAhead::~ReadAhead() {
 
 ReadAhead::Block ReadAhead::Take() {
   std::unique_lock lock(mutex_);
+  if (toFill_ != nullptr) {
+    // The thread has not begun and, once the buffer is gone, will not.
+    std::unique_ptr<char[]> buffer = std::move(toFill_);
+    lock.unlock();
+    return ReadBlock(std::move(buffer));
+  }
   changed_.wait(lock, [this] { return blockReady_ || finished_; });
   if (!blockReady_) return Block{nullptr, 0, End::FileEnd};
   blockReady_ = false;

@@ -14,8 +14,10 @@ namespace kalvoran {
 // Reads the next block of an open file on a thread of its own while the
 // caller works on the current one, so that the system's copy into our
 // memory overlaps with the conversion. Two buffers take turns: one is the
-// caller's, the other is being filled. The thread never outlives this
-// object.
+// caller's, the other is being filled. A block the thread has not begun
+// when the caller needs it is read by the caller itself: on a loaded
+// machine the thread may get no core in time, and waiting for it would be
+// slower than reading without it. The thread never outlives this object.
 class ReadAhead final {
  public:
   enum class End {
@@ -40,8 +42,8 @@ class ReadAhead final {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The block being read, once it is complete: full, at the end of the file
-  // or cut short by a failed read. After a block that is not End::More there
+  // The next block, once it is complete: full, at the end of the file or
+  // cut short by a failed read. After a block that is not End::More there
   // are no more, and Take answers an empty End::FileEnd block.
   Block Take();
 
@@ -56,7 +58,7 @@ class ReadAhead final {
   FileSystem& fileSystem_;
   const NativeHandle file_;
   const std::size_t capacity_;
-  std::int64_t remaining_;  // reader thread only
+  std::int64_t remaining_;  // used by whichever thread holds the buffer to fill
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace kalvoran::testing {
 namespace {
@@ -24,7 +23,7 @@ bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile)
       failAt_ > 0 && ((counted && countedCalls_ == failAt_) || (persistent_ && struck_));
   if (fails) {
     struck_ = true;
-    faults_.push_back({operation, onTargetFile, std::this_thread::get_id() != runThread_});
+    faults_.push_back({operation, onTargetFile});
   }
   return fails;
 }
@@ -136,7 +135,7 @@ std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::Reporte
     bool readErrorReported) const {
   for (const auto& fault : faults_) {
     if (!IsHarmful(fault)) continue;
-    if (fault.aheadOfRun && !readErrorReported) continue;
+    if (fault.operation == FileOperation::Read && !readErrorReported) continue;
     return fault;
   }
   return std::nullopt;

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -38,7 +37,6 @@ class FaultInjectingFileSystem final : public FileSystem {
   struct Fault {
     FileOperation operation;
     bool onTargetFile;  // a handle opened for writing
-    bool aheadOfRun;    // a call on another thread than the one that made this file system
   };
 
   FaultInjectingFileSystem(std::int64_t failAt, bool persistent)
@@ -64,9 +62,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   // The first fault that can cost the run anything; see the definition for
   // the faults that lose nothing.
   std::optional<Fault> FirstHarmfulFault() const;
-  // The fault the run must have reported. It meets a failed call of its own
-  // at once, a read failed ahead of it only when it reaches those bytes: one
-  // of its own calls may fail first, or it may stop before them.
+  // The fault the run must have reported. Input is read ahead of the
+  // records, so a failed read counts only when the run has reached its
+  // bytes: another call may fail first, or the run may stop before them.
   std::optional<Fault> ReportedFault(bool readErrorReported) const;
   std::size_t OpenHandles() const { return openHandles_.size(); }
   // Calls on handles that are not open, double closes included.
@@ -80,8 +78,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   static bool IsHarmful(const Fault& fault);
 
   FileSystem& native_ = NativeFileSystem();
-  std::mutex mutex_;  // one call at a time
-  const std::thread::id runThread_ = std::this_thread::get_id();
+  std::mutex mutex_;                         // one call at a time
   const std::optional<FileOperation> only_;  // the operation whose calls count; all when empty
   const std::int64_t failAt_;
   const bool persistent_;
