@@ -38,7 +38,7 @@ void InputFile::Close() {
 }
 
 bool InputFile::Fill(std::size_t count) {
-  if (count > kBufferSize) throw ConversionError(std::string(STREAM_READ_ERROR));
+  if (count > kBufferSize) ThrowReadError();
   if (kBufferSize - begin_ < count) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -46,25 +46,13 @@ bool InputFile::Fill(std::size_t count) {
   }
   while (end_ - begin_ < count) {
     const std::int64_t got = fileSystem_.Read(handle_, buffer_.get() + end_, kBufferSize - end_);
-    if (got < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
+    if (got < 0) ThrowReadError();
     if (got == 0) return false;
     end_ += static_cast<std::size_t>(got);
   }
   return true;
 }
 
-std::string_view InputFile::Peek(std::size_t count) {
-  Fill(count);
-  return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
-}
-
-std::string_view InputFile::Next(std::size_t count) {
-  if (end_ - begin_ < count && !Fill(count)) {
-    throw ConversionError(std::string(STREAM_READ_ERROR));
-  }
-  const std::string_view bytes(buffer_.get() + begin_, count);
-  begin_ += count;
-  return bytes;
-}
+void InputFile::ThrowReadError() { throw ConversionError(std::string(STREAM_READ_ERROR)); }
 
 }  // namespace kalvoran

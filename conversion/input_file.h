@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,18 +26,28 @@ class InputFile final {
   std::int64_t Size() const { return size_; }
 
   // Up to count bytes from the current position, fewer only at the end of
-  // the file; nothing is consumed.
-  std::string_view Peek(std::size_t count);
+  // the file; nothing is consumed. Inline, as Next, since both come once a
+  // record and mostly find their bytes buffered.
+  std::string_view Peek(std::size_t count) {
+    if (end_ - begin_ < count) Fill(count);
+    return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
+  }
 
   // Exactly the next count bytes; throws "Stream-Lesefehler" when the file
   // delivers fewer. The view lives until the next call.
-  std::string_view Next(std::size_t count);
+  std::string_view Next(std::size_t count) {
+    if (end_ - begin_ < count && !Fill(count)) ThrowReadError();
+    const std::string_view bytes(buffer_.get() + begin_, count);
+    begin_ += count;
+    return bytes;
+  }
 
   void Close();
 
  private:
   // Reads until count bytes are buffered or the file ends; false at the end.
   bool Fill(std::size_t count);
+  [[noreturn]] static void ThrowReadError();
 
   FileSystem& fileSystem_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
