@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "read_ahead.h"
 
 namespace kalvoran {
 
 // A price file opened without sharing and read through one large buffer, so
 // records come out as views into that buffer: no copy and no system call per
-// record.
+// record. A file larger than the first read is read ahead on a second thread
+// into a second buffer of the same size.
 class InputFile final {
  public:
   // Throws ConversionError when the file cannot be opened, NotRegularFileError
@@ -42,19 +44,34 @@ class InputFile final {
     return bytes;
   }
 
+  // Ends the reading ahead and closes; safe to call again.
   void Close();
 
  private:
   // Reads until count bytes are buffered or the file ends; false at the end.
   bool Fill(std::size_t count);
   [[noreturn]] static void ThrowReadError();
+  bool ReadHere(std::size_t count);
+  void StartReadingAhead();
+  bool TakeBlock();
+  void Bridge(std::size_t count);
 
   FileSystem& fileSystem_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   std::int64_t size_ = 0;
+  std::int64_t read_ = 0;  // bytes read on this thread
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // first unconsumed byte
-  std::size_t end_ = 0;    // one past the last buffered byte
+  std::size_t begin_ = 0;     // first unconsumed byte
+  std::size_t end_ = 0;       // one past the last buffered byte
+  bool readingHere_ = false;  // no thread could be started
+
+  // The bytes after buffer_'s, read ahead: next_[nextBegin_, nextEnd_), then
+  // whatever blocks follow while afterNext_ says ReadAhead::End::More.
+  std::unique_ptr<ReadAhead> readAhead_;
+  std::unique_ptr<char[]> next_;
+  std::size_t nextBegin_ = 0;
+  std::size_t nextEnd_ = 0;
+  ReadAhead::End afterNext_ = ReadAhead::End::More;
 };
 
 }  // namespace kalvoran
