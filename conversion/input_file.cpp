@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "conversion_error.h"
 #include "io_buffer_size.h"
@@ -31,40 +33,93 @@ InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
 InputFile::~InputFile() { Close(); }
 
 void InputFile::Close() {
+  // The thread may be reading from the handle: it ends first.
+  readAhead_.reset();
+  next_.reset();
   if (handle_ == INVALID_NATIVE_HANDLE) return;
   fileSystem_.Close(handle_);
   handle_ = INVALID_NATIVE_HANDLE;
   buffer_.reset();
 }
 
+// The first read happens here; only a file that goes on after it is read
+// ahead, so that small files cost no thread.
 bool InputFile::Fill(std::size_t count) {
-  if (count > kBufferSize) throw ConversionError(std::string(STREAM_READ_ERROR));
+  if (count > kBufferSize || !buffer_) ThrowReadError();
+  if (end_ - begin_ >= count) return true;
+  if (!readAhead_ && read_ > 0 && read_ < size_ && !readingHere_) StartReadingAhead();
+  while (end_ - begin_ < count) {
+    if (!readAhead_) {
+      if (!ReadHere(count)) return false;
+    } else if (nextBegin_ == nextEnd_) {
+      if (!TakeBlock()) return false;
+    } else if (begin_ == end_) {
+      // The read-ahead block becomes the current one, the spent buffer is
+      // filled next.
+      std::swap(buffer_, next_);
+      begin_ = std::exchange(nextBegin_, 0);
+      end_ = std::exchange(nextEnd_, 0);
+      readAhead_->Give(std::move(next_));
+    } else {
+      Bridge(count);
+    }
+  }
+  return true;
+}
+
+bool InputFile::ReadHere(std::size_t count) {
   if (kBufferSize - begin_ < count) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  while (end_ - begin_ < count) {
-    const std::int64_t got = fileSystem_.Read(handle_, buffer_.get() + end_, kBufferSize - end_);
-    if (got < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
-    if (got == 0) return false;
-    end_ += static_cast<std::size_t>(got);
-  }
+  const std::int64_t got = fileSystem_.Read(handle_, buffer_.get() + end_, kBufferSize - end_);
+  if (got < 0) ThrowReadError();
+  if (got == 0) return false;
+  end_ += static_cast<std::size_t>(got);
+  read_ += got;
   return true;
 }
 
-std::string_view InputFile::Peek(std::size_t count) {
-  Fill(count);
-  return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
+void InputFile::StartReadingAhead() {
+  auto spare = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  try {
+    readAhead_ = std::make_unique<ReadAhead>(fileSystem_, handle_, kBufferSize, size_ - read_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the file is read here, as small files are.
+    readingHere_ = true;
+    return;
+  }
+  readAhead_->Give(std::move(spare));
 }
 
-std::string_view InputFile::Next(std::size_t count) {
-  if (end_ - begin_ < count && !Fill(count)) {
-    throw ConversionError(std::string(STREAM_READ_ERROR));
-  }
-  const std::string_view bytes(buffer_.get() + begin_, count);
-  begin_ += count;
-  return bytes;
+// Waits for the next block; false at the end of the file, with all the
+// bytes that are left in buffer_.
+bool InputFile::TakeBlock() {
+  if (afterNext_ == ReadAhead::End::Failed) ThrowReadError();
+  if (afterNext_ == ReadAhead::End::FileEnd) return false;
+  if (next_) readAhead_->Give(std::move(next_));
+  ReadAhead::Block block = readAhead_->Take();
+  next_ = std::move(block.bytes);
+  nextBegin_ = 0;
+  nextEnd_ = block.size;
+  afterNext_ = block.end;
+  return true;
 }
+
+// The few bytes left at the end of the current buffer and the first of the
+// next block are joined in the current buffer, so that the records across
+// the seam are whole too.
+void InputFile::Bridge(std::size_t count) {
+  const std::size_t left = end_ - begin_;
+  std::memmove(buffer_.get(), buffer_.get() + begin_, left);
+  const std::size_t moved = std::min(count - left, nextEnd_ - nextBegin_);
+  std::memcpy(buffer_.get() + left, next_.get() + nextBegin_, moved);
+  begin_ = 0;
+  end_ = left + moved;
+  nextBegin_ += moved;
+}
+
+void InputFile::ThrowReadError() { throw ConversionError(std::string(STREAM_READ_ERROR)); }
 
 }  // namespace kalvoran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,12 +8,14 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "read_ahead.h"
 
 namespace kalvoran {
 
 // A price file opened without sharing and read through one large buffer, so
 // records come out as views into that buffer: no copy and no system call per
-// record.
+// record. A file larger than the first read is read ahead on a second thread
+// into a second buffer of the same size.
 class InputFile final {
  public:
   // Throws ConversionError when the file cannot be opened, NotRegularFileError
@@ -25,25 +28,50 @@ class InputFile final {
   std::int64_t Size() const { return size_; }
 
   // Up to count bytes from the current position, fewer only at the end of
-  // the file; nothing is consumed.
-  std::string_view Peek(std::size_t count);
+  // the file; nothing is consumed. Inline, as Next, since both come once a
+  // record and mostly find their bytes buffered.
+  std::string_view Peek(std::size_t count) {
+    if (end_ - begin_ < count) Fill(count);
+    return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
+  }
 
   // Exactly the next count bytes; throws "Stream-Lesefehler" when the file
   // delivers fewer. The view lives until the next call.
-  std::string_view Next(std::size_t count);
+  std::string_view Next(std::size_t count) {
+    if (end_ - begin_ < count && !Fill(count)) ThrowReadError();
+    const std::string_view bytes(buffer_.get() + begin_, count);
+    begin_ += count;
+    return bytes;
+  }
 
+  // Ends the reading ahead and closes; safe to call again.
   void Close();
 
  private:
   // Reads until count bytes are buffered or the file ends; false at the end.
   bool Fill(std::size_t count);
+  [[noreturn]] static void ThrowReadError();
+  bool ReadHere(std::size_t count);
+  void StartReadingAhead();
+  bool TakeBlock();
+  void Bridge(std::size_t count);
 
   FileSystem& fileSystem_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   std::int64_t size_ = 0;
+  std::int64_t read_ = 0;  // bytes read on this thread
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // first unconsumed byte
-  std::size_t end_ = 0;    // one past the last buffered byte
+  std::size_t begin_ = 0;     // first unconsumed byte
+  std::size_t end_ = 0;       // one past the last buffered byte
+  bool readingHere_ = false;  // no thread could be started
+
+  // The bytes after buffer_'s, read ahead: next_[nextBegin_, nextEnd_), then
+  // whatever blocks follow while afterNext_ says ReadAhead::End::More.
+  std::unique_ptr<ReadAhead> readAhead_;
+  std::unique_ptr<char[]> next_;
+  std::size_t nextBegin_ = 0;
+  std::size_t nextEnd_ = 0;
+  ReadAhead::End afterNext_ = ReadAhead::End::More;
 };
 
 }  // namespace kalvoran

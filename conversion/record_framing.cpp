@@ -1,17 +1,21 @@
 #include "record_framing.h"
 
+#include <algorithm>
+
 namespace kalvoran {
 namespace {
 
 // Bytes that may stand where a line end belongs without shifting any record:
 // CR and LF in any order, and at the very end of the file also the
-// end-of-file mark that old DOS tools append.
+// end-of-file mark that old DOS tools append. Compared byte by byte: a
+// search of the set (find_first_not_of) costs two library calls a record.
 bool OnlyLineEndBytes(std::string_view bytes) {
-  return bytes.find_first_not_of("\r\n") == std::string_view::npos;
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 bool OnlyFileEndBytes(std::string_view bytes) {
-  return bytes.find_first_not_of("\r\n\x1A") == std::string_view::npos;
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; });
 }
 
 }  // namespace

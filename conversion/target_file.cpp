@@ -33,17 +33,6 @@ void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
   Append(lineEnd);
 }
 
-char* TargetFile::LineSpace(std::size_t maxLength) {
-  if (maxLength > buffer_.size()) return nullptr;
-  if (buffer_.size() - used_ < maxLength) Flush();
-  return buffer_.data() + used_;
-}
-
-void TargetFile::CommitLine(std::size_t length, std::string_view lineEnd) {
-  used_ += length;
-  Append(lineEnd);
-}
-
 void TargetFile::Append(std::string_view bytes) {
   if (buffer_.size() - used_ < bytes.size()) {
     Flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +27,23 @@ class TargetFile final {
 
   // Room at the end of the buffer for a line of up to maxLength bytes, to be
   // filled in place and kept with CommitLine; nullptr when the buffer is too
-  // small. Throws "Stream-Schreibfehler" when making room fails.
-  char* LineSpace(std::size_t maxLength);
+  // small. Throws "Stream-Schreibfehler" when making room fails. Inline, as
+  // CommitLine, since both come once a line.
+  char* LineSpace(std::size_t maxLength) {
+    if (maxLength > buffer_.size()) return nullptr;
+    if (buffer_.size() - used_ < maxLength) Flush();
+    return buffer_.data() + used_;
+  }
   // Keeps the first length bytes of the last LineSpace, then lineEnd.
-  void CommitLine(std::size_t length, std::string_view lineEnd);
+  void CommitLine(std::size_t length, std::string_view lineEnd) {
+    used_ += length;
+    if (buffer_.size() - used_ < lineEnd.size()) {
+      Append(lineEnd);
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, lineEnd.data(), lineEnd.size());
+    used_ += lineEnd.size();
+  }
 
   // Hands what the buffer holds to the system; throws "Stream-Schreibfehler"
   // when that fails.

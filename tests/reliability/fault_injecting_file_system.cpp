@@ -38,12 +38,14 @@ bool FaultInjectingFileSystem::IsTarget(NativeHandle file, const char* operation
 }
 
 bool FaultInjectingFileSystem::IsDirectory(const std::string& path) {
+  const std::lock_guard lock(mutex_);
   // The native call answers false when it cannot tell.
   if (Fails(FileOperation::IsDirectory)) return false;
   return native_.IsDirectory(path);
 }
 
 NativeHandle FaultInjectingFileSystem::OpenForReading(const std::string& path, SystemError& error) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::OpenForReading)) {
     error = InjectedError();
     return INVALID_NATIVE_HANDLE;
@@ -55,6 +57,7 @@ NativeHandle FaultInjectingFileSystem::OpenForReading(const std::string& path, S
 
 NativeHandle FaultInjectingFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
                                                       SystemError& error) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::OpenForWriting, true)) {
     error = InjectedError();
     return INVALID_NATIVE_HANDLE;
@@ -65,6 +68,7 @@ NativeHandle FaultInjectingFileSystem::OpenForWriting(const std::string& path, W
 }
 
 bool FaultInjectingFileSystem::Size(NativeHandle file, std::int64_t& size, SystemError& error) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::Size, IsTarget(file, "Size"))) {
     error = InjectedError();
     return false;
@@ -73,17 +77,20 @@ bool FaultInjectingFileSystem::Size(NativeHandle file, std::int64_t& size, Syste
 }
 
 std::int64_t FaultInjectingFileSystem::Read(NativeHandle file, char* buffer, std::size_t count) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::Read, IsTarget(file, "Read"))) return -1;
   return native_.Read(file, buffer, std::min(count, kReadPiece));
 }
 
 std::int64_t FaultInjectingFileSystem::Write(NativeHandle file, const char* data,
                                              std::size_t count) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::Write, IsTarget(file, "Write"))) return -1;
   return native_.Write(file, data, std::min(count, kWritePiece));
 }
 
 bool FaultInjectingFileSystem::Close(NativeHandle file) {
+  const std::lock_guard lock(mutex_);
   const bool fails = Fails(FileOperation::Close, IsTarget(file, "Close"));
   // A failed close still releases the handle, as close(2) does.
   const bool closed = openHandles_.erase(file) > 0 && native_.Close(file);
@@ -92,6 +99,7 @@ bool FaultInjectingFileSystem::Close(NativeHandle file) {
 
 bool FaultInjectingFileSystem::Identify(NativeHandle file, FileIdentity& identity,
                                         SystemError& error) {
+  const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::Identify, IsTarget(file, "Identify"))) {
     error = InjectedError();
     return false;
@@ -100,6 +108,7 @@ bool FaultInjectingFileSystem::Identify(NativeHandle file, FileIdentity& identit
 }
 
 bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentity& identity) {
+  const std::lock_guard lock(mutex_);
   // The native call answers false when it cannot tell.
   if (Fails(FileOperation::IdentifyPath)) return false;
   return native_.IdentifyPath(path, identity);
@@ -109,11 +118,24 @@ bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentit
 // for a file, a failed look at a new group file's name as "no file of this
 // input there" (the run has no two names of one file), and an input that
 // fails to close has been read completely.
+bool FaultInjectingFileSystem::IsHarmful(const Fault& fault) {
+  if (fault.operation == FileOperation::IsDirectory) return false;
+  if (fault.operation == FileOperation::IdentifyPath) return false;
+  return fault.operation != FileOperation::Close || fault.onTargetFile;
+}
+
 std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHarmfulFault() const {
   for (const auto& fault : faults_) {
-    if (fault.operation == FileOperation::IsDirectory) continue;
-    if (fault.operation == FileOperation::IdentifyPath) continue;
-    if (fault.operation == FileOperation::Close && !fault.onTargetFile) continue;
+    if (IsHarmful(fault)) return fault;
+  }
+  return std::nullopt;
+}
+
+std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::ReportedFault(
+    bool readErrorReported) const {
+  for (const auto& fault : faults_) {
+    if (!IsHarmful(fault)) continue;
+    if (fault.operation == FileOperation::Read && !readErrorReported) continue;
     return fault;
   }
   return std::nullopt;

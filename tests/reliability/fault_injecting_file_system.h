@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ enum class FileOperation {
 // every call after it, as on a network share that has gone away. Reads and
 // writes are cut into small pieces, as the system is free to do, so that a
 // small run makes many calls. Open handles are tracked to catch leaks and
-// double closes.
+// double closes. Calls may come from several threads (the input is read
+// ahead on one of its own); each call is counted and carried out whole
+// before the next.
 class FaultInjectingFileSystem final : public FileSystem {
  public:
   struct Fault {
@@ -53,11 +56,16 @@ class FaultInjectingFileSystem final : public FileSystem {
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
 
+  // Read after the run, when no other thread calls any more.
   std::int64_t Calls() const { return calls_; }
   const std::vector<Fault>& Faults() const { return faults_; }
   // The first fault that can cost the run anything; see the definition for
   // the faults that lose nothing.
   std::optional<Fault> FirstHarmfulFault() const;
+  // The fault the run must have reported. Input is read ahead of the
+  // records, so a failed read counts only when the run has reached its
+  // bytes: another call may fail first, or the run may stop before them.
+  std::optional<Fault> ReportedFault(bool readErrorReported) const;
   std::size_t OpenHandles() const { return openHandles_.size(); }
   // Calls on handles that are not open, double closes included.
   const std::vector<std::string>& Misuses() const { return misuses_; }
@@ -67,8 +75,10 @@ class FaultInjectingFileSystem final : public FileSystem {
   bool Fails(FileOperation operation, bool onTargetFile = false);
   bool IsTarget(NativeHandle file, const char* operation);
   static SystemError InjectedError();
+  static bool IsHarmful(const Fault& fault);
 
   FileSystem& native_ = NativeFileSystem();
+  std::mutex mutex_;                         // one call at a time
   const std::optional<FileOperation> only_;  // the operation whose calls count; all when empty
   const std::int64_t failAt_;
   const bool persistent_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion_run.h"
+#include "io_buffer_size.h"
 #include "price_records.h"
 #include "record_formatter.h"
 #include "recording_host.h"
@@ -18,39 +19,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr long kRecordsPerBuffer = static_cast<long>(IO_BUFFER_SIZE) / (PD_2012_WIDTH + 2);
+
+struct Cut {
+  const char* when;
+  long afterLine;  // the file is cut once this many lines are handed over
+  long records;    // of the file
+};
+
 TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
-  TempDir directory;
-  // More than the input's read buffer, so that the run reads again after
-  // the file has been cut.
-  constexpr int kRecords = 5000;
-  const std::string bytes = PriceFile(PD_2012_WIDTH, kRecords, "\r\n");
-  const fs::path input = directory.Path() / "PREISE.DAT";
-  WriteFile(input, bytes);
+  // Before the first buffer is used up, and while the third block is read
+  // ahead: a file of four buffers cut to half, so that the fourth block is
+  // read after the cut.
+  for (const Cut& cut :
+       {Cut{"in the first buffer", 1, kRecordsPerBuffer * 3 / 2},
+        Cut{"while reading ahead", kRecordsPerBuffer + 10, 4 * kRecordsPerBuffer}}) {
+    SCOPED_TRACE(cut.when);
+    TempDir directory;
+    const std::string bytes = PriceFile(PD_2012_WIDTH, static_cast<int>(cut.records), "\r\n");
+    const fs::path input = directory.Path() / "PREISE.DAT";
+    WriteFile(input, bytes);
 
-  RecordingHost host;
-  host.onProcessMessages = [&](RecordingHost&) {
-    // Another program cuts the file after the first line has been written.
-    if (host.processCalls == 2) fs::resize_file(input, bytes.size() / 2);
-  };
-  const std::vector<std::string> files{input.string()};
-  DropTarget1DragDrop(host, files);
+    RecordingHost host;
+    host.onProcessMessages = [&](RecordingHost&) {
+      // Another program cuts the file after that many lines were written.
+      if (host.processCalls == cut.afterLine + 1) fs::resize_file(input, bytes.size() / 2);
+    };
+    const std::vector<std::string> files{input.string()};
+    DropTarget1DragDrop(host, files);
 
-  ASSERT_FALSE(host.log.empty());
-  EXPECT_EQ(host.log.back(), "Wir haben ein Problem: Stream-Lesefehler!");
-  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Job done!"), 0);
-  EXPECT_TRUE(host.dropTargetEnabled);
-  EXPECT_FALSE(host.busyIndicatorVisible);
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.back(), "Wir haben ein Problem: Stream-Lesefehler!");
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Job done!"), 0);
+    EXPECT_TRUE(host.dropTargetEnabled);
+    EXPECT_FALSE(host.busyIndicatorVisible);
 
-  // Every line handed over before the failure is stored, whole.
-  const std::string target = ReadFile(directory.Path() / "PREISE.DAT.csv");
-  const long linesHandedOver = host.processCalls - 1;
-  EXPECT_GT(linesHandedOver, 1);
-  EXPECT_LT(linesHandedOver, kRecords);
-  std::string expected = std::string(PD_2012_HEADER) + "\r\n";
-  for (int i = 0; i < linesHandedOver; ++i) {
-    expected += Formatted(PriceRecord(PD_2012_WIDTH, i)) + "\r\n";
+    // Every line handed over before the failure is stored, whole.
+    const std::string target = ReadFile(directory.Path() / "PREISE.DAT.csv");
+    const long linesHandedOver = host.processCalls - 1;
+    EXPECT_GT(linesHandedOver, cut.afterLine);
+    EXPECT_LT(linesHandedOver, cut.records);
+    std::string expected = std::string(PD_2012_HEADER) + "\r\n";
+    for (int i = 0; i < linesHandedOver; ++i) {
+      expected += Formatted(PriceRecord(PD_2012_WIDTH, i)) + "\r\n";
+    }
+    EXPECT_EQ(target, expected);
   }
-  EXPECT_EQ(target, expected);
 }
 
 }  // namespace

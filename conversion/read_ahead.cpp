@@ -1,0 +1,98 @@
+#include "read_ahead.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kalvoran {
+
+ReadAhead::ReadAhead(FileSystem& fileSystem, NativeHandle file, std::size_t capacity,
+                     std::int64_t remaining)
+    : fileSystem_(fileSystem),
+      file_(file),
+      capacity_(capacity),
+      remaining_(remaining),
+      thread_([this] { Run(); }) {}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+ReadAhead::Block ReadAhead::Take() {
+  std::unique_lock lock(mutex_);
+  if (toFill_ != nullptr) {
+    // The thread has not begun and, once the buffer is gone, will not.
+    std::unique_ptr<char[]> buffer = std::move(toFill_);
+    lock.unlock();
+    return ReadBlock(std::move(buffer));
+  }
+  changed_.wait(lock, [this] { return blockReady_ || finished_; });
+  if (!blockReady_) return Block{nullptr, 0, End::FileEnd};
+  blockReady_ = false;
+  return std::move(done_);
+}
+
+void ReadAhead::Give(std::unique_ptr<char[]> buffer) {
+  {
+    const std::lock_guard lock(mutex_);
+    toFill_ = std::move(buffer);
+  }
+  changed_.notify_all();
+}
+
+void ReadAhead::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || toFill_ != nullptr; });
+    if (stopping_) break;
+    std::unique_ptr<char[]> buffer = std::move(toFill_);
+    lock.unlock();
+    Block block = ReadBlock(std::move(buffer));
+    lock.lock();
+    const bool last = block.end != End::More;
+    done_ = std::move(block);
+    blockReady_ = true;
+    changed_.notify_all();
+    if (last) break;
+  }
+  finished_ = true;
+  changed_.notify_all();
+}
+
+bool ReadAhead::Stopping() {
+  const std::lock_guard lock(mutex_);
+  return stopping_;
+}
+
+ReadAhead::Block ReadAhead::ReadBlock(std::unique_ptr<char[]> buffer) {
+  Block block{std::move(buffer), 0, End::More};
+  // Nothing may leave the thread; a file system that throws has failed.
+  try {
+    while (block.size < capacity_ && remaining_ > 0 && !Stopping()) {
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min<std::int64_t>(capacity_ - block.size, remaining_));
+      const std::int64_t got = fileSystem_.Read(file_, block.bytes.get() + block.size, wanted);
+      if (got < 0) {
+        block.end = End::Failed;
+        return block;
+      }
+      if (got == 0) {
+        block.end = End::FileEnd;
+        return block;
+      }
+      block.size += static_cast<std::size_t>(got);
+      remaining_ -= got;
+    }
+  } catch (...) {
+    block.end = End::Failed;
+    return block;
+  }
+  if (remaining_ == 0) block.end = End::FileEnd;
+  return block;
+}
+
+}  // namespace kalvoran
