@@ -31,6 +31,7 @@ class RecordConverter final {
 
   PathResult Run() {
     const std::int64_t NumLines = framing_.WholeRecords();
+    routing_.ExpectRecords(NumLines);
     bool ranToEnd = true;
     for (std::int64_t line = 0; line < NumLines && ranToEnd; ++line) {
       const std::string_view record = framing_.NextWholeRecord(line + 1 == NumLines);

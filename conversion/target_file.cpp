@@ -68,6 +68,11 @@ void TargetFile::WriteThrough(const char* data, std::size_t count) {
   }
 }
 
+void TargetFile::Reserve(std::int64_t bytes) {
+  fileSystem_.Reserve(handle_, bytes);
+  reserved_ = true;
+}
+
 void TargetFile::Close() {
   if (handle_ == INVALID_NATIVE_HANDLE) return;
   bool stored = true;
@@ -76,6 +81,7 @@ void TargetFile::Close() {
   } catch (const ConversionError&) {
     stored = false;
   }
+  if (reserved_) fileSystem_.ReleaseReserve(handle_);
   stored = fileSystem_.Close(handle_) && stored && !failed_;
   handle_ = INVALID_NATIVE_HANDLE;
   if (!stored) ThrowWriteError();

@@ -51,6 +51,10 @@ class TargetFile final {
   // Collects further lines in another buffer, after a Flush.
   void MoveTo(std::span<char> buffer);
 
+  // Lets the system allocate room for about that many bytes at once; what
+  // is left of it is given back at the close.
+  void Reserve(std::int64_t bytes);
+
   // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
   void Close();
 
@@ -67,6 +71,7 @@ class TargetFile final {
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   std::span<char> buffer_;
   std::size_t used_ = 0;
+  bool reserved_ = false;
   bool failed_ = false;  // after a failed write the rest of the buffer is void
 };
 

@@ -1,5 +1,7 @@
 #include "target_routing.h"
 
+#include "record_formatter.h"
+
 namespace kalvoran {
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
@@ -30,6 +32,8 @@ TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
   target_ =
       &onlyTarget_.emplace(fileSystem_, outFilename_, WriteMode::Replace, targetBuffer_.Bytes());
+  const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
+  target_->Reserve(lineBytes * (expectedRecords_ + 1));
   target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
   log_.Writing(outFilename_);

@@ -32,6 +32,10 @@ class TargetRouting final {
     return split_ ? ChangeGroup(sHWG) : OpenTarget();
   }
 
+  // How many records the input holds, so that the one target file can have
+  // its room allocated at once.
+  void ExpectRecords(std::int64_t records) { expectedRecords_ = records; }
+
   // One more line went to the file that TargetFor gave last.
   void CountLine() { ++linesInTarget_; }
 
@@ -55,6 +59,7 @@ class TargetRouting final {
   std::string currentGroup_;        // the group code of the current file's records
   std::string outFilename_;         // the target file being written
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
+  std::int64_t expectedRecords_ = 0;
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;

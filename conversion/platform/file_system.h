@@ -56,6 +56,14 @@ class FileSystem {
   // Bytes stored (possibly fewer than count), -1 on failure.
   virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
   virtual bool Close(NativeHandle file) = 0;
+  // A hint that a file written from its start will get about that many
+  // bytes, so that the system can allocate their room at once rather than
+  // block by block as the writes come. The file's size stays what is
+  // written; a system that cannot do it ignores it.
+  virtual void Reserve(NativeHandle /*file*/, std::int64_t /*bytes*/) {}
+  // Gives back what Reserve allocated beyond the file's end; content and
+  // size stay.
+  virtual void ReleaseReserve(NativeHandle /*file*/) {}
   virtual bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) = 0;
   // The file a name leads to now, without opening it for reading or writing
   // (so also while we hold it); false when there is none or the system

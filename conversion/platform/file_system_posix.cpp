@@ -223,6 +223,24 @@ class PosixFileSystem final : public FileSystem {
 
   bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
 
+  // Room allocated beyond the end stays the file's until it is truncated,
+  // also to the size it has.
+  void Reserve(NativeHandle file, std::int64_t bytes) override {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (bytes > 0) ::fallocate(static_cast<int>(file), FALLOC_FL_KEEP_SIZE, 0, bytes);
+#else
+    (void)file;
+    (void)bytes;
+#endif
+  }
+
+  void ReleaseReserve(NativeHandle file) override {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) == 0) {
+      ::ftruncate(static_cast<int>(file), info.st_size);
+    }
+  }
+
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
     struct stat info {};
     if (::fstat(static_cast<int>(file), &info) != 0) {

@@ -210,6 +210,23 @@ class Win32FileSystem final : public FileSystem {
 
   bool Close(NativeHandle file) override { return ::CloseHandle(AsHandle(file)) != 0; }
 
+  void Reserve(NativeHandle file, std::int64_t bytes) override {
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = bytes;
+    if (bytes > 0) {
+      ::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &allocation,
+                                   sizeof allocation);
+    }
+  }
+
+  // Setting the end where it is gives back the allocation beyond it.
+  void ReleaseReserve(NativeHandle file) override {
+    FILE_END_OF_FILE_INFO end{};
+    if (::GetFileSizeEx(AsHandle(file), &end.EndOfFile)) {
+      ::SetFileInformationByHandle(AsHandle(file), FileEndOfFileInfo, &end, sizeof end);
+    }
+  }
+
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
     if (IdentityOf(AsHandle(file), identity)) return true;
     error = LastError();

@@ -9,6 +9,10 @@
 
 #include "run_fixture.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kalvoran {
 namespace {
 
@@ -179,6 +183,23 @@ TEST_F(ConversionRun, ExistingTargetFileIsReplaced) {
       << "the replaced file's permissions are kept";
 #endif
 }
+
+#ifndef _WIN32
+// The target's room is allocated for the whole input at once; a run that
+// stops early gives back what it did not fill.
+TEST_F(ConversionRun, TargetStoppedEarlyKeepsNoRoomBeyondItsEnd) {
+  std::string priceFile = PriceFile(295, 4000, CRLF);
+  priceFile.replace(3 * 297 + 295, 2, "xx");  // the fourth record's line end
+  const std::string input = AddFile("A.DAT", priceFile);
+
+  Drop({input});
+
+  struct stat target {};
+  ASSERT_EQ(::stat((input + ".csv").c_str(), &target), 0);
+  ASSERT_LT(target.st_size, 4 * 1024);
+  EXPECT_LE(target.st_blocks * 512, 64 * 1024) << "room reserved for 4,000 lines was kept";
+}
+#endif
 
 // Three PD 2009 records r0, r1, r2; "<in>" in a log line stands for the
 // input's path. Bytes where a line end belongs matter only when they shift
