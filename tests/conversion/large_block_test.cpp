@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::size_t kGranule = LargeBlock::GRANULE;
 
-// Sizes round up to whole granules on an aligned start (a huge page needs
-// both), and every byte of the block is usable and zero at first.
+// Sizes round up to whole granules, on an aligned start where huge pages
+// may back them (a huge page needs both), and every byte of the block is
+// usable and zero at first.
 TEST(LargeBlock, RoundsUpToAlignedGranulesOfZeros) {
   const struct {
     std::size_t asked;
@@ -22,7 +23,10 @@ TEST(LargeBlock, RoundsUpToAlignedGranulesOfZeros) {
       SCOPED_TRACE(testing::Message() << c.asked << (hugePages ? " huge" : " small"));
       const LargeBlock block(c.asked, hugePages);
       ASSERT_EQ(block.Size(), c.size);
+#ifndef _WIN32
+      // Windows gives plain pages, which need no aligned start.
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kGranule, 0u);
+#endif
       EXPECT_EQ(block.Data()[0], 0);
       EXPECT_EQ(block.Data()[block.Size() - 1], 0);
       block.Data()[0] = 'a';
