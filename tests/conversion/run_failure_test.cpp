@@ -8,6 +8,7 @@
 
 #include "conversion_error.h"
 #include "file_holder.h"
+#include "forwarding_file_system.h"
 #include "run_fixture.h"
 #include "system_text.h"
 
@@ -101,40 +102,18 @@ TEST_F(RunFailure, MissingTargetDirectoryEndsTheRunWithTheSystemsReason) {
 }
 
 // Stores only the first capacity bytes of all writes, like a disk that fills up.
-class FillingFileSystem final : public FileSystem {
+class FillingFileSystem final : public testing::ForwardingFileSystem {
  public:
   explicit FillingFileSystem(std::size_t capacity) : capacity_(capacity) {}
 
-  bool IsDirectory(const std::string& path) override { return native_.IsDirectory(path); }
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return native_.OpenForReading(path, error);
-  }
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
-    return native_.OpenForWriting(path, mode, error);
-  }
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
-    return native_.Size(file, size, error);
-  }
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
-    return native_.Read(file, buffer, count);
-  }
   std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
     if (capacity_ == 0) return -1;
     const std::size_t stored = count < capacity_ ? count : capacity_;
     capacity_ -= stored;
     return native_.Write(file, data, stored);
   }
-  bool Close(NativeHandle file) override { return native_.Close(file); }
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
-    return native_.Identify(file, identity, error);
-  }
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
-    return native_.IdentifyPath(path, identity);
-  }
 
  private:
-  FileSystem& native_ = NativeFileSystem();
   std::size_t capacity_;
 };
 

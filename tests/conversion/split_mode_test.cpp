@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forwarding_file_system.h"
 #include "group_files.h"
 #include "run_fixture.h"
 
@@ -102,38 +103,15 @@ TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
 }
 
 // Counts the files opened for writing; everything else goes to the system.
-class OpenCountingFileSystem final : public FileSystem {
+class OpenCountingFileSystem final : public testing::ForwardingFileSystem {
  public:
-  bool IsDirectory(const std::string& path) override { return native_.IsDirectory(path); }
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return native_.OpenForReading(path, error);
-  }
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
     ++opensForWriting;
     return native_.OpenForWriting(path, mode, error);
   }
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
-    return native_.Size(file, size, error);
-  }
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
-    return native_.Read(file, buffer, count);
-  }
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    return native_.Write(file, data, count);
-  }
-  bool Close(NativeHandle file) override { return native_.Close(file); }
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
-    return native_.Identify(file, identity, error);
-  }
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
-    return native_.IdentifyPath(path, identity);
-  }
 
   int opensForWriting = 0;
-
- private:
-  FileSystem& native_ = NativeFileSystem();
 };
 
 // A file sorted by article has its group codes cycling through all hundred

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kalvoran::testing {
+
+// Hands every call to the running system's file system; a test derives from
+// it and overrides only the calls it watches or breaks.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  bool IsDirectory(const std::string& path) override { return native_.IsDirectory(path); }
+  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
+    return native_.OpenForReading(path, error);
+  }
+  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
+                              SystemError& error) override {
+    return native_.OpenForWriting(path, mode, error);
+  }
+  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
+    return native_.Size(file, size, error);
+  }
+  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+    return native_.Read(file, buffer, count);
+  }
+  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+    return native_.Write(file, data, count);
+  }
+  bool Close(NativeHandle file) override { return native_.Close(file); }
+  void Reserve(NativeHandle file, std::int64_t bytes) override { native_.Reserve(file, bytes); }
+  void ReleaseReserve(NativeHandle file) override { native_.ReleaseReserve(file); }
+  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+    return native_.Identify(file, identity, error);
+  }
+  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+    return native_.IdentifyPath(path, identity);
+  }
+
+ protected:
+  FileSystem& native_ = NativeFileSystem();
+};
+
+}  // namespace kalvoran::testing
