@@ -26,12 +26,11 @@ class RecordConverter final {
         log_(host, InFilename),
         naming_(host, format, InFilename),
         framing_(input, layout),
-        routing_(fileSystem, targetBuffer, format, layout, naming_, log_),
+        routing_(fileSystem, targetBuffer, format, layout, naming_, log_, framing_.WholeRecords()),
         writer_(format, layout, routing_, log_) {}
 
   PathResult Run() {
     const std::int64_t NumLines = framing_.WholeRecords();
-    routing_.ExpectRecords(NumLines);
     bool ranToEnd = true;
     for (std::int64_t line = 0; line < NumLines && ranToEnd; ++line) {
       const std::string_view record = framing_.NextWholeRecord(line + 1 == NumLines);

@@ -6,7 +6,7 @@ namespace kalvoran {
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
-                             TargetNaming& naming, ConversionLog& log)
+                             TargetNaming& naming, ConversionLog& log, std::int64_t records)
     : fileSystem_(fileSystem),
       targetBuffer_(targetBuffer),
       format_(format),
@@ -14,6 +14,7 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
       naming_(naming),
       log_(log),
       split_(format.SplittHWG),
+      expectedRecords_(records),
       groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
 
 // Every run of one group code gets its two log lines, also when its group

@@ -22,8 +22,11 @@ namespace kalvoran {
 // the two lines of every target file and every run of one group code.
 class TargetRouting final {
  public:
+  // records: how many the input holds, so that the one target file can
+  // have its room allocated at once.
   TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer, const TZielformat& format,
-                const ProbeResult& layout, TargetNaming& naming, ConversionLog& log);
+                const ProbeResult& layout, TargetNaming& naming, ConversionLog& log,
+                std::int64_t records);
 
   // The file for a record of that group code; throws ConversionError when
   // it cannot be opened. Costs a comparison while the group stays the same.
@@ -31,10 +34,6 @@ class TargetRouting final {
     if (target_ != nullptr && (!split_ || sHWG == currentGroup_)) return *target_;
     return split_ ? ChangeGroup(sHWG) : OpenTarget();
   }
-
-  // How many records the input holds, so that the one target file can have
-  // its room allocated at once.
-  void ExpectRecords(std::int64_t records) { expectedRecords_ = records; }
 
   // One more line went to the file that TargetFor gave last.
   void CountLine() { ++linesInTarget_; }
@@ -55,11 +54,11 @@ class TargetRouting final {
   TargetNaming& naming_;
   ConversionLog& log_;
   const bool split_;
+  const std::int64_t expectedRecords_;
 
   std::string currentGroup_;        // the group code of the current file's records
   std::string outFilename_;         // the target file being written
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
-  std::int64_t expectedRecords_ = 0;
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;

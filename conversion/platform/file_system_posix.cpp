@@ -68,7 +68,7 @@ bool Lock(int fd, short fcntlLockType, SystemError& error) {
 // an idle pipe the first read, and a FIFO without a reader kills the writer.
 // Only a regular file gets past the check, and only then is it locked.
 NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting,
-                             SystemError& error) {
+                             SystemError& error, struct stat* opened = nullptr) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -92,6 +92,7 @@ NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting
     ::close(fd);
     return INVALID_NATIVE_HANDLE;
   }
+  if (opened != nullptr) *opened = info;
   return fd;
 }
 
@@ -157,15 +158,12 @@ NativeHandle CreateTarget(const std::string& path, SystemError& error) {
     error = OpenFailure(path, errno, true);
     return INVALID_NATIVE_HANDLE;
   }
-  const NativeHandle existing = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error);
-  if (existing == INVALID_NATIVE_HANDLE) return existing;
   struct stat replaced {};
-  NativeHandle created = INVALID_NATIVE_HANDLE;
-  if (::fstat(static_cast<int>(existing), &replaced) != 0) {
-    error = ErrorFromErrno(errno);
-  } else {
-    created = ReplaceByNewFile(path, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), error);
-  }
+  const NativeHandle existing =
+      OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error, &replaced);
+  if (existing == INVALID_NATIVE_HANDLE) return existing;
+  const NativeHandle created =
+      ReplaceByNewFile(path, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), error);
   ::close(static_cast<int>(existing));
   return created;
 }

@@ -28,6 +28,9 @@ class LargeBlock final {
   std::size_t Size() const { return size_; }
 
  private:
+  // Whole granules, at least one; throws std::bad_alloc when that many
+  // bytes and a granule more for aligning cannot be counted.
+  static std::size_t RoundedUp(std::size_t bytes);
   void Release() noexcept;
 
   char* data_ = nullptr;

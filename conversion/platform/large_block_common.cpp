@@ -1,8 +1,16 @@
+#include <cstdint>
+#include <new>
 #include <utility>
 
 #include "large_block.h"
 
 namespace kalvoran {
+
+std::size_t LargeBlock::RoundedUp(std::size_t bytes) {
+  const std::size_t granules = bytes / GRANULE + (bytes % GRANULE != 0);
+  if (granules >= SIZE_MAX / GRANULE - 1) throw std::bad_alloc();
+  return (granules == 0 ? 1 : granules) * GRANULE;
+}
 
 LargeBlock::~LargeBlock() { Release(); }
 

@@ -6,16 +6,6 @@
 #include "large_block.h"
 
 namespace kalvoran {
-namespace {
-
-// Whole granules, at least one, with room for one more to align it.
-std::size_t RoundedUp(std::size_t bytes) {
-  const std::size_t granules = bytes / LargeBlock::GRANULE + (bytes % LargeBlock::GRANULE != 0);
-  if (granules >= SIZE_MAX / LargeBlock::GRANULE - 1) throw std::bad_alloc();
-  return (granules == 0 ? 1 : granules) * LargeBlock::GRANULE;
-}
-
-}  // namespace
 
 // A huge page needs a 2 MiB aligned start: a granule more is mapped, and
 // what lies before and after the aligned block is given back at once.

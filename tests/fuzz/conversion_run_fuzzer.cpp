@@ -338,11 +338,7 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
   for (const auto& [name, content] : outcome.targets) {
     REQUIRE(reference.targets.contains(name) && reference.targets.at(name).starts_with(content));
   }
-  const bool readErrorReported =
-      outcome.thrown ? *outcome.thrown == "Stream-Lesefehler"
-                     : !outcome.log.empty() &&
-                           outcome.log.back() == "Wir haben ein Problem: Stream-Lesefehler!";
-  if (const auto fault = fileSystem.ReportedFault(readErrorReported)) {
+  if (const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log)) {
     CheckReported(outcome, reference, *fault);
   } else {
     REQUIRE(!outcome.thrown && outcome.log == reference.log &&

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "conversion_error.h"
+
 namespace kalvoran::testing {
 namespace {
 
@@ -132,7 +134,11 @@ std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHa
 }
 
 std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::ReportedFault(
-    bool readErrorReported) const {
+    const std::optional<std::string>& thrown, const std::vector<std::string>& log) const {
+  const std::string readError(STREAM_READ_ERROR);
+  const bool readErrorReported =
+      thrown ? *thrown == readError
+             : !log.empty() && log.back() == "Wir haben ein Problem: " + readError + "!";
   for (const auto& fault : faults_) {
     if (!IsHarmful(fault)) continue;
     if (fault.operation == FileOperation::Read && !readErrorReported) continue;

@@ -62,10 +62,12 @@ class FaultInjectingFileSystem final : public FileSystem {
   // The first fault that can cost the run anything; see the definition for
   // the faults that lose nothing.
   std::optional<Fault> FirstHarmfulFault() const;
-  // The fault the run must have reported. Input is read ahead of the
-  // records, so a failed read counts only when the run has reached its
-  // bytes: another call may fail first, or the run may stop before them.
-  std::optional<Fault> ReportedFault(bool readErrorReported) const;
+  // The fault a run that ended so (what it threw, its log) must have
+  // reported. Input is read ahead of the records, so a failed read counts
+  // only when the run reports a read error, having reached its bytes:
+  // another call may fail first, or the run may stop before them.
+  std::optional<Fault> ReportedFault(const std::optional<std::string>& thrown,
+                                     const std::vector<std::string>& log) const;
   std::size_t OpenHandles() const { return openHandles_.size(); }
   // Calls on handles that are not open, double closes included.
   const std::vector<std::string>& Misuses() const { return misuses_; }

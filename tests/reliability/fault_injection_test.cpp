@@ -119,12 +119,6 @@ long DataLinesStored(const Outcome& outcome) {
   return lines;
 }
 
-bool ReportsReadError(const Outcome& outcome) {
-  return outcome.thrown ? *outcome.thrown == "Stream-Lesefehler"
-                        : !outcome.log.empty() &&
-                              outcome.log.back() == "Wir haben ein Problem: Stream-Lesefehler!";
-}
-
 // How the run must end when the first harmful fault hit this operation.
 void ExpectReported(const Outcome& outcome, const Outcome& reference,
                     const FaultInjectingFileSystem::Fault& fault) {
@@ -217,7 +211,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         EXPECT_TRUE(fileSystem.Misuses().empty()) << fileSystem.Misuses().front();
         EXPECT_TRUE(outcome.dropTargetEnabled);
         EXPECT_FALSE(outcome.busyIndicatorVisible);
-        const auto fault = fileSystem.ReportedFault(ReportsReadError(outcome));
+        const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log);
         ExpectNothingLost(outcome, reference, CountedLinesAreStored(split, persistent, fault));
 
         if (!fault) {
