@@ -25,18 +25,18 @@ GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string
       lineEnd_(lineEnd),
       maxOpen_(maxOpen) {}
 
-TargetFile& GroupFiles::Get(const std::string& path) {
-  GroupFile* file = nullptr;
-  if (const auto named = byName_.find(path); named != byName_.end()) {
-    file = named->second;
-  } else {
-    file = KnownFileAt(path);
-    if (file == nullptr) return Create(path);
-    byName_.emplace(path, file);
-  }
-  if (!file->open) Reopen(*file);
-  MarkUsed(*file);
-  return *file->open;
+GroupFiles::GroupFile& GroupFiles::Find(const std::string& path) {
+  if (const auto named = byName_.find(path); named != byName_.end()) return *named->second;
+  GroupFile* file = KnownFileAt(path);
+  if (file == nullptr) return Create(path);
+  byName_.emplace(path, file);
+  return *file;
+}
+
+TargetFile& GroupFiles::Use(GroupFile& file) {
+  if (!file.open) Reopen(file);
+  MarkUsed(file);
+  return *file.open;
 }
 
 void GroupFiles::CloseAll() {
@@ -55,7 +55,7 @@ GroupFiles::GroupFile* GroupFiles::KnownFileAt(const std::string& path) {
 
 // A failure on the way ends the run; a file that was opened is closed with
 // this object.
-TargetFile& GroupFiles::Create(const std::string& path) {
+GroupFiles::GroupFile& GroupFiles::Create(const std::string& path) {
   const std::span<char> buffer = TakeBuffer();
   GroupFile& file = files_.emplace_back();
   file.path = path;
@@ -65,7 +65,7 @@ TargetFile& GroupFiles::Create(const std::string& path) {
   file.identity = target.Identity();
   byName_.emplace(path, &file);
   target.WriteLine(header_, lineEnd_);
-  return target;
+  return file;
 }
 
 // Only the file this run created is continued: another program may have

@@ -48,16 +48,7 @@ class GroupFiles final {
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
-  // The group file of that name, ready for lines: still open, opened again
-  // to continue, or created with its header line. Throws ConversionError.
-  TargetFile& Get(const std::string& path);
-
-  // Flushes and closes every open file; throws "Stream-Schreibfehler" when
-  // that fails. Files still open when this object goes are closed by their
-  // own destructors.
-  void CloseAll();
-
- private:
+  // One group file, known by its first name; callers only hold on to it.
   struct GroupFile {
     std::string path;  // the name that created it
     FileIdentity identity;
@@ -67,8 +58,24 @@ class GroupFiles final {
     GroupFile* older = nullptr;
   };
 
+  // The group file of that name: known already, or created with its header
+  // line. Stays valid as long as this object. Throws ConversionError.
+  GroupFile& Find(const std::string& path);
+
+  // That group file ready for lines: still open, or opened again to
+  // continue. Throws ConversionError.
+  TargetFile& Use(GroupFile& file);
+
+  TargetFile& Get(const std::string& path) { return Use(Find(path)); }
+
+  // Flushes and closes every open file; throws "Stream-Schreibfehler" when
+  // that fails. Files still open when this object goes are closed by their
+  // own destructors.
+  void CloseAll();
+
+ private:
   GroupFile* KnownFileAt(const std::string& path);
-  TargetFile& Create(const std::string& path);
+  GroupFile& Create(const std::string& path);
   void Reopen(GroupFile& file);
   std::span<char> TakeBuffer();
   void Reshare(std::size_t shares);

@@ -22,6 +22,8 @@ class TargetNaming final {
   // The group file for a record's group code (Windows-1252 bytes), which
   // becomes UTF-8 and safe to stand in a file name.
   const std::string& GroupName(std::string_view sHWG);
+  // The target folder the next name will be in.
+  std::string Folder() const { return host_.ZielVerzeichnis(); }
 
  private:
   void Compose(std::string_view groupCode);

@@ -21,12 +21,28 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
 // file stays open in between.
 TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
   if (target_ != nullptr && linesInTarget_ > 0) log_.Written(linesInTarget_, outFilename_);
-  outFilename_.assign(naming_.GroupName(sHWG));
-  target_ = &groupFiles_.Get(outFilename_);
+  const GroupRoute& route = RouteFor(sHWG);
+  outFilename_.assign(route.name);
+  target_ = &groupFiles_.Use(*route.file);
   currentGroup_.assign(sHWG);
   linesInTarget_ = 0;
   log_.Writing(outFilename_);
   return *target_;
+}
+
+// Naming a group file and finding it by that name cost more than the rest
+// of a change of group, which in a price file sorted by article comes at
+// every record.
+const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
+  std::string folder = naming_.Folder();
+  if (folder != routesFolder_) {
+    routes_.clear();
+    routesFolder_ = std::move(folder);
+  }
+  if (const auto known = routes_.find(sHWG); known != routes_.end()) return known->second;
+  const std::string& name = naming_.GroupName(sHWG);
+  GroupFiles::GroupFile& file = groupFiles_.Find(name);
+  return routes_.emplace(std::string(sHWG), GroupRoute{name, &file}).first->second;
 }
 
 TargetFile& TargetRouting::OpenTarget() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "conversion_log.h"
 #include "group_files.h"
@@ -44,7 +45,22 @@ class TargetRouting final {
   void Finish();
 
  private:
+  // A group code's file name and group file, kept for the code's next run
+  // of records as long as the target folder stays the one the name was
+  // made in.
+  struct GroupRoute {
+    std::string name;
+    GroupFiles::GroupFile* file;
+  };
+  struct CodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view code) const {
+      return std::hash<std::string_view>{}(code);
+    }
+  };
+
   TargetFile& ChangeGroup(std::string_view sHWG);
+  const GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
 
   FileSystem& fileSystem_;
@@ -62,6 +78,8 @@ class TargetRouting final {
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
+  std::unordered_map<std::string, GroupRoute, CodeHash, std::equal_to<>> routes_;
+  std::string routesFolder_;  // the target folder of the routes' names
 };
 
 }  // namespace kalvoran

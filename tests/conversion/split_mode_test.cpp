@@ -222,6 +222,22 @@ TEST_F(SplitMode, FolderChosenDuringTheRunNamesTheNextGroupFile) {
   EXPECT_EQ(host_.caption, Dir());  // completed only at the next file
 }
 
+TEST_F(SplitMode, GroupComingBackAfterAFolderChangeGoesToTheNewFolder) {
+  std::filesystem::create_directory(Path("neu"));
+  const auto records = Records({"07", "12", "07"});
+  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
+  host_.onProcessMessages = [this](testing::RecordingHost& host) {
+    if (host.processCalls == 3) host.zielVerzeichnis = Path("neu");
+  };
+
+  Drop({input});
+
+  EXPECT_EQ(ReadFile(input + "_07.csv"), Target(PD_2012_HEADER, {records[0]}));
+  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
+  EXPECT_EQ(ReadFile(Completed(Path("neu")) + "A.DAT_07.csv"),
+            Target(PD_2012_HEADER, {records[2]}));
+}
+
 TEST_F(SplitMode, GroupCodesBecomeSafeFileNames) {
   const auto records = Records({"/.",
                                 "\xE4"
