@@ -30,8 +30,6 @@ constexpr std::array<Field, 25> kPd2012Fields{{
 }};
 constexpr std::size_t kPd2012GroupField = 23;  // "Krämolder Warengruppe"
 
-constexpr std::size_t kGroupCodeLength = 2;
-
 // Where a field of a complete record lands in the output line. Fixed for a
 // layout, so a complete record is copied with constant offsets and lengths.
 struct Placement {
@@ -100,7 +98,7 @@ void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& s
                     std::string& sOut) {
   sOut.resize(Plan.length);
   PlaceRecord<Plan>(sIn, sOut.data());
-  sHWG.assign(sIn.substr(Plan.fields[groupField].from, kGroupCodeLength));
+  sHWG.assign(sIn.substr(Plan.fields[groupField].from, GROUP_CODE_LENGTH));
 }
 
 // The run of sIn at a 1-based position, cut short where sIn ends.
@@ -132,7 +130,7 @@ void FormatShort(std::span<const Field> fields, std::size_t groupField,
       sOut.append(value);
     }
     if (i + 1 < fields.size() || lastFieldTakesSeparator) sOut.push_back(';');
-    if (i == groupField) sHWG.assign(Cut(sIn, field.start, kGroupCodeLength));
+    if (i == groupField) sHWG.assign(Cut(sIn, field.start, GROUP_CODE_LENGTH));
   }
 }
 
@@ -186,9 +184,9 @@ std::string_view GroupCodeOf(std::int32_t DateiFormatLaenge, std::string_view sI
   if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return {};
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return sIn.substr(kPd2009Fields[kPd2009GroupField].start - 1, kGroupCodeLength);
+      return sIn.substr(kPd2009Fields[kPd2009GroupField].start - 1, GROUP_CODE_LENGTH);
     case PD_2012_WIDTH:
-      return sIn.substr(kPd2012Fields[kPd2012GroupField].start - 1, kGroupCodeLength);
+      return sIn.substr(kPd2012Fields[kPd2012GroupField].start - 1, GROUP_CODE_LENGTH);
     default:
       return {};
   }

@@ -37,6 +37,9 @@ inline constexpr std::string_view PD_2012_HEADER =
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
                             std::string& sHWG, std::string& sOut);
 
+// A group code's bytes; fewer only in a record cut short.
+inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
+
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 

@@ -3,6 +3,19 @@
 #include "record_formatter.h"
 
 namespace kalvoran {
+namespace {
+
+// A group code is at most two bytes; with its length they make a key that
+// costs no hashing of a string.
+std::uint32_t CodeKey(std::string_view sHWG) {
+  static_assert(GROUP_CODE_LENGTH == 2, "the key holds two bytes of code");
+  std::uint32_t key = static_cast<std::uint32_t>(sHWG.size()) << 16;
+  if (!sHWG.empty()) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(sHWG[0])) << 8;
+  if (sHWG.size() > 1) key |= static_cast<unsigned char>(sHWG[1]);
+  return key;
+}
+
+}  // namespace
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
@@ -39,10 +52,11 @@ const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) 
     routes_.clear();
     routesFolder_ = std::move(folder);
   }
-  if (const auto known = routes_.find(sHWG); known != routes_.end()) return known->second;
+  const std::uint32_t key = CodeKey(sHWG);
+  if (const auto known = routes_.find(key); known != routes_.end()) return known->second;
   const std::string& name = naming_.GroupName(sHWG);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  return routes_.emplace(std::string(sHWG), GroupRoute{name, &file}).first->second;
+  return routes_.emplace(key, GroupRoute{name, &file}).first->second;
 }
 
 TargetFile& TargetRouting::OpenTarget() {

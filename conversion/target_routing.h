@@ -52,12 +52,6 @@ class TargetRouting final {
     std::string name;
     GroupFiles::GroupFile* file;
   };
-  struct CodeHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view code) const {
-      return std::hash<std::string_view>{}(code);
-    }
-  };
 
   TargetFile& ChangeGroup(std::string_view sHWG);
   const GroupRoute& RouteFor(std::string_view sHWG);
@@ -78,7 +72,7 @@ class TargetRouting final {
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
-  std::unordered_map<std::string, GroupRoute, CodeHash, std::equal_to<>> routes_;
+  std::unordered_map<std::uint32_t, GroupRoute> routes_;  // by CodeKey
   std::string routesFolder_;  // the target folder of the routes' names
 };
 
