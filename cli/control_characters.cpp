@@ -1,7 +1,12 @@
 #include "control_characters.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "utf8.h"
 
@@ -30,12 +35,27 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
-// Length of the run of printable ASCII at the start of text, eight bytes at
-// a time while none of them is anything else.
+// Length of the run of printable ASCII at the start of text, sixteen or
+// eight bytes at a time while none of them is anything else: in split mode
+// the driver writes two log lines a record.
 std::size_t PrintableAsciiPrefix(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t length = 0;
+#if defined(__SSE2__)
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  while (text.size() - length >= sizeof(__m128i)) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
+    // Compared as signed bytes, those from 0x80 on lie below the space.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, lastControl), _mm_cmplt_epi8(bytes, del));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
+    if (mask != 0xFFFF) return length + static_cast<std::size_t>(std::countr_one(mask));
+    length += sizeof(__m128i);
+  }
+#endif
   while (text.size() - length >= sizeof(std::uint64_t)) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + length, sizeof word);
