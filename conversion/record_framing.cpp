@@ -29,7 +29,7 @@ RecordFraming::RecordFraming(InputFile& input, const ProbeResult& layout)
   tailLength_ = input_.Size() % InZeilenLaenge;
 }
 
-std::string_view RecordFraming::NextWholeRecord(bool last) {
+std::string_view RecordFraming::CheckedWholeRecord(bool last) {
   // Peeked as one, so that the record's view outlives the look at the rest.
   const std::size_t seen = last ? length_ + static_cast<std::size_t>(tailLength_) : length_;
   const std::string_view bytes = input_.Peek(seen);

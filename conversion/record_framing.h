@@ -23,7 +23,14 @@ class RecordFraming final {
   // when the bytes where its line end belongs show that the records from
   // here on are shifted. The last whole record may instead be followed by
   // nothing but line ends and end-of-file marks.
-  std::string_view NextWholeRecord(bool last);
+  std::string_view NextWholeRecord(bool last) {
+    // Inline for the common record: buffered, its line end in its slot.
+    if (!last) {
+      const std::string_view bytes = input_.Peek(length_);
+      if (bytes.size() == length_ && LineEndInSlot(bytes)) return input_.Next(length_);
+    }
+    return CheckedWholeRecord(last);
+  }
 
   // What stands where the next record should be, for the log.
   std::string_view PeekRecord();
@@ -41,6 +48,14 @@ class RecordFraming final {
   Tail ReadTail();
 
  private:
+  bool LineEndInSlot(std::string_view record) const {
+    for (std::size_t i = width_; i < length_; ++i) {
+      if (record[i] != '\r' && record[i] != '\n') return false;
+    }
+    return true;
+  }
+  std::string_view CheckedWholeRecord(bool last);
+
   InputFile& input_;
   const std::size_t width_;
   const std::size_t length_;  // with the line end

@@ -41,8 +41,8 @@ class TargetFile final {
       Append(lineEnd);
       return;
     }
-    std::memcpy(buffer_.data() + used_, lineEnd.data(), lineEnd.size());
-    used_ += lineEnd.size();
+    // One or two bytes: copied here, not by a call to the library.
+    for (const char byte : lineEnd) buffer_[used_++] = byte;
   }
 
   // Hands what the buffer holds to the system; throws "Stream-Schreibfehler"
