@@ -4,13 +4,21 @@
 
 #include "conversion_error.h"
 #include "file_conversion.h"
+#include "input_buffers.h"
 #include "input_file.h"
 #include "platform/path_rules.h"
 #include "price_file_probe.h"
+#include "target_buffer.h"
 #include "zielformat.h"
 
 namespace kalvoran {
 namespace {
+
+// What a run reads and writes through, taken once for all its files.
+struct RunBuffers {
+  InputBuffers input;
+  TargetBuffer target;
+};
 
 // Unlocks the window on every way out of a started run.
 class RunLock final {
@@ -59,7 +67,7 @@ PathOutcome RejectionOf(const ProbeResult& probe) {
 }
 
 // An input that cannot be opened, or read for the probe, throws.
-PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& buffers,
                      const TZielformat& format, const std::string& InFilename) {
   if (fileSystem.IsDirectory(InFilename)) {
     Log(host, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
@@ -74,7 +82,7 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer&
 
   std::optional<InputFile> input;
   try {
-    input.emplace(fileSystem, InFilename);
+    input.emplace(fileSystem, InFilename, buffers.input);
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
     LogProbe(host, ProbePriceFile({}), InFilename);
@@ -85,7 +93,7 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, TargetBuffer&
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
   const PathResult result =
-      ConvertRecords(host, fileSystem, targetBuffer, format, probe, InFilename, *input);
+      ConvertRecords(host, fileSystem, buffers.target, format, probe, InFilename, *input);
   if (result.outcome == PathOutcome::Failed) return result;
   input->Close();
   Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
@@ -106,10 +114,10 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
   outcome.paths.reserve(Files.size());
   const RunLock lock(host);
   host.ProcessPendingMessages();
-  TargetBuffer targetBuffer;
+  RunBuffers buffers;
   for (const std::string& InFilename : Files) {
     try {
-      outcome.paths.push_back(TreatPath(host, fileSystem, targetBuffer, *format, InFilename));
+      outcome.paths.push_back(TreatPath(host, fileSystem, buffers, *format, InFilename));
     } catch (const ConversionError& cause) {
       outcome.paths.push_back({PathOutcome::NotOpened});
       outcome.end = RunEnd::Failed;

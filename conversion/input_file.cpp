@@ -15,8 +15,8 @@ constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 
 }  // namespace
 
-InputFile::InputFile(FileSystem& fileSystem, const std::string& path)
-    : fileSystem_(fileSystem), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+InputFile::InputFile(FileSystem& fileSystem, const std::string& path, InputBuffers& buffers)
+    : fileSystem_(fileSystem), buffers_(buffers), buffer_(buffers.First()) {
   // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForReading(path, error);
@@ -35,11 +35,11 @@ InputFile::~InputFile() { Close(); }
 void InputFile::Close() {
   // The thread may be reading from the handle: it ends first.
   readAhead_.reset();
-  next_.reset();
+  next_ = nullptr;
   if (handle_ == INVALID_NATIVE_HANDLE) return;
   fileSystem_.Close(handle_);
   handle_ = INVALID_NATIVE_HANDLE;
-  buffer_.reset();
+  buffer_ = nullptr;
 }
 
 // The first read happens here; only a file that goes on after it is read
@@ -59,7 +59,7 @@ bool InputFile::Fill(std::size_t count) {
       std::swap(buffer_, next_);
       begin_ = std::exchange(nextBegin_, 0);
       end_ = std::exchange(nextEnd_, 0);
-      readAhead_->Give(std::move(next_));
+      readAhead_->Give(std::exchange(next_, nullptr));
     } else {
       Bridge(count);
     }
@@ -69,11 +69,11 @@ bool InputFile::Fill(std::size_t count) {
 
 bool InputFile::ReadHere(std::size_t count) {
   if (kBufferSize - begin_ < count) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::int64_t got = fileSystem_.Read(handle_, buffer_.get() + end_, kBufferSize - end_);
+  const std::int64_t got = fileSystem_.Read(handle_, buffer_ + end_, kBufferSize - end_);
   if (got < 0) ThrowReadError();
   if (got == 0) return false;
   end_ += static_cast<std::size_t>(got);
@@ -82,7 +82,7 @@ bool InputFile::ReadHere(std::size_t count) {
 }
 
 void InputFile::StartReadingAhead() {
-  auto spare = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const spare = buffers_.Second();
   try {
     readAhead_ = std::make_unique<ReadAhead>(fileSystem_, handle_, kBufferSize, size_ - read_);
   } catch (const std::system_error&) {
@@ -90,7 +90,7 @@ void InputFile::StartReadingAhead() {
     readingHere_ = true;
     return;
   }
-  readAhead_->Give(std::move(spare));
+  readAhead_->Give(spare);
 }
 
 // Waits for the next block; false at the end of the file, with all the
@@ -98,9 +98,9 @@ void InputFile::StartReadingAhead() {
 bool InputFile::TakeBlock() {
   if (afterNext_ == ReadAhead::End::Failed) ThrowReadError();
   if (afterNext_ == ReadAhead::End::FileEnd) return false;
-  if (next_) readAhead_->Give(std::move(next_));
-  ReadAhead::Block block = readAhead_->Take();
-  next_ = std::move(block.bytes);
+  if (next_ != nullptr) readAhead_->Give(std::exchange(next_, nullptr));
+  const ReadAhead::Block block = readAhead_->Take();
+  next_ = block.bytes;
   nextBegin_ = 0;
   nextEnd_ = block.size;
   afterNext_ = block.end;
@@ -112,9 +112,9 @@ bool InputFile::TakeBlock() {
 // the seam are whole too.
 void InputFile::Bridge(std::size_t count) {
   const std::size_t left = end_ - begin_;
-  std::memmove(buffer_.get(), buffer_.get() + begin_, left);
+  std::memmove(buffer_, buffer_ + begin_, left);
   const std::size_t moved = std::min(count - left, nextEnd_ - nextBegin_);
-  std::memcpy(buffer_.get() + left, next_.get() + nextBegin_, moved);
+  std::memcpy(buffer_ + left, next_ + nextBegin_, moved);
   begin_ = 0;
   end_ = left + moved;
   nextBegin_ += moved;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "input_buffers.h"
 #include "platform/file_system.h"
 #include "read_ahead.h"
 
@@ -18,9 +19,10 @@ namespace kalvoran {
 // into a second buffer of the same size.
 class InputFile final {
  public:
-  // Throws ConversionError when the file cannot be opened, NotRegularFileError
-  // when the name is no regular file.
-  InputFile(FileSystem& fileSystem, const std::string& path);
+  // Reads through the buffers, which must outlive this object. Throws
+  // ConversionError when the file cannot be opened, NotRegularFileError when
+  // the name is no regular file.
+  InputFile(FileSystem& fileSystem, const std::string& path, InputBuffers& buffers);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -32,14 +34,14 @@ class InputFile final {
   // record and mostly find their bytes buffered.
   std::string_view Peek(std::size_t count) {
     if (end_ - begin_ < count) Fill(count);
-    return {buffer_.get() + begin_, std::min(count, end_ - begin_)};
+    return {buffer_ + begin_, std::min(count, end_ - begin_)};
   }
 
   // Exactly the next count bytes; throws "Stream-Lesefehler" when the file
   // delivers fewer. The view lives until the next call.
   std::string_view Next(std::size_t count) {
     if (end_ - begin_ < count && !Fill(count)) ThrowReadError();
-    const std::string_view bytes(buffer_.get() + begin_, count);
+    const std::string_view bytes(buffer_ + begin_, count);
     begin_ += count;
     return bytes;
   }
@@ -60,7 +62,8 @@ class InputFile final {
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   std::int64_t size_ = 0;
   std::int64_t read_ = 0;  // bytes read on this thread
-  std::unique_ptr<char[]> buffer_;
+  InputBuffers& buffers_;
+  char* buffer_ = nullptr;  // nullptr once closed
   std::size_t begin_ = 0;     // first unconsumed byte
   std::size_t end_ = 0;       // one past the last buffered byte
   bool readingHere_ = false;  // no thread could be started
@@ -68,7 +71,7 @@ class InputFile final {
   // The bytes after buffer_'s, read ahead: next_[nextBegin_, nextEnd_), then
   // whatever blocks follow while afterNext_ says ReadAhead::End::More.
   std::unique_ptr<ReadAhead> readAhead_;
-  std::unique_ptr<char[]> next_;
+  char* next_ = nullptr;
   std::size_t nextBegin_ = 0;
   std::size_t nextEnd_ = 0;
   ReadAhead::End afterNext_ = ReadAhead::End::More;

@@ -26,20 +26,20 @@ ReadAhead::Block ReadAhead::Take() {
   std::unique_lock lock(mutex_);
   if (toFill_ != nullptr) {
     // The thread has not begun and, once the buffer is gone, will not.
-    std::unique_ptr<char[]> buffer = std::move(toFill_);
+    char* const buffer = std::exchange(toFill_, nullptr);
     lock.unlock();
-    return ReadBlock(std::move(buffer));
+    return ReadBlock(buffer);
   }
   changed_.wait(lock, [this] { return blockReady_ || finished_; });
   if (!blockReady_) return Block{nullptr, 0, End::FileEnd};
   blockReady_ = false;
-  return std::move(done_);
+  return done_;
 }
 
-void ReadAhead::Give(std::unique_ptr<char[]> buffer) {
+void ReadAhead::Give(char* buffer) {
   {
     const std::lock_guard lock(mutex_);
-    toFill_ = std::move(buffer);
+    toFill_ = buffer;
   }
   changed_.notify_all();
 }
@@ -49,12 +49,12 @@ void ReadAhead::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || toFill_ != nullptr; });
     if (stopping_) break;
-    std::unique_ptr<char[]> buffer = std::move(toFill_);
+    char* const buffer = std::exchange(toFill_, nullptr);
     lock.unlock();
-    Block block = ReadBlock(std::move(buffer));
+    Block block = ReadBlock(buffer);
     lock.lock();
     const bool last = block.end != End::More;
-    done_ = std::move(block);
+    done_ = block;
     blockReady_ = true;
     changed_.notify_all();
     if (last) break;
@@ -68,14 +68,14 @@ bool ReadAhead::Stopping() {
   return stopping_;
 }
 
-ReadAhead::Block ReadAhead::ReadBlock(std::unique_ptr<char[]> buffer) {
-  Block block{std::move(buffer), 0, End::More};
+ReadAhead::Block ReadAhead::ReadBlock(char* buffer) {
+  Block block{buffer, 0, End::More};
   // Nothing may leave the thread; a file system that throws has failed.
   try {
     while (block.size < capacity_ && remaining_ > 0 && !Stopping()) {
       const std::size_t wanted =
           static_cast<std::size_t>(std::min<std::int64_t>(capacity_ - block.size, remaining_));
-      const std::int64_t got = fileSystem_.Read(file_, block.bytes.get() + block.size, wanted);
+      const std::int64_t got = fileSystem_.Read(file_, block.bytes + block.size, wanted);
       if (got < 0) {
         block.end = End::Failed;
         return block;

@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -27,13 +26,14 @@ class ReadAhead final {
   };
 
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    char* bytes = nullptr;  // the buffer handed over with Give
     std::size_t size = 0;
     End end = End::More;
   };
 
   // Reads no more than `remaining` bytes in all, in blocks of up to
-  // capacity bytes, each into a buffer handed over with Give. Throws
+  // capacity bytes, each into a buffer handed over with Give, which must
+  // outlive this object. Throws
   // std::system_error when the system cannot start a thread.
   ReadAhead(FileSystem& fileSystem, NativeHandle file, std::size_t capacity,
             std::int64_t remaining);
@@ -48,11 +48,11 @@ class ReadAhead final {
   Block Take();
 
   // A buffer the caller is done with, to be filled with the next block.
-  void Give(std::unique_ptr<char[]> buffer);
+  void Give(char* buffer);
 
  private:
   void Run();
-  Block ReadBlock(std::unique_ptr<char[]> buffer);
+  Block ReadBlock(char* buffer);
   bool Stopping();
 
   FileSystem& fileSystem_;
@@ -62,7 +62,7 @@ class ReadAhead final {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::unique_ptr<char[]> toFill_;  // handed to the thread, not yet taken up
+  char* toFill_ = nullptr;  // handed to the thread, not yet taken up
   Block done_;
   bool blockReady_ = false;
   bool stopping_ = false;

@@ -24,13 +24,20 @@ class LargeBlock final {
   LargeBlock(const LargeBlock&) = delete;
   LargeBlock& operator=(const LargeBlock&) = delete;
 
+  // For tests: called with the bytes asked for before each block is taken;
+  // a check that throws std::bad_alloc fails the allocation as a system
+  // short of memory would. nullptr (the default) checks nothing.
+  using AllocationCheck = void (*)(std::size_t bytes);
+  static void SetAllocationCheck(AllocationCheck check);
+
   char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
 
  private:
-  // Whole granules, at least one; throws std::bad_alloc when that many
-  // bytes and a granule more for aligning cannot be counted.
-  static std::size_t RoundedUp(std::size_t bytes);
+  // The size to take for bytes: whole granules, at least one. Throws
+  // std::bad_alloc when that many bytes and a granule more for aligning
+  // cannot be counted, or when the allocation check says so.
+  static std::size_t SizeToTake(std::size_t bytes);
   void Release() noexcept;
 
   char* data_ = nullptr;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -5,8 +6,16 @@
 #include "large_block.h"
 
 namespace kalvoran {
+namespace {
 
-std::size_t LargeBlock::RoundedUp(std::size_t bytes) {
+std::atomic<LargeBlock::AllocationCheck> allocationCheck{nullptr};
+
+}  // namespace
+
+void LargeBlock::SetAllocationCheck(AllocationCheck check) { allocationCheck = check; }
+
+std::size_t LargeBlock::SizeToTake(std::size_t bytes) {
+  if (const AllocationCheck check = allocationCheck) check(bytes);
   const std::size_t granules = bytes / GRANULE + (bytes % GRANULE != 0);
   if (granules >= SIZE_MAX / GRANULE - 1) throw std::bad_alloc();
   return (granules == 0 ? 1 : granules) * GRANULE;

@@ -10,7 +10,7 @@ namespace kalvoran {
 // A huge page needs a 2 MiB aligned start: a granule more is mapped, and
 // what lies before and after the aligned block is given back at once.
 LargeBlock::LargeBlock(std::size_t bytes, bool hugePages) {
-  const std::size_t size = RoundedUp(bytes);
+  const std::size_t size = SizeToTake(bytes);
   void* mapped =
       ::mmap(nullptr, size + GRANULE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();

@@ -119,10 +119,13 @@ TEST(InputFileTest, BytesComeOutWholeAndInOrderAcrossBlockSeams) {
       {"short reads, peek ahead", 1000, Steps::PeekTwoTakeOne},
       {"short reads, odd steps", 4093, Steps::OddSteps},
   };
+  // One run's buffers for every case: a file must not see what the one
+  // before left in them.
+  InputBuffers buffers;
   for (const SeamCase& seam : cases) {
     SCOPED_TRACE(seam.name);
     MemoryFileSystem fileSystem(bytes, seam.piece);
-    InputFile input(fileSystem, "PREISE.DAT");
+    InputFile input(fileSystem, "PREISE.DAT", buffers);
     std::string read;
     std::size_t step = seam.steps == Steps::OddSteps ? 4093 : kRecord;
     while (read.size() < bytes.size()) {
@@ -157,7 +160,8 @@ TEST(InputFileTest, AFileThatDeliversLessFailsWhereTheMissingBytesAreNeeded) {
     SCOPED_TRACE(cutCase.name);
     MemoryFileSystem fileSystem(bytes, IO_BUFFER_SIZE);
     fileSystem.CutAt(cut, cutCase.after);
-    InputFile input(fileSystem, "PREISE.DAT");
+    InputBuffers buffers;
+    InputFile input(fileSystem, "PREISE.DAT", buffers);
     for (std::size_t record = 0; record < wholeRecords; ++record) {
       ASSERT_EQ(input.Next(kRecord), std::string_view(bytes).substr(record * kRecord, kRecord));
     }
@@ -181,8 +185,9 @@ TEST(InputFileTest, ClosingMidFileEndsTheReadingBeforeTheFileCloses) {
     SCOPED_TRACE(slow ? "slow reads" : "fast reads");
     MemoryFileSystem fileSystem(bytes, IO_BUFFER_SIZE / 4);
     if (slow) fileSystem.SlowReads(std::chrono::milliseconds(20));
+    InputBuffers buffers;
     {
-      InputFile input(fileSystem, "PREISE.DAT");
+      InputFile input(fileSystem, "PREISE.DAT", buffers);
       // Into the second block, so that the third one is being read.
       input.Next(IO_BUFFER_SIZE - 10);
       input.Next(kRecord);
