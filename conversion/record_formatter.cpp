@@ -87,9 +87,9 @@ void PlaceFields(const char* record, char* line, std::index_sequence<I...>) {
 
 // A complete record: constant-size copies.
 template <const auto& Plan>
-std::size_t PlaceRecord(std::string_view sIn, char* line) {
+std::size_t PlaceRecord(const char* record, char* line) {
   static_assert(Plan.length <= MAX_LINE_LENGTH);
-  PlaceFields<Plan>(sIn.data(), line, std::make_index_sequence<Plan.fields.size()>());
+  PlaceFields<Plan>(record, line, std::make_index_sequence<Plan.fields.size()>());
   return Plan.length;
 }
 
@@ -97,7 +97,7 @@ template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
                     std::string& sOut) {
   sOut.resize(Plan.length);
-  PlaceRecord<Plan>(sIn, sOut.data());
+  PlaceRecord<Plan>(sIn.data(), sOut.data());
   sHWG.assign(sIn.substr(Plan.fields[groupField].from, GROUP_CODE_LENGTH));
 }
 
@@ -166,27 +166,14 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std:
   }
 }
 
-std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
-                             char* line) {
-  if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return 0;
+CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge) {
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return Cent2Euro ? PlaceRecord<kPd2009EuroPlan>(sIn, line)
-                       : PlaceRecord<kPd2009Plan>(sIn, line);
+      return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
+              Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>};
     case PD_2012_WIDTH:
-      return PlaceRecord<kPd2012Plan>(sIn, line);
-    default:
-      return 0;
-  }
-}
-
-std::string_view GroupCodeOf(std::int32_t DateiFormatLaenge, std::string_view sIn) {
-  if (sIn.size() < static_cast<std::size_t>(DateiFormatLaenge)) return {};
-  switch (DateiFormatLaenge) {
-    case PD_2009_WIDTH:
-      return sIn.substr(kPd2009Fields[kPd2009GroupField].start - 1, GROUP_CODE_LENGTH);
-    case PD_2012_WIDTH:
-      return sIn.substr(kPd2012Fields[kPd2012GroupField].start - 1, GROUP_CODE_LENGTH);
+      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1,
+              &PlaceRecord<kPd2012Plan>};
     default:
       return {};
   }

@@ -43,15 +43,17 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
-// FormatDataline for the common case, writing the line straight to its
-// destination (room for MAX_LINE_LENGTH bytes) instead of a string. Returns
-// the line's length, or 0 when the width is unknown or the record is cut
-// short: FormatDataline handles those.
-std::size_t FormatRecordInto(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
-                             char* line);
-
-// The group code of a complete record, as FormatDataline gives it in sHWG;
-// empty when the width is unknown or the record is cut short.
-std::string_view GroupCodeOf(std::int32_t DateiFormatLaenge, std::string_view sIn);
+// How a complete record of one layout becomes its line, looked up once for
+// a file: FormatDataline for the common case, writing the line straight to
+// its destination instead of a string.
+struct CompleteRecordLayout {
+  std::size_t width = 0;            // without line end
+  std::size_t groupCodeOffset = 0;  // where the group code starts
+  // Writes the line of a record of at least width bytes (room for
+  // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
+  // which FormatDataline handles.
+  std::size_t (*place)(const char* record, char* line) = nullptr;
+};
+CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
 
 }  // namespace kalvoran

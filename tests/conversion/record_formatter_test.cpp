@@ -230,31 +230,30 @@ TEST(RecordFormatter, DecimalCommaGoesBeforeTheLastTwoCharactersOnly) {
 namespace kalvoran {
 namespace {
 
-TEST(RecordFormatter, InPlaceFormattingGivesTheSameLineOrLeavesItToTheGeneralPath) {
+TEST(RecordFormatter, InPlaceFormattingGivesTheSameLineAsTheGeneralPath) {
   struct Case {
     std::int32_t width;
     std::string record;
     bool cent2Euro;
-    bool inPlace;
   };
   const std::vector<Case> cases{
-      {PD_2009_WIDTH, Pd2009Record() + "\r\n", false, true},
-      {PD_2009_WIDTH, Pd2009Record(), true, true},
-      {PD_2012_WIDTH, Pd2012Record() + "\n", true, true},
-      {PD_2012_WIDTH, Pd2012Record().substr(0, 294), false, false},
-      {PD_2009_WIDTH, Pd2009Record().substr(0, 100), true, false},
-      {296, Pd2012Record() + "\n", false, false},
+      {PD_2009_WIDTH, Pd2009Record() + "\r\n", false},
+      {PD_2009_WIDTH, Pd2009Record(), true},
+      {PD_2012_WIDTH, Pd2012Record() + "\n", true},
+      {PD_2012_WIDTH, Pd2012Record(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "/" + std::to_string(c.record.size()));
+    const CompleteRecordLayout layout = CompleteRecordLayoutOf(c.cent2Euro, c.width);
+    ASSERT_NE(layout.place, nullptr);
+    ASSERT_EQ(layout.width, static_cast<std::size_t>(c.width));
     std::string line(MAX_LINE_LENGTH, '?');
-    const std::size_t length = FormatRecordInto(c.cent2Euro, c.width, c.record, line.data());
-    EXPECT_EQ(length > 0, c.inPlace);
-    if (!c.inPlace) continue;
+    const std::size_t length = layout.place(c.record.data(), line.data());
     const Outcome outcome = Format(c.cent2Euro, c.width, c.record);
     EXPECT_EQ(line.substr(0, length), outcome.out);
-    EXPECT_EQ(GroupCodeOf(c.width, c.record), outcome.hwg);
+    EXPECT_EQ(c.record.substr(layout.groupCodeOffset, GROUP_CODE_LENGTH), outcome.hwg);
   }
+  EXPECT_EQ(CompleteRecordLayoutOf(false, 296).place, nullptr);
 }
 
 }  // namespace
