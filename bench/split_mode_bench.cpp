@@ -34,7 +34,7 @@ class CountingHost final : public ConversionHost {
     return entry == SettingEntry::mi_CSV || entry == SettingEntry::mi_CRLF ||
            (entry == SettingEntry::mi_HWG_Trennen && split_);
   }
-  std::string ZielVerzeichnis() const override { return directory_; }
+  const std::string& ZielVerzeichnis() const override { return directory_; }
   void SetZielVerzeichnis(const std::string& directory) override { directory_ = directory; }
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}

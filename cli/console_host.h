@@ -25,7 +25,7 @@ class ConsoleHost final : public ConversionHost {
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 
   bool IsChecked(SettingEntry entry) const override;
-  std::string ZielVerzeichnis() const override { return zielVerzeichnis_; }
+  const std::string& ZielVerzeichnis() const override { return zielVerzeichnis_; }
   void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis_ = directory; }
   void SetZielverzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}

@@ -19,8 +19,9 @@ class ConversionHost {
 
   virtual bool IsChecked(SettingEntry entry) const = 0;
 
-  // The target directory shared with the settings menu.
-  virtual std::string ZielVerzeichnis() const = 0;
+  // The target directory shared with the settings menu; read at every
+  // change of group in split mode, so handed out without a copy.
+  virtual const std::string& ZielVerzeichnis() const = 0;
   virtual void SetZielVerzeichnis(const std::string& directory) = 0;
   // The caption of the menu entry that shows the target directory.
   virtual void SetZielverzeichnisCaption(const std::string& caption) = 0;

@@ -47,10 +47,9 @@ TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
 // of a change of group, which in a price file sorted by article comes at
 // every record.
 const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
-  std::string folder = naming_.Folder();
-  if (folder != routesFolder_) {
+  if (naming_.Folder() != routesFolder_) {
     routes_.clear();
-    routesFolder_ = std::move(folder);
+    routesFolder_ = naming_.Folder();
   }
   const std::uint32_t key = CodeKey(sHWG);
   if (const auto known = routes_.find(key); known != routes_.end()) return known->second;

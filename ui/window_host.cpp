@@ -16,7 +16,7 @@ bool WindowHost::IsChecked(SettingEntry entry) const {
   return form_ && form_->MainMenu->IsChecked(entry);
 }
 
-std::string WindowHost::ZielVerzeichnis() const { return kalvoran::ZielVerzeichnis; }
+const std::string& WindowHost::ZielVerzeichnis() const { return kalvoran::ZielVerzeichnis; }
 
 void WindowHost::SetZielVerzeichnis(const std::string& directory) {
   kalvoran::ZielVerzeichnis = directory;

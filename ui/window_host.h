@@ -16,7 +16,7 @@ class WindowHost final : public ConversionHost {
   explicit WindowHost(TMainForm& form);
 
   bool IsChecked(SettingEntry entry) const override;
-  std::string ZielVerzeichnis() const override;
+  const std::string& ZielVerzeichnis() const override;
   void SetZielVerzeichnis(const std::string& directory) override;
   void SetZielverzeichnisCaption(const std::string& caption) override;
   void SetDropTargetEnabled(bool enabled) override;

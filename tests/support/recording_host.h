@@ -54,7 +54,7 @@ class RecordingHost final : public ConversionHost {
     const auto found = checked.find(entry);
     return found != checked.end() && found->second;
   }
-  std::string ZielVerzeichnis() const override { return zielVerzeichnis; }
+  const std::string& ZielVerzeichnis() const override { return zielVerzeichnis; }
   void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
   void SetZielverzeichnisCaption(const std::string& text) override { caption = text; }
   void SetDropTargetEnabled(bool enabled) override { dropTargetEnabled = enabled; }
