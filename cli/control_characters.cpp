@@ -46,8 +46,7 @@ std::size_t PrintableAsciiPrefix(std::string_view text) {
   const __m128i lastControl = _mm_set1_epi8(0x1F);
   const __m128i del = _mm_set1_epi8(0x7F);
   while (text.size() - length >= sizeof(__m128i)) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
     // Compared as signed bytes, those from 0x80 on lie below the space.
     const __m128i printable =
         _mm_and_si128(_mm_cmpgt_epi8(bytes, lastControl), _mm_cmplt_epi8(bytes, del));

@@ -63,7 +63,7 @@ class InputFile final {
   std::int64_t size_ = 0;
   std::int64_t read_ = 0;  // bytes read on this thread
   InputBuffers& buffers_;
-  char* buffer_ = nullptr;  // nullptr once closed
+  char* buffer_ = nullptr;    // nullptr once closed
   std::size_t begin_ = 0;     // first unconsumed byte
   std::size_t end_ = 0;       // one past the last buffered byte
   bool readingHere_ = false;  // no thread could be started

@@ -172,8 +172,7 @@ CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFo
       return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
               Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>};
     case PD_2012_WIDTH:
-      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1,
-              &PlaceRecord<kPd2012Plan>};
+      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>};
     default:
       return {};
   }

@@ -72,8 +72,9 @@ class TargetRouting final {
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
-  std::unordered_map<std::uint32_t, GroupRoute> routes_;  // by CodeKey
-  std::string routesFolder_;  // the target folder of the routes' names
+  // By CodeKey, their names made in routesFolder_.
+  std::unordered_map<std::uint32_t, GroupRoute> routes_;
+  std::string routesFolder_;
 };
 
 }  // namespace kalvoran

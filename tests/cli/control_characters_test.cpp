@@ -23,8 +23,8 @@ TEST(ControlCharacters, EachKindIsEscapedAndEverythingElseKept) {
       {"Kr\xc3\xa4molder \xe2\x82\xac", "Kr\xc3\xa4molder \xe2\x82\xac"},
       {"\xc2\x85", "\\u0085"},
       {"\xe2\x80\xa8\xe2\x80\xa9", "\\u2028\\u2029"},
-      {"\xe4", "\\xe4"},          // Windows-1252, no UTF-8
-      {"\xc3", "\\xc3"},          // cut sequence
+      {"\xe4", "\\xe4"},  // Windows-1252, no UTF-8
+      {"\xc3", "\\xc3"},  // cut sequence
       {std::string_view("a\0b", 3), "a\\x00b"},
   };
   for (const auto& [in, shown] : cases) {

@@ -34,4 +34,3 @@ void DisarmBufferAllocationFailure() {
 int BufferAllocations() { return bufferAllocations_; }
 
 }  // namespace kalvoran::testing
-
