@@ -66,8 +66,6 @@ class GroupFiles final {
   // continue. Throws ConversionError.
   TargetFile& Use(GroupFile& file);
 
-  TargetFile& Get(const std::string& path) { return Use(Find(path)); }
-
   // Flushes and closes every open file; throws "Stream-Schreibfehler" when
   // that fails. Files still open when this object goes are closed by their
   // own destructors.

@@ -5,14 +5,8 @@
 namespace kalvoran {
 namespace {
 
-// Bytes that may stand where a line end belongs without shifting any record:
-// CR and LF in any order, and at the very end of the file also the
-// end-of-file mark that old DOS tools append. Compared byte by byte: a
-// search of the set (find_first_not_of) costs two library calls a record.
-bool OnlyLineEndBytes(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
-}
-
+// What may follow the last whole record at the end of the file: line-end
+// bytes and the end-of-file mark that old DOS tools append.
 bool OnlyFileEndBytes(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char c) { return c == '\r' || c == '\n' || c == '\x1A'; });
@@ -34,7 +28,7 @@ std::string_view RecordFraming::CheckedWholeRecord(bool last) {
   const std::size_t seen = last ? length_ + static_cast<std::size_t>(tailLength_) : length_;
   const std::string_view bytes = input_.Peek(seen);
   // A file cut short meanwhile fails in Next as a read error.
-  if (bytes.size() == seen && !OnlyLineEndBytes(bytes.substr(width_, length_ - width_)) &&
+  if (bytes.size() == seen && !LineEndInSlot(bytes) &&
       !(last && OnlyFileEndBytes(bytes.substr(width_)))) {
     return {};
   }

@@ -48,6 +48,9 @@ class RecordFraming final {
   Tail ReadTail();
 
  private:
+  // Only CR and LF, in any order, may stand where a record's line end
+  // belongs without shifting any record. Compared byte by byte: a search of
+  // the set (find_first_not_of) costs two library calls a record.
   bool LineEndInSlot(std::string_view record) const {
     for (std::size_t i = width_; i < length_; ++i) {
       if (record[i] != '\r' && record[i] != '\n') return false;

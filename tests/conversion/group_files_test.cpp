@@ -37,7 +37,7 @@ TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
       for (int round = 0; round < kRounds; ++round) {
         for (int f = 0; f < kFiles; ++f) {
           const std::string line = std::to_string(round * kFiles + f);
-          files.Get(dir / Name(f)).WriteLine(line, CRLF);
+          files.Use(files.Find(dir / Name(f))).WriteLine(line, CRLF);
           expected[f] += line + "\r\n";
         }
       }
@@ -56,13 +56,13 @@ TEST(GroupFiles, FileReplacedWhileClosedIsNotContinued) {
   testing::TempDir dir;
   TargetBuffer buffer;
   GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 1);
-  files.Get(dir / "G1").WriteLine("1", CRLF);
-  files.Get(dir / "G2").WriteLine("2", CRLF);
+  files.Use(files.Find(dir / "G1")).WriteLine("1", CRLF);
+  files.Use(files.Find(dir / "G2")).WriteLine("2", CRLF);
   testing::WriteFile(dir / "other", "another program's");
   std::filesystem::rename(testing::NativePath(dir / "other"), testing::NativePath(dir / "G1"));
 
   try {
-    files.Get(dir / "G1");
+    files.Use(files.Find(dir / "G1"));
     ADD_FAILURE() << "continued a file the run did not create";
   } catch (const ConversionError& failure) {
     EXPECT_EQ(failure.what(), "Datei \"" + (dir / "G1") + "\" kann nicht erstellt werden. " +
