@@ -5,6 +5,7 @@
 #include "control_characters.h"
 #include "json_lines.h"
 #include "log_events.h"
+#include "platform/stop_request.h"
 
 namespace kalvoran {
 
@@ -41,6 +42,8 @@ void ConsoleHost::Log(const LogEntry& entry) {
     Flush();
   }
 }
+
+bool ConsoleHost::StopRequested() const { return StopRequestStatus() != 0; }
 
 bool ConsoleHost::LatencyPassed(LogEvent event) {
   if (event == LogEvent::Writing || event == LogEvent::Written) {

@@ -14,9 +14,10 @@ namespace kalvoran {
 
 // The run's host for a terminal or a pipe. Log lines are written in
 // batches: when a batch is full, when about 100 ms have passed since the
-// last write (checked as a line comes, and every few lines in the flood
-// of lines about target files), after a line that reports a failure,
-// and on Flush(). A batch always ends with a whole line.
+// last write (checked as a line comes, every few lines in the flood of
+// lines about target files, and every few thousand records while a long
+// file runs), after a line that reports a failure, and on Flush(). A batch
+// always ends with a whole line. The run stops when the console asks.
 class ConsoleHost final : public ConversionHost {
  public:
   ConsoleHost(const RunRequest& request, std::FILE* out = stdout);
@@ -34,7 +35,12 @@ class ConsoleHost final : public ConversionHost {
   // did not expect, so it counts as a problem.
   void AppendLog(std::string_view line) override { Log(LogEntry(LogEvent::Problem, line)); }
   void Log(const LogEntry& entry) override;
-  void ProcessPendingMessages() override {}
+  void ProcessPendingMessages() override {
+    if (++recordsSinceClockRead_ < kRecordsPerClockRead) return;
+    recordsSinceClockRead_ = 0;
+    if (std::chrono::steady_clock::now() - lastFlush_ >= kLatency) Flush();
+  }
+  bool StopRequested() const override;
 
   // Writes what is waiting; also before a failure is reported elsewhere.
   void Flush();
@@ -50,6 +56,8 @@ class ConsoleHost final : public ConversionHost {
   // Split mode writes two lines per record; reading the clock for each of
   // them costs more than the rest of the line.
   static constexpr int kRecordLinesPerClockRead = 32;
+  // A few thousand records pass in a millisecond.
+  static constexpr int kRecordsPerClockRead = 4096;
 
   bool LatencyPassed(LogEvent event);
 
@@ -60,6 +68,7 @@ class ConsoleHost final : public ConversionHost {
   std::string batch_;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
   int recordLinesSinceClockRead_ = 0;
+  int recordsSinceClockRead_ = 0;
   int outputError_ = 0;
 };
 

@@ -128,6 +128,10 @@ std::string_view OutcomeName(PathOutcome outcome) {
       return "tail_reported";
     case PathOutcome::RecordRejected:
       return "record_rejected";
+    case PathOutcome::InputChanged:
+      return "input_changed";
+    case PathOutcome::ReplacedEarlierTarget:
+      return "replaced_earlier_target";
     case PathOutcome::Folder:
       return "folder";
     case PathOutcome::EmptyName:
@@ -142,6 +146,8 @@ std::string_view OutcomeName(PathOutcome outcome) {
       return "failed";
     case PathOutcome::NotOpened:
       return "not_opened";
+    case PathOutcome::Stopped:
+      return "stopped";
   }
   return "failed";
 }
@@ -154,6 +160,8 @@ std::string_view RunEndName(RunEnd end) {
       return "failed";
     case RunEnd::NotStarted:
       return "not_started";
+    case RunEnd::Stopped:
+      return "stopped";
   }
   return "failed";
 }
@@ -175,11 +183,16 @@ void AppendJsonLogLine(std::string& out, const LogEntry& entry) {
 std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::string> paths,
                             int exitStatus, std::string_view failure) {
   std::array<std::int64_t, 4> perKind{};
+  std::int64_t stopped = 0;
   std::int64_t records = 0;
   nlohmann::ordered_json treated = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < outcome.paths.size(); ++i) {
     const PathResult& path = outcome.paths[i];
-    ++perKind[static_cast<std::size_t>(KindOf(path.outcome))];
+    if (path.outcome == PathOutcome::Stopped) {
+      ++stopped;
+    } else {
+      ++perKind[static_cast<std::size_t>(KindOf(path.outcome))];
+    }
     records += path.records;
     treated.push_back({{"input", i < paths.size() ? paths[i] : std::string()},
                        {"outcome", OutcomeName(path.outcome)},
@@ -194,6 +207,7 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       {"converted_in_part", perKind[static_cast<std::size_t>(PathOutcomeKind::InPart)]},
       {"not_converted", perKind[static_cast<std::size_t>(PathOutcomeKind::NotConverted)]},
       {"failed", perKind[static_cast<std::size_t>(PathOutcomeKind::RunEnded)]},
+      {"stopped", stopped},
       {"not_treated", paths.size() - outcome.paths.size()}};
   object["records"] = records;
   object["paths"] = std::move(treated);

@@ -13,6 +13,8 @@
 #include "exit_status.h"
 #include "failure_report.h"
 #include "json_lines.h"
+#include "platform/process_start.h"
+#include "platform/stop_request.h"
 #include "platform/system_error_text.h"
 #include "utf8_command_line.h"
 
@@ -50,6 +52,7 @@ std::string OutputErrorText(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalvoran::KeepStandardStreamsOpen();
 #ifndef _WIN32
   // A reader that goes away is a write error like any other, not the end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -62,9 +65,12 @@ int main(int argc, char** argv) {
   }
 
   kalvoran::ConsoleHost host(request);
+  kalvoran::CatchStopRequests();
   const Ending ending = Run(host, request);
-  const int exitStatus =
-      ending.known ? kalvoran::ExitStatusOf(ending.outcome) : kalvoran::EXIT_FAILED;
+  const int exitStatus = !ending.known ? kalvoran::EXIT_FAILED
+                         : ending.outcome.end == kalvoran::RunEnd::Stopped
+                             ? kalvoran::StopRequestStatus()
+                             : kalvoran::ExitStatusOf(ending.outcome);
   // The log up to the failure comes first, also where both streams meet.
   host.Flush();
   if (!ending.failure.empty()) {

@@ -1,15 +1,53 @@
 #include "log_events.h"
 
-#include <array>
-
 namespace kalvoran {
 
+// A switch, so that the compiler names every event left without a name; a
+// name once given is what scripts match on and stays.
 std::string_view EventName(LogEvent event) {
-  static constexpr std::array<std::string_view, 16> kNames{
-      "processing", "folder",  "unknown",        "not_price_file", "no_valid_format", "layout",
-      "writing",    "written", "shifted_record", "group_unknown",  "record",          "tail",
-      "converted",  "problem", "job_done",       "no_line_end"};
-  return kNames[static_cast<std::size_t>(event)];
+  switch (event) {
+    case LogEvent::Processing:
+      return "processing";
+    case LogEvent::Folder:
+      return "folder";
+    case LogEvent::Unknown:
+      return "unknown";
+    case LogEvent::NotPriceFile:
+      return "not_price_file";
+    case LogEvent::NoValidFormat:
+      return "no_valid_format";
+    case LogEvent::Layout:
+      return "layout";
+    case LogEvent::Writing:
+      return "writing";
+    case LogEvent::Written:
+      return "written";
+    case LogEvent::ShiftedRecord:
+      return "shifted_record";
+    case LogEvent::GroupUnknown:
+      return "group_unknown";
+    case LogEvent::RecordText:
+      return "record";
+    case LogEvent::Tail:
+      return "tail";
+    case LogEvent::Converted:
+      return "converted";
+    case LogEvent::Problem:
+      return "problem";
+    case LogEvent::JobDone:
+      return "job_done";
+    case LogEvent::NoLineEnd:
+      return "no_line_end";
+    case LogEvent::InputChanged:
+      return "input_changed";
+    case LogEvent::TargetReplaced:
+      return "target_replaced";
+    case LogEvent::Stopped:
+      return "stopped";
+    case LogEvent::RunStopped:
+      return "run_stopped";
+  }
+  return "problem";
 }
 
 bool ReportsTrouble(LogEvent event) {
@@ -24,6 +62,10 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::Tail:
     case LogEvent::Problem:
     case LogEvent::NoLineEnd:
+    case LogEvent::InputChanged:
+    case LogEvent::TargetReplaced:
+    case LogEvent::Stopped:
+    case LogEvent::RunStopped:
       return true;
     default:
       return false;
@@ -31,7 +73,8 @@ bool ReportsTrouble(LogEvent event) {
 }
 
 bool NamesInput(LogEvent event) {
-  return event != LogEvent::JobDone && event != LogEvent::NoLineEnd;
+  return event != LogEvent::JobDone && event != LogEvent::NoLineEnd &&
+         event != LogEvent::RunStopped;
 }
 
 }  // namespace kalvoran

@@ -37,6 +37,9 @@ class ConversionHost {
 
   // Handles every queued window message without waiting for new ones.
   virtual void ProcessPendingMessages() = 0;
+  // Asked after every record and before every path: true makes the run
+  // stop there, putting nothing in place for the file it was converting.
+  virtual bool StopRequested() const { return false; }
 };
 
 }  // namespace kalvoran

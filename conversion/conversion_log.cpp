@@ -65,6 +65,35 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
   host_.Log(entry);
 }
 
+void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput) {
+  line_.assign("Datei ")
+      .append(OutFilename)
+      .append(" enthielt das Ergebnis von Datei \"")
+      .append(earlierInput)
+      .append("\" aus diesem Lauf; es wird durch das von Datei \"")
+      .append(inFilename_)
+      .append("\" ersetzt!");
+  LogEntry entry = Entry(LogEvent::TargetReplaced);
+  entry.target = OutFilename;
+  host_.Log(entry);
+}
+
+void ConversionLog::InputChanged() {
+  line_.assign("Datei \"")
+      .append(inFilename_)
+      .append(
+          "\" wurde w\u00e4hrend der Konvertierung ver\u00e4ndert; ihr Ziel gibt "
+          "wom\u00f6glich nicht ihren ganzen Inhalt wieder!");
+  host_.Log(Entry(LogEvent::InputChanged));
+}
+
+void ConversionLog::Stopped() {
+  line_.assign("Lauf abgebrochen: Datei \"")
+      .append(inFilename_)
+      .append("\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt unver\u00e4ndert.");
+  host_.Log(Entry(LogEvent::Stopped));
+}
+
 void ConversionLog::Record(std::string_view record) {
   line_.assign("Zeile: \"");
   AppendCp1252AsUtf8(line_, record);

@@ -19,6 +19,9 @@ class ConversionLog final {
   void GroupNotDetermined(std::string_view record);
   void Writing(const std::string& OutFilename);
   void Written(std::int64_t HWGindex, const std::string& OutFilename);
+  void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
+  void InputChanged();
+  void Stopped();
 
  private:
   void Record(std::string_view record);

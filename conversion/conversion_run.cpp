@@ -6,6 +6,7 @@
 #include "file_conversion.h"
 #include "input_buffers.h"
 #include "input_file.h"
+#include "placed_targets.h"
 #include "platform/path_rules.h"
 #include "price_file_probe.h"
 #include "target_buffer.h"
@@ -14,10 +15,12 @@
 namespace kalvoran {
 namespace {
 
-// What a run reads and writes through, taken once for all its files.
+// What a run reads and writes through, taken once for all its files, and
+// what it has put in place.
 struct RunBuffers {
   InputBuffers input;
   TargetBuffer target;
+  PlacedTargets placed;
 };
 
 // Unlocks the window on every way out of a started run.
@@ -92,9 +95,10 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
   LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
-  const PathResult result =
-      ConvertRecords(host, fileSystem, buffers.target, format, probe, InFilename, *input);
-  if (result.outcome == PathOutcome::Failed) return result;
+  buffers.placed.NextInput();
+  const PathResult result = ConvertRecords(host, fileSystem, buffers.target, buffers.placed, format,
+                                           probe, InFilename, *input);
+  if (KindOf(result.outcome) == PathOutcomeKind::RunEnded) return result;
   input->Close();
   Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
   return result;
@@ -116,6 +120,11 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
   host.ProcessPendingMessages();
   RunBuffers buffers;
   for (const std::string& InFilename : Files) {
+    if (host.StopRequested()) {
+      Log(host, LogEvent::RunStopped, "Lauf abgebrochen.", {});
+      outcome.end = RunEnd::Stopped;
+      return outcome;
+    }
     try {
       outcome.paths.push_back(TreatPath(host, fileSystem, buffers, *format, InFilename));
     } catch (const ConversionError& cause) {
@@ -125,6 +134,10 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
     }
     if (outcome.paths.back().outcome == PathOutcome::Failed) {
       outcome.end = RunEnd::Failed;
+      return outcome;
+    }
+    if (outcome.paths.back().outcome == PathOutcome::Stopped) {
+      outcome.end = RunEnd::Stopped;
       return outcome;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <optional>
 #include <string_view>
 
 #include "conversion_log.h"
@@ -20,15 +19,19 @@ namespace {
 class RecordConverter final {
  public:
   RecordConverter(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                  const TZielformat& format, const ProbeResult& layout,
+                  PlacedTargets& placed, const TZielformat& format, const ProbeResult& layout,
                   const std::string& InFilename, InputFile& input)
       : host_(host),
+        input_(input),
         log_(host, InFilename),
         naming_(host, format, InFilename),
         framing_(input, layout),
-        routing_(fileSystem, targetBuffer, format, layout, naming_, log_, framing_.WholeRecords()),
+        routing_(fileSystem, targetBuffer, format, layout, naming_, log_, placed, InFilename,
+                 framing_.WholeRecords()),
         writer_(format, layout, routing_, log_) {}
 
+  // The target files are put in place only when the loop ends as the log
+  // says; a stop leaves them to be dropped with the routing.
   PathResult Run() {
     const std::int64_t NumLines = framing_.WholeRecords();
     bool ranToEnd = true;
@@ -42,10 +45,17 @@ class RecordConverter final {
         ranToEnd = false;
       } else {
         host_.ProcessPendingMessages();
+        if (host_.StopRequested()) return Stop();
       }
     }
     if (ranToEnd && framing_.TailLength() > 0) ConvertTail();
+    const bool changed = input_.ChangedSinceOpened();
     routing_.Finish();
+    if (changed) {
+      log_.InputChanged();
+      InPart(PathOutcome::InputChanged);
+    }
+    if (routing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
     return {outcome_, Records()};
   }
@@ -53,6 +63,16 @@ class RecordConverter final {
   std::int64_t Records() const { return writer_.Lines(); }
 
  private:
+  PathResult Stop() {
+    log_.Stopped();
+    return {PathOutcome::Stopped, 0};
+  }
+
+  // The first reason why a file was converted only in part is the one told.
+  void InPart(PathOutcome reason) {
+    if (outcome_ == PathOutcome::ConvertedWhole) outcome_ = reason;
+  }
+
   bool Write(std::string_view record) {
     if (writer_.Write(record)) return true;
     outcome_ = PathOutcome::RecordRejected;
@@ -75,6 +95,7 @@ class RecordConverter final {
   }
 
   ConversionHost& host_;
+  InputFile& input_;
   ConversionLog log_;
   TargetNaming naming_;
   RecordFraming framing_;
@@ -86,16 +107,17 @@ class RecordConverter final {
 }  // namespace
 
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                          const TZielformat& format, const ProbeResult& layout,
-                          const std::string& InFilename, InputFile& input) {
-  std::optional<RecordConverter> converter;
+                          PlacedTargets& placed, const TZielformat& format,
+                          const ProbeResult& layout, const std::string& InFilename,
+                          InputFile& input) {
   try {
-    return converter.emplace(host, fileSystem, targetBuffer, format, layout, InFilename, input)
+    return RecordConverter(host, fileSystem, targetBuffer, placed, format, layout, InFilename,
+                           input)
         .Run();
   } catch (const std::exception& failure) {
     const std::string line = "Wir haben ein Problem: " + FailureMessage(failure) + "!";
     host.Log(LogEntry(LogEvent::Problem, line, InFilename));
-    return {PathOutcome::Failed, converter ? converter->Records() : 0};
+    return {PathOutcome::Failed, 0};
   }
 }
 

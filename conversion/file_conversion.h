@@ -4,6 +4,7 @@
 
 #include "conversion_host.h"
 #include "input_file.h"
+#include "placed_targets.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
 #include "run_outcome.h"
@@ -13,11 +14,13 @@
 namespace kalvoran {
 
 // Converts the records of one accepted price file into its target files,
-// which collect their lines in the run's target buffer, and logs what it
-// wrote. Any failure on the way is logged as a problem; the outcome is then
-// PathOutcome::Failed and the run must end.
+// which collect their lines in the run's target buffer, puts them in place
+// and logs what it wrote. Any failure on the way is logged as a problem; the
+// outcome is then PathOutcome::Failed, nothing is put in place, and the run
+// must end. So it must after PathOutcome::Stopped.
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                          const TZielformat& format, const ProbeResult& layout,
-                          const std::string& InFilename, InputFile& input);
+                          PlacedTargets& placed, const TZielformat& format,
+                          const ProbeResult& layout, const std::string& InFilename,
+                          InputFile& input);
 
 }  // namespace kalvoran

@@ -4,6 +4,7 @@
 
 #include "conversion_error.h"
 #include "platform/open_file_limit.h"
+#include "platform/path_rules.h"
 #include "platform/system_error_text.h"
 
 namespace kalvoran {
@@ -27,58 +28,55 @@ GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string
 
 GroupFiles::GroupFile& GroupFiles::Find(const std::string& path) {
   if (const auto named = byName_.find(path); named != byName_.end()) return *named->second;
-  GroupFile* file = KnownFileAt(path);
-  if (file == nullptr) return Create(path);
+  Place place = PlaceOf(path);
+  GroupFile* file = KnownFileAt(place);
+  if (file == nullptr) return Create(path, std::move(place));
   byName_.emplace(path, file);
   return *file;
 }
 
 TargetFile& GroupFiles::Use(GroupFile& file) {
-  if (!file.open) Reopen(file);
+  if (!file.target->IsOpen()) Resume(file);
   MarkUsed(file);
-  return *file.open;
+  return *file.target;
 }
 
-void GroupFiles::CloseAll() {
-  while (oldest_ != nullptr) Close(*oldest_);
+GroupFiles::Place GroupFiles::PlaceOf(const std::string& path) {
+  Place place;
+  place.known =
+      fileSystem_.IdentifyFolder(std::string(DirectoryPart(path, NATIVE_PATH_STYLE)), place.folder);
+  place.name = ComparableFileName(FileNamePart(path, NATIVE_PATH_STYLE), NATIVE_PATH_STYLE);
+  return place;
 }
 
-// A new spelling may name a file we have written already, and may even hold
-// open: opening it again would fail on our own lock.
-GroupFiles::GroupFile* GroupFiles::KnownFileAt(const std::string& path) {
-  FileIdentity identity;
-  if (files_.empty() || !fileSystem_.IdentifyPath(path, identity)) return nullptr;
+// A new spelling may name a file we are writing already: two staged files
+// for one name would leave only the later one.
+GroupFiles::GroupFile* GroupFiles::KnownFileAt(const Place& place) {
+  if (!place.known) return nullptr;
   const auto found = std::find_if(files_.begin(), files_.end(),
-                                  [&](const GroupFile& file) { return file.identity == identity; });
+                                  [&](const GroupFile& file) { return file.place == place; });
   return found == files_.end() ? nullptr : &*found;
 }
 
-// A failure on the way ends the run; a file that was opened is closed with
-// this object.
-GroupFiles::GroupFile& GroupFiles::Create(const std::string& path) {
+// A failure on the way ends the run; a file that was created is dropped
+// with this object.
+GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, Place place) {
   const std::span<char> buffer = TakeBuffer();
   GroupFile& file = files_.emplace_back();
   file.path = path;
+  file.place = std::move(place);
   file.buffer = buffer;
-  TargetFile& target = file.open.emplace(fileSystem_, path, WriteMode::Replace, buffer);
+  TargetFile& target = file.target.emplace(fileSystem_, path, buffer);
   MarkUsed(file);
-  file.identity = target.Identity();
   byName_.emplace(path, &file);
   target.WriteLine(header_, lineEnd_);
   return file;
 }
 
-// Only the file this run created is continued: another program may have
-// put a different file at the name while ours was closed. Opening to append
-// changes nothing, so the check after the open comes in time.
-void GroupFiles::Reopen(GroupFile& file) {
+void GroupFiles::Resume(GroupFile& file) {
   file.buffer = TakeBuffer();
   try {
-    TargetFile& target = file.open.emplace(fileSystem_, file.path, WriteMode::Append, file.buffer);
-    if (target.Identity() != file.identity) {
-      file.open.reset();
-      throw CannotCreateError(file.path, SystemError{std::string(NAME_REPLACED_TEXT)});
-    }
+    file.target->Resume(file.buffer);
   } catch (...) {
     freeBuffers_.push_back(file.buffer);
     throw;
@@ -95,7 +93,7 @@ std::span<char> GroupFiles::TakeBuffer() {
     if (shares_ < maxOpen_) {
       Reshare(std::min(std::max<std::size_t>(shares_ * 2, 1), maxOpen_));
     } else {
-      Close(*oldest_);
+      Park(*oldest_);
     }
   }
   const std::span<char> buffer = freeBuffers_.back();
@@ -107,14 +105,14 @@ std::span<char> GroupFiles::TakeBuffer() {
 // overlap the new shares or are given up for a larger block, so all are
 // flushed before any moves.
 void GroupFiles::Reshare(std::size_t shares) {
-  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) file->open->Flush();
+  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) file->target->Flush();
   const std::span<char> whole =
       targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
   const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
   std::size_t next = 0;
   for (GroupFile* file = oldest_; file != nullptr; file = file->newer) {
     file->buffer = whole.subspan(next++ * size, size);
-    file->open->MoveTo(file->buffer);
+    file->target->MoveTo(file->buffer);
   }
   freeBuffers_.clear();
   for (std::size_t i = shares; i > next; --i)
@@ -122,16 +120,10 @@ void GroupFiles::Reshare(std::size_t shares) {
   shares_ = shares;
 }
 
-void GroupFiles::Close(GroupFile& file) {
+void GroupFiles::Park(GroupFile& file) {
   Unlink(file);
   freeBuffers_.push_back(file.buffer);
-  try {
-    file.open->Close();
-  } catch (...) {
-    file.open.reset();
-    throw;
-  }
-  file.open.reset();
+  file.target->Park();
 }
 
 void GroupFiles::MarkUsed(GroupFile& file) {

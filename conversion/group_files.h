@@ -34,12 +34,15 @@ inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
 inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 
 // The group files of one input file in split mode. A group file is known by
-// the identity the system gives it, not by its spelling, so that two names of
-// one file (on a case-insensitive file system, through a linked folder) reach
-// the same file; a group that comes back continues its file. Every group
-// stays open, with an equal share of the run's target buffer, so that a
-// change of group costs no system call; only an input with more groups than
-// may be open at once has its least recently used file closed for a new one.
+// where it will stand (its folder as the system knows it, and its name as
+// the file system compares names), not by its spelling, so that two names of
+// one file (through a linked folder, on a case-insensitive file system)
+// reach the same file; a group that comes back continues its file. Every
+// group stays open, with an equal share of the run's target buffer, so that
+// a change of group costs no system call; only an input with more groups
+// than may be open at once has its least recently used file parked for a
+// new one. The files are put in place together at the end; any that are not
+// are dropped with this object.
 class GroupFiles final {
  public:
   // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow.
@@ -48,11 +51,19 @@ class GroupFiles final {
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
+  // Where a group file will stand.
+  struct Place {
+    bool known = false;  // false when the system could not tell the folder
+    FileIdentity folder;
+    std::string name;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+
   // One group file, known by its first name; callers only hold on to it.
   struct GroupFile {
     std::string path;  // the name that created it
-    FileIdentity identity;
-    std::optional<TargetFile> open;
+    Place place;
+    std::optional<TargetFile> target;
     std::span<char> buffer;
     GroupFile* newer = nullptr;  // neighbours among the open files, by last use
     GroupFile* older = nullptr;
@@ -62,22 +73,34 @@ class GroupFiles final {
   // line. Stays valid as long as this object. Throws ConversionError.
   GroupFile& Find(const std::string& path);
 
-  // That group file ready for lines: still open, or opened again to
-  // continue. Throws ConversionError.
+  // That group file ready for lines: still open, or resumed. Throws
+  // ConversionError.
   TargetFile& Use(GroupFile& file);
 
-  // Flushes and closes every open file; throws "Stream-Schreibfehler" when
-  // that fails. Files still open when this object goes are closed by their
-  // own destructors.
-  void CloseAll();
+  // Hands every group file, in the order of creation, to put(TargetFile&),
+  // which puts it in place; what put throws ends this. Every file is
+  // written out first, so that a write error (a full disk) leaves every
+  // name as it was; only a failure of the placing itself can come after
+  // some files are in place.
+  template <typename Put>
+  void PutAllInPlace(Put&& put) {
+    for (GroupFile& file : files_) {
+      if (file.target->IsOpen()) file.target->Flush();
+    }
+    newest_ = oldest_ = nullptr;
+    freeBuffers_.clear();
+    shares_ = 0;
+    for (GroupFile& file : files_) put(*file.target);
+  }
 
  private:
-  GroupFile* KnownFileAt(const std::string& path);
-  GroupFile& Create(const std::string& path);
-  void Reopen(GroupFile& file);
+  Place PlaceOf(const std::string& path);
+  GroupFile* KnownFileAt(const Place& place);
+  GroupFile& Create(const std::string& path, Place place);
+  void Resume(GroupFile& file);
   std::span<char> TakeBuffer();
   void Reshare(std::size_t shares);
-  void Close(GroupFile& file);
+  void Park(GroupFile& file);
   void MarkUsed(GroupFile& file);
   void Unlink(GroupFile& file);
 

@@ -24,10 +24,19 @@ InputFile::InputFile(FileSystem& fileSystem, const std::string& path, InputBuffe
     if (error.notRegularFile) throw NotRegularFileError(error.message);
     throw CannotOpenError(path, error);
   }
-  if (!fileSystem_.Size(handle_, size_, error)) {
+  if (!fileSystem_.Stamp(handle_, opened_, error)) {
     Close();
     throw CannotOpenError(path, error);
   }
+  size_ = opened_.size;
+}
+
+// A system that cannot tell any more gets no alarm: every read succeeded.
+bool InputFile::ChangedSinceOpened() {
+  FileStamp now;
+  SystemError error;
+  return handle_ != INVALID_NATIVE_HANDLE && fileSystem_.Stamp(handle_, now, error) &&
+         now != opened_;
 }
 
 InputFile::~InputFile() { Close(); }

@@ -29,6 +29,10 @@ class InputFile final {
 
   std::int64_t Size() const { return size_; }
 
+  // Whether another program changed the file since it was opened: its size
+  // or its time of last change differ.
+  bool ChangedSinceOpened();
+
   // Up to count bytes from the current position, fewer only at the end of
   // the file; nothing is consumed. Inline, as Next, since both come once a
   // record and mostly find their bytes buffered.
@@ -61,6 +65,7 @@ class InputFile final {
   FileSystem& fileSystem_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   std::int64_t size_ = 0;
+  FileStamp opened_;
   std::int64_t read_ = 0;  // bytes read on this thread
   InputBuffers& buffers_;
   char* buffer_ = nullptr;    // nullptr once closed

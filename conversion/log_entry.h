@@ -8,22 +8,26 @@ namespace kalvoran {
 
 // What a log line says.
 enum class LogEvent {
-  Processing,     // Datei "…" wird bearbeitet
-  Folder,         // "…" ist ein Verzeichnis
-  Unknown,        // Datei "" ist unbekannt
-  NotPriceFile,   // "…" ist keine Preisdatei
-  NoValidFormat,  // Datenzeilen von Datei "…" haben kein gültiges Format!
-  Layout,         // Datei Format von "…" ist PD 2012.
-  Writing,        // Schreibe Zeilen in Datei ….
-  Written,        // N Zeilen in Datei … geschrieben.
-  ShiftedRecord,  // Datensatz N von Datei "…" endet nicht mit dem erkannten Zeilenende!
-  GroupUnknown,   // HWG von "…" konnte nicht bestimmt werden!
-  RecordText,     // Zeile: "… (the record after one of the two above)
-  Tail,           // N Bytes am Ende von Datei "…" sind kein vollständiger Datensatz.
-  Converted,      // Datei "…" konvertiert.
-  Problem,        // Wir haben ein Problem: …!
-  JobDone,        // Job done!
-  NoLineEnd,      // Zeilenende muss CR, LF, LF/CR oder CR/LF sein
+  Processing,      // Datei "…" wird bearbeitet
+  Folder,          // "…" ist ein Verzeichnis
+  Unknown,         // Datei "" ist unbekannt
+  NotPriceFile,    // "…" ist keine Preisdatei
+  NoValidFormat,   // Datenzeilen von Datei "…" haben kein gültiges Format!
+  Layout,          // Datei Format von "…" ist PD 2012.
+  Writing,         // Schreibe Zeilen in Datei ….
+  Written,         // N Zeilen in Datei … geschrieben.
+  ShiftedRecord,   // Datensatz N von Datei "…" endet nicht mit dem erkannten Zeilenende!
+  GroupUnknown,    // HWG von "…" konnte nicht bestimmt werden!
+  RecordText,      // Zeile: "… (the record after one of the two above)
+  Tail,            // N Bytes am Ende von Datei "…" sind kein vollständiger Datensatz.
+  Converted,       // Datei "…" konvertiert.
+  Problem,         // Wir haben ein Problem: …!
+  JobDone,         // Job done!
+  NoLineEnd,       // Zeilenende muss CR, LF, LF/CR oder CR/LF sein
+  InputChanged,    // Datei "…" wurde während der Konvertierung verändert; …
+  TargetReplaced,  // Datei … enthielt das Ergebnis von Datei "…" aus diesem Lauf; …
+  Stopped,         // Lauf abgebrochen: Datei "…" wurde nicht konvertiert; …
+  RunStopped,      // Lauf abgebrochen. (between two paths)
 };
 
 // One log line with the names and numbers it holds. Everything is borrowed

@@ -12,6 +12,10 @@ enum class PathOutcome {
   StoppedAtShiftedRecord,
   TailReported,
   RecordRejected,  // the formatter could not make a line of a record
+  InputChanged,    // another program changed the input while it was read
+  // Its target replaced one that an earlier input of this run had put in
+  // place.
+  ReplacedEarlierTarget,
   // Not converted, and the run went on with the next path.
   Folder,
   EmptyName,
@@ -21,6 +25,7 @@ enum class PathOutcome {
   // The run ended at this path.
   Failed,     // a failure while its records were converted
   NotOpened,  // the input could not be opened, or read for the probe
+  Stopped,    // the run was stopped while its records were converted
 };
 
 enum class PathOutcomeKind { Whole, InPart, NotConverted, RunEnded };
@@ -32,6 +37,8 @@ constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
     case PathOutcome::StoppedAtShiftedRecord:
     case PathOutcome::TailReported:
     case PathOutcome::RecordRejected:
+    case PathOutcome::InputChanged:
+    case PathOutcome::ReplacedEarlierTarget:
       return PathOutcomeKind::InPart;
     case PathOutcome::Folder:
     case PathOutcome::EmptyName:
@@ -41,6 +48,7 @@ constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
       return PathOutcomeKind::NotConverted;
     case PathOutcome::Failed:
     case PathOutcome::NotOpened:
+    case PathOutcome::Stopped:
       return PathOutcomeKind::RunEnded;
   }
   return PathOutcomeKind::RunEnded;
@@ -48,8 +56,8 @@ constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
 
 struct PathResult {
   PathOutcome outcome = PathOutcome::ConvertedWhole;
-  // Records handed to the target files; after a failure some of them may
-  // not have been stored.
+  // Records in the target files that were put in place; none when the
+  // path failed or was stopped, since then nothing was.
   std::int64_t records = 0;
 
   friend bool operator==(const PathResult&, const PathResult&) = default;
@@ -59,6 +67,7 @@ enum class RunEnd {
   Finished,    // the log ends with "Job done!"
   Failed,      // a path ended the run; the paths after it were not treated
   NotStarted,  // no line end is chosen
+  Stopped,     // stopped on request; the paths after it were not treated
 };
 
 struct RunOutcome {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "conversion_error.h"
+#include "platform/system_error_text.h"
 
 namespace kalvoran {
 namespace {
@@ -12,20 +13,15 @@ namespace {
 
 }  // namespace
 
-TargetFile::TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode,
-                       std::span<char> buffer)
+TargetFile::TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer)
     : fileSystem_(fileSystem), path_(std::move(path)), buffer_(buffer) {
   SystemError error;
-  handle_ = fileSystem_.OpenForWriting(path_, mode, error);
+  handle_ = fileSystem_.CreateStaged(path_, staging_, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
 }
 
 TargetFile::~TargetFile() {
-  try {
-    Close();
-  } catch (const ConversionError&) {
-    // Already on a failure path; the first error is the one reported.
-  }
+  if (!placed_) fileSystem_.Discard(handle_, staging_);
 }
 
 void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
@@ -73,18 +69,40 @@ void TargetFile::Reserve(std::int64_t bytes) {
   reserved_ = true;
 }
 
-void TargetFile::Close() {
-  if (handle_ == INVALID_NATIVE_HANDLE) return;
-  bool stored = true;
-  try {
-    if (!failed_) Flush();
-  } catch (const ConversionError&) {
-    stored = false;
-  }
+void TargetFile::Park() {
+  Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
-  stored = fileSystem_.Close(handle_) && stored && !failed_;
+  reserved_ = false;
+  parked_ = Identity();
+  SystemError error;
+  if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);
   handle_ = INVALID_NATIVE_HANDLE;
-  if (!stored) ThrowWriteError();
+}
+
+void TargetFile::Resume(std::span<char> buffer) {
+  SystemError error;
+  handle_ = fileSystem_.ReopenStaged(staging_, error);
+  if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
+  if (Identity() != parked_) {
+    // Not ours: closed without removing what is at the hidden name.
+    fileSystem_.Close(std::exchange(handle_, INVALID_NATIVE_HANDLE));
+    staging_.clear();
+    throw CannotCreateError(path_, SystemError{std::string(NAME_REPLACED_TEXT)});
+  }
+  buffer_ = buffer;
+  used_ = 0;
+}
+
+void TargetFile::PutInPlace() {
+  if (handle_ != INVALID_NATIVE_HANDLE) {
+    Flush();
+    if (reserved_) fileSystem_.ReleaseReserve(handle_);
+  }
+  SystemError error;
+  const bool placed = fileSystem_.PutInPlace(handle_, staging_, path_, error);
+  handle_ = INVALID_NATIVE_HANDLE;
+  if (!placed) throw CannotCreateError(path_, error);
+  placed_ = true;
 }
 
 FileIdentity TargetFile::Identity() const {

@@ -9,14 +9,16 @@
 
 namespace kalvoran {
 
-// A target file opened without sharing. Lines collect in a buffer that the
-// caller lends for the file's life and reach the system in big writes;
-// everything is flushed on every way out.
+// A target file, staged: written where its name does not show it and put
+// under that name by PutInPlace, in one step, once whole. Dropped on any
+// other way out, so that the name keeps what it held. Lines collect in a
+// buffer that the caller lends and reach the system in big writes.
 class TargetFile final {
  public:
-  // Throws ConversionError when the file cannot be created or opened.
-  TargetFile(FileSystem& fileSystem, std::string path, WriteMode mode, std::span<char> buffer);
-  // Flushes what it can and closes; errors are reported by Close() only.
+  // Throws ConversionError when the file cannot be created, or what is at
+  // its name may not be replaced.
+  TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer);
+  // Discards the file unless it was put in place.
   ~TargetFile();
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
@@ -54,20 +56,33 @@ class TargetFile final {
   // is left of it is given back at the close.
   void Reserve(std::int64_t bytes);
 
-  // Flushes and closes; throws "Stream-Schreibfehler" when that fails.
-  void Close();
+  // Flushes and closes the file without putting it in place, giving up its
+  // handle and buffer until Resume; throws ConversionError.
+  void Park();
+  // Continues a parked file with another buffer. Only the file this object
+  // wrote is continued: another program may have put a different one at
+  // its hidden name meanwhile. Throws ConversionError.
+  void Resume(std::span<char> buffer);
+  bool IsOpen() const { return handle_ != INVALID_NATIVE_HANDLE; }
 
-  // Throws ConversionError, as when it cannot be created, when the system
-  // cannot tell.
-  FileIdentity Identity() const;
+  // Flushes, closes and puts the file under its name, open or parked;
+  // throws "Stream-Schreibfehler" when the flush fails, ConversionError as
+  // at creation when the placing does.
+  void PutInPlace();
+
+  const std::string& Path() const { return path_; }
 
  private:
   void Append(std::string_view bytes);
   void WriteThrough(const char* data, std::size_t count);
+  FileIdentity Identity() const;
 
   FileSystem& fileSystem_;
   std::string path_;
+  std::string staging_;  // the hidden name, while it has one
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
+  FileIdentity parked_;  // what was parked under staging_
+  bool placed_ = false;
   std::span<char> buffer_;
   std::size_t used_ = 0;
   bool reserved_ = false;

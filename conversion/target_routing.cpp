@@ -19,13 +19,16 @@ std::uint32_t CodeKey(std::string_view sHWG) {
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
-                             TargetNaming& naming, ConversionLog& log, std::int64_t records)
+                             TargetNaming& naming, ConversionLog& log, PlacedTargets& placed,
+                             const std::string& InFilename, std::int64_t records)
     : fileSystem_(fileSystem),
       targetBuffer_(targetBuffer),
       format_(format),
       layout_(layout),
       naming_(naming),
       log_(log),
+      placed_(placed),
+      inFilename_(InFilename),
       split_(format.SplittHWG),
       expectedRecords_(records),
       groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
@@ -60,8 +63,7 @@ const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) 
 
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
-  target_ =
-      &onlyTarget_.emplace(fileSystem_, outFilename_, WriteMode::Replace, targetBuffer_.Bytes());
+  target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, targetBuffer_.Bytes());
   const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
   target_->Reserve(lineBytes * (expectedRecords_ + 1));
   target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
@@ -71,19 +73,28 @@ TargetFile& TargetRouting::OpenTarget() {
 }
 
 // In split mode the group file of the last run of records gets its count
-// once every group file is closed.
+// once every group file is in place.
 void TargetRouting::Finish() {
   if (split_) {
-    groupFiles_.CloseAll();
+    groupFiles_.PutAllInPlace([this](TargetFile& file) { PutInPlace(file); });
     if (target_ != nullptr) log_.Written(linesInTarget_, outFilename_);
     return;
   }
   if (onlyTarget_) {
-    onlyTarget_->Close();
+    PutInPlace(*onlyTarget_);
   } else {
     outFilename_.assign(naming_.Name());
   }
   log_.Written(linesInTarget_, outFilename_);
+}
+
+void TargetRouting::PutInPlace(TargetFile& file) {
+  if (const std::string* earlier = placed_.EarlierInputAt(fileSystem_, file.Path(), inFilename_)) {
+    log_.ReplacesEarlier(file.Path(), *earlier);
+    replacedEarlier_ = true;
+  }
+  file.PutInPlace();
+  placed_.Add(fileSystem_, file.Path(), inFilename_);
 }
 
 }  // namespace kalvoran

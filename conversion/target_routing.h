@@ -8,6 +8,7 @@
 
 #include "conversion_log.h"
 #include "group_files.h"
+#include "placed_targets.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
 #include "target_buffer.h"
@@ -27,7 +28,7 @@ class TargetRouting final {
   // have its room allocated at once.
   TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer, const TZielformat& format,
                 const ProbeResult& layout, TargetNaming& naming, ConversionLog& log,
-                std::int64_t records);
+                PlacedTargets& placed, const std::string& InFilename, std::int64_t records);
 
   // The file for a record of that group code; throws ConversionError when
   // it cannot be opened. Costs a comparison while the group stays the same.
@@ -39,10 +40,14 @@ class TargetRouting final {
   // One more line went to the file that TargetFor gave last.
   void CountLine() { ++linesInTarget_; }
 
-  // Stores and closes every target file and logs the last count. Without
-  // split a file always gets its count, even when its first record was
-  // rejected and nothing was opened.
+  // Puts every target file in place and logs the last count. Without split
+  // a file always gets its count, even when its first record was rejected
+  // and nothing was opened. Target files not put in place are dropped with
+  // this object.
   void Finish();
+
+  // A target file replaced one that an earlier input had put in place.
+  bool ReplacedEarlierTarget() const { return replacedEarlier_; }
 
  private:
   // A group code's file name and group file, kept for the code's next run
@@ -56,6 +61,7 @@ class TargetRouting final {
   TargetFile& ChangeGroup(std::string_view sHWG);
   const GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
+  void PutInPlace(TargetFile& file);
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
@@ -63,6 +69,8 @@ class TargetRouting final {
   const ProbeResult& layout_;
   TargetNaming& naming_;
   ConversionLog& log_;
+  PlacedTargets& placed_;
+  const std::string& inFilename_;
   const bool split_;
   const std::int64_t expectedRecords_;
 
@@ -75,6 +83,7 @@ class TargetRouting final {
   // By CodeKey, their names made in routesFolder_.
   std::unordered_map<std::uint32_t, GroupRoute> routes_;
   std::string routesFolder_;
+  bool replacedEarlier_ = false;
 };
 
 }  // namespace kalvoran

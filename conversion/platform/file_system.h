@@ -25,9 +25,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-enum class WriteMode {
-  Replace,  // create or empty the file
-  Append,   // keep what the file holds and write after it
+// What a file's size and last change were when looked at; two looks that
+// differ mean another program changed it in between.
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // the system's clock, in its own units
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 // The file operations of the conversion, one call each to the system.
@@ -35,27 +38,51 @@ enum class WriteMode {
 // holds the file, and no other program can open it meanwhile. Only regular
 // files are opened, and never in a way that can wait for another program.
 // Tests replace this to make single calls fail.
+//
+// A target is staged: written where its name does not show it and put under
+// that name in one step once whole, so that the name holds either what it
+// held before or the whole new file, whenever the process stops.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual NativeHandle OpenForReading(const std::string& path, SystemError& error) = 0;
-  // Never empties a file that another program holds: the lock comes first.
-  // Refuses a symbolic link at the name and a file with several names, so
-  // that a planted link cannot redirect the writing out of its folder, and
-  // replacing the name meanwhile does not get past that either: on POSIX a
-  // new file is renamed over an existing one instead of emptying it, on
-  // Windows our unshared handle keeps the name from being replaced after
-  // the checks. Append opens an existing file only.
-  virtual NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                                      SystemError& error) = 0;
-  virtual bool Size(NativeHandle file, std::int64_t& size, SystemError& error) = 0;
+  virtual bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) = 0;
   // Bytes read, 0 at the end of the file, -1 on failure.
   virtual std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) = 0;
   // Bytes stored (possibly fewer than count), -1 on failure.
   virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
   virtual bool Close(NativeHandle file) = 0;
+
+  // A new file that is to take the place of `path`, in the same folder: an
+  // unnamed one where the system has them (nothing is left of it when the
+  // process dies), else one under a hidden name of its own, given back in
+  // `staging` (on Windows deleted by the system when the process dies).
+  // What is at `path` is examined first as PutInPlace will: a symbolic link,
+  // a file with several names, no regular file or a file that another
+  // program holds is refused, and left as it is.
+  virtual NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                                    SystemError& error) = 0;
+  // Gives a staged file a hidden name where it has none yet and closes it,
+  // for ReopenStaged to continue it later. Stays open when this fails.
+  virtual bool Park(NativeHandle file, const std::string& path, std::string& staging,
+                    SystemError& error) = 0;
+  // Opens a parked file by its hidden name to write after what it holds.
+  virtual NativeHandle ReopenStaged(const std::string& staging, SystemError& error) = 0;
+  // Puts a staged file, open or parked (INVALID_NATIVE_HANDLE), under `path`
+  // in one step. The replaced file's permissions, owner and group (where
+  // the system lets us set them) and extended attributes, the ACL among
+  // them, carry over; on Windows its ACL and attributes. The name is
+  // examined again as by CreateStaged, and a link planted at it meanwhile
+  // is replaced, never followed. Closes the file in every case; when this
+  // fails, what is left of the staged file is for Discard.
+  virtual bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                          SystemError& error) = 0;
+  // Closes a staged file if it is open and removes it; the target's name is
+  // not touched.
+  virtual void Discard(NativeHandle file, const std::string& staging) = 0;
+
   // A hint that a file written from its start will get about that many
   // bytes, so that the system can allocate their room at once rather than
   // block by block as the writes come. The file's size stays what is
@@ -69,6 +96,8 @@ class FileSystem {
   // (so also while we hold it); false when there is none or the system
   // cannot tell. A link at the name itself is not followed.
   virtual bool IdentifyPath(const std::string& path, FileIdentity& identity) = 0;
+  // The folder a path leads to, links followed; false when there is none.
+  virtual bool IdentifyFolder(const std::string& folder, FileIdentity& identity) = 0;
 };
 
 // The running system's implementation.

@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -101,6 +106,44 @@ FileIdentity IdentityOf(const struct stat& info) {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
+// The folder part with its slash; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Hidden, and unique to this process and call: no other program's file
+// can be at such a name by chance, and O_EXCL refuses one planted there.
+std::string HiddenName(const std::string& folder) {
+  static std::atomic<unsigned> made{0};
+  return folder + ".kalvoran-" + std::to_string(::getpid()) + "-" +
+         std::to_string(made.fetch_add(1)) + ".tmp";
+}
+
+// A name for a file that has none yet. /proc lets any user link it; where
+// /proc is missing, AT_EMPTY_PATH still works for root.
+int LinkUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+#ifdef AT_EMPTY_PATH
+  if (errno == ENOENT) return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+#endif
+  return -1;
+}
+
+bool NameHidden(int fd, const std::string& folder, std::string& staging, SystemError& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = HiddenName(folder);
+    if (LinkUnnamed(fd, name) == 0) {
+      staging = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = ErrorFromErrno(errno);
+  return false;
+}
+
 // Fails with EEXIST when anything is at the name, a link included.
 int CreateNewFile(const std::string& path) {
   int fd;
@@ -111,61 +154,99 @@ int CreateNewFile(const std::string& path) {
   return fd;
 }
 
-NativeHandle LockedOrClosed(int fd, SystemError& error) {
-  if (Lock(fd, F_WRLCK, error)) return fd;
-  ::close(fd);
-  return INVALID_NATIVE_HANDLE;
-}
-
-// A new file under a name of its own in the target's folder, with the
-// permissions of the file it replaces, renamed over the target at once,
-// before anything is written into it.
-NativeHandle ReplaceByNewFile(const std::string& path, mode_t permissions, SystemError& error) {
-  static std::atomic<unsigned> made{0};
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
-  std::string temporary;
+// Where the file system has no unnamed files (or the kernel is too old),
+// the staged file gets a hidden name from the start.
+int CreateHidden(const std::string& folder, std::string& staging) {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = folder + ".kalvoran-" + std::to_string(::getpid()) + "-" +
-                std::to_string(made.fetch_add(1)) + ".tmp";
-    fd = CreateNewFile(temporary);
+    staging = HiddenName(folder);
+    fd = CreateNewFile(staging);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    error = ErrorFromErrno(errno);
-    return INVALID_NATIVE_HANDLE;
-  }
-  if (::fchmod(fd, permissions) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = ErrorFromErrno(errno);
-    ::unlink(temporary.c_str());
-    ::close(fd);
-    return INVALID_NATIVE_HANDLE;
-  }
-  return LockedOrClosed(fd, error);
+  if (fd < 0) staging.clear();
+  return fd;
 }
 
-// The target is always a file this run created. Checking a name and then
-// emptying what it led to can be raced: another program may rename a hard
-// link to a file elsewhere over the name in between, and a stat of the name
-// may even report the link count of a moment later. A file that is there
-// already is examined as before (refused when it is a link, has several
-// names, is no regular file or is held by another program), then replaced
-// by renaming a new file over its name; it is never emptied or written.
-NativeHandle CreateTarget(const std::string& path, SystemError& error) {
-  const int fd = CreateNewFile(path);
-  if (fd >= 0) return LockedOrClosed(fd, error);
-  if (errno != EEXIST) {
-    error = OpenFailure(path, errno, true);
-    return INVALID_NATIVE_HANDLE;
+int CreateUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+  const std::string where = folder.empty() ? "." : folder;
+  int fd;
+  do {
+    fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+bool NoUnnamedFiles(int code) {
+  return code == EOPNOTSUPP || code == EISDIR || code == EINVAL || code == ENOSYS;
+}
+
+// A folder that takes no new file is named in the message, since the
+// target's own name is not to blame.
+SystemError CreationFailure(const std::string& path, int code) {
+  if (code != EACCES && code != EPERM && code != EROFS) return OpenFailure(path, code, true);
+  const std::string folder = FolderOf(path);
+  return SystemError{"Im Ordner \"" + (folder.empty() ? std::string(".") : folder) +
+                     "\" lassen sich keine Dateien anlegen: " + SystemErrorText(code)};
+}
+
+// What is at a target's name may be replaced only when it is a plain file
+// with one name that no other program holds. Opens and locks it for the
+// look (for as long as `held` keeps it); absent counts as fine.
+bool ExamineTarget(const std::string& path, SystemError& error, int* held = nullptr,
+                   struct stat* info = nullptr) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return true;
+  const NativeHandle existing = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error, info);
+  if (existing == INVALID_NATIVE_HANDLE) return false;
+  if (held != nullptr) {
+    *held = static_cast<int>(existing);
+  } else {
+    ::close(static_cast<int>(existing));
   }
-  struct stat replaced {};
-  const NativeHandle existing =
-      OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error, &replaced);
-  if (existing == INVALID_NATIVE_HANDLE) return existing;
-  const NativeHandle created =
-      ReplaceByNewFile(path, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO), error);
-  ::close(static_cast<int>(existing));
-  return created;
+  return true;
+}
+
+#ifdef __linux__
+// Every extended attribute that can be copied; the ACL is one of them. One
+// that cannot be set (a security label, trusted.* for a user) is left out.
+void CopyExtendedAttributes(int from, int to) {
+  const ssize_t length = ::flistxattr(from, nullptr, 0);
+  if (length <= 0) return;
+  std::string names(static_cast<std::size_t>(length), '\0');
+  const ssize_t got = ::flistxattr(from, names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+    if (size < 0) continue;
+    value.resize(static_cast<std::size_t>(size));
+    if (::fgetxattr(from, name, value.data(), value.size()) == size) {
+      ::fsetxattr(to, name, value.data(), value.size(), 0);
+    }
+  }
+}
+#else
+void CopyExtendedAttributes(int, int) {}
+#endif
+
+// What the replaced file had: attributes first, while the new file is still
+// ours to write; then owner and group (only root may give a file away; a
+// user may still set a group of theirs), which clears set-id bits; then
+// the permission bits, set-id bits included.
+void CarryOver(int from, const struct stat& old, int to) {
+  CopyExtendedAttributes(from, to);
+  if (::fchown(to, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(to, static_cast<uid_t>(-1), old.st_gid);
+  }
+  ::fchmod(to, old.st_mode & 07777);
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -181,10 +262,33 @@ class PosixFileSystem final : public FileSystem {
 
   // A symbolic link in the folder part is followed: the user chose that
   // folder. One at the name itself is not.
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
-    if (mode == WriteMode::Replace) return CreateTarget(path, error);
-    const NativeHandle fd = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error);
+  NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                            SystemError& error) override {
+    staging.clear();
+    if (!ExamineTarget(path, error)) return INVALID_NATIVE_HANDLE;
+    const std::string folder = FolderOf(path);
+    int fd = CreateUnnamed(folder);
+    if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staging);
+    if (fd < 0) {
+      error = CreationFailure(path, errno);
+      return INVALID_NATIVE_HANDLE;
+    }
+    return fd;
+  }
+
+  bool Park(NativeHandle file, const std::string& path, std::string& staging,
+            SystemError& error) override {
+    const int fd = static_cast<int>(file);
+    if (staging.empty() && !NameHidden(fd, FolderOf(path), staging, error)) return false;
+    if (::close(fd) != 0) {
+      error = ErrorFromErrno(errno);
+      return false;
+    }
+    return true;
+  }
+
+  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+    const NativeHandle fd = OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, error);
     if (fd != INVALID_NATIVE_HANDLE && ::lseek(static_cast<int>(fd), 0, SEEK_END) < 0) {
       error = ErrorFromErrno(errno);
       ::close(static_cast<int>(fd));
@@ -193,13 +297,50 @@ class PosixFileSystem final : public FileSystem {
     return fd;
   }
 
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
+  // The new file is closed under its hidden name before the rename, so a
+  // folder watcher sees the target's name appear once, whole. The replaced
+  // file stays locked until it is gone from the name.
+  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                  SystemError& error) override {
+    int fd = static_cast<int>(file);
+    if (fd < 0) {
+      fd = static_cast<int>(ReopenStaged(staging, error));
+      if (fd < 0) return false;
+    } else if (staging.empty() && !NameHidden(fd, FolderOf(path), staging, error)) {
+      ::close(fd);
+      return false;
+    }
+    int old = -1;
+    struct stat replaced {};
+    bool placed = ExamineTarget(path, error, &old, &replaced);
+    if (placed && old >= 0) CarryOver(old, replaced, fd);
+    if (::close(fd) != 0 && placed) {
+      error = ErrorFromErrno(errno);
+      placed = false;
+    }
+    if (placed && ::rename(staging.c_str(), path.c_str()) != 0) {
+      error = OpenFailure(path, errno, true);
+      placed = false;
+    }
+    if (old >= 0) ::close(old);
+    if (placed) staging.clear();
+    return placed;
+  }
+
+  void Discard(NativeHandle file, const std::string& staging) override {
+    if (file != INVALID_NATIVE_HANDLE) ::close(static_cast<int>(file));
+    if (!staging.empty()) ::unlink(staging.c_str());
+  }
+
+  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
     struct stat info {};
     if (::fstat(static_cast<int>(file), &info) != 0) {
       error = ErrorFromErrno(errno);
       return false;
     }
-    size = info.st_size;
+    stamp.size = info.st_size;
+    stamp.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return true;
   }
 
@@ -252,6 +393,15 @@ class PosixFileSystem final : public FileSystem {
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return false;
+    identity = IdentityOf(info);
+    return true;
+  }
+
+  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      return false;
+    }
     identity = IdentityOf(info);
     return true;
   }

@@ -3,11 +3,13 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
 #include <string_view>
 
 #include "file_system.h"
+#include "path_rules.h"
 #include "system_error_text.h"
 
 namespace kalvoran {
@@ -147,6 +149,55 @@ HANDLE OpenTargetName(const std::wstring& path, DWORD disposition, SystemError& 
   return INVALID_HANDLE_VALUE;
 }
 
+constexpr DWORD kStagedAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE;
+#ifndef REPLACEFILE_IGNORE_ACL_ERRORS
+#define REPLACEFILE_IGNORE_ACL_ERRORS 0x00000004
+#endif
+
+// Hidden from nobody on Windows, but gone with the process: the system
+// deletes the file when its last handle closes, until the disposition is
+// taken back to put it in place or park it.
+bool DeleteWhenClosed(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+std::string StagingName(const std::string& path) {
+  static std::atomic<unsigned> made{0};
+  return std::string(DirectoryPart(path, PathStyle::Windows)) + ".kalvoran-" +
+         std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(made.fetch_add(1)) + ".tmp";
+}
+
+bool IsAbsent(const std::wstring& path) {
+  if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD code = ::GetLastError();
+  return code == ERROR_FILE_NOT_FOUND;
+}
+
+// What is at a target's name may be replaced only when it is a plain file
+// with one name that no other program holds; absent counts as fine.
+bool ExamineTarget(const std::wstring& path, SystemError& error) {
+  if (IsAbsent(path)) return true;
+  const HANDLE existing = OpenTargetName(path, OPEN_EXISTING, error);
+  if (existing == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(existing);
+  return true;
+}
+
+// A folder that takes no new file is named in the message, since the
+// target's own name is not to blame.
+SystemError CreationFailure(const std::string& path) {
+  const DWORD code = ::GetLastError();
+  SystemError error{SystemErrorText(static_cast<int>(code))};
+  if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) {
+    error.message = "Im Ordner \"" + std::string(DirectoryPart(path, PathStyle::Windows)) +
+                    "\" lassen sich keine Dateien anlegen: " + error.message;
+  }
+  return error;
+}
+
 class Win32FileSystem final : public FileSystem {
  public:
   bool IsDirectory(const std::string& path) override {
@@ -166,33 +217,113 @@ class Win32FileSystem final : public FileSystem {
     return reinterpret_cast<NativeHandle>(file);
   }
 
-  // The file is emptied only once the unshared open and the checks of the
-  // name have passed, so a file held by another program or reached through
-  // a link is left as it is.
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
-    const HANDLE file = OpenTargetName(
-        Widen(path), mode == WriteMode::Replace ? OPEN_ALWAYS : OPEN_EXISTING, error);
-    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
-    LARGE_INTEGER zero{};
-    const bool positioned = mode == WriteMode::Replace
-                                ? ::SetEndOfFile(file) != 0
-                                : ::SetFilePointerEx(file, zero, nullptr, FILE_END) != 0;
-    if (!positioned) {
-      error = LastError();
-      ::CloseHandle(file);
+  NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                            SystemError& error) override {
+    staging.clear();
+    if (!ExamineTarget(Widen(path), error)) return INVALID_NATIVE_HANDLE;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string name;
+    for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+      name = StagingName(path);
+      file = ::CreateFileW(Widen(name).c_str(), kStagedAccess, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+      error = CreationFailure(path);
       return INVALID_NATIVE_HANDLE;
     }
+    if (!DeleteWhenClosed(file, true)) {
+      error = LastError();
+      ::CloseHandle(file);
+      ::DeleteFileW(Widen(name).c_str());
+      return INVALID_NATIVE_HANDLE;
+    }
+    staging = name;
     return reinterpret_cast<NativeHandle>(file);
   }
 
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
-    LARGE_INTEGER value{};
-    if (!::GetFileSizeEx(AsHandle(file), &value)) {
+  bool Park(NativeHandle file, const std::string&, std::string&, SystemError& error) override {
+    if (!DeleteWhenClosed(AsHandle(file), false)) {
       error = LastError();
       return false;
     }
-    size = value.QuadPart;
+    if (!::CloseHandle(AsHandle(file))) {
+      error = LastError();
+      return false;
+    }
+    return true;
+  }
+
+  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+    const HANDLE file = OpenUnshared(Widen(staging), kStagedAccess, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER zero{};
+    bool usable = IsWritableTarget(file, info, error);
+    if (usable &&
+        (!::SetFilePointerEx(file, zero, nullptr, FILE_END) || !DeleteWhenClosed(file, true))) {
+      error = LastError();
+      usable = false;
+    }
+    if (usable) return reinterpret_cast<NativeHandle>(file);
+    ::CloseHandle(file);
+    return INVALID_NATIVE_HANDLE;
+  }
+
+  // ReplaceFileW keeps the replaced file's ACL, attributes and creation
+  // time. A name that turned up meanwhile is not replaced by the move.
+  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                  SystemError& error) override {
+    if (file != INVALID_NATIVE_HANDLE) {
+      if (!DeleteWhenClosed(AsHandle(file), false)) {
+        error = LastError();
+        ::CloseHandle(AsHandle(file));  // deletes it
+        staging.clear();
+        return false;
+      }
+      ::CloseHandle(AsHandle(file));
+    }
+    const std::wstring target = Widen(path);
+    const std::wstring staged = Widen(staging);
+    if (!ExamineTarget(target, error)) return false;
+    const bool placed =
+        IsAbsent(target)
+            ? ::MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+            : ::ReplaceFileW(target.c_str(), staged.c_str(), nullptr,
+                             REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                             nullptr, nullptr) != 0;
+    if (!placed) {
+      error = LastError();
+      return false;
+    }
+    staging.clear();
+    return true;
+  }
+
+  void Discard(NativeHandle file, const std::string& staging) override {
+    if (file != INVALID_NATIVE_HANDLE) {
+      if (DeleteWhenClosed(AsHandle(file), true)) {
+        ::CloseHandle(AsHandle(file));
+        return;
+      }
+      ::CloseHandle(AsHandle(file));
+    }
+    if (!staging.empty()) ::DeleteFileW(Widen(staging).c_str());
+  }
+
+  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(AsHandle(file), &info)) {
+      error = LastError();
+      return false;
+    }
+    stamp.size =
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    stamp.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
     return true;
   }
 
@@ -239,6 +370,17 @@ class Win32FileSystem final : public FileSystem {
     const HANDLE file = ::CreateFileW(
         Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = IdentityOf(file, identity);
+    ::CloseHandle(file);
+    return known;
+  }
+
+  // Junctions and links on the way are followed to the folder itself.
+  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
+    const HANDLE file = ::CreateFileW(Widen(folder.empty() ? std::string(".") : folder).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = IdentityOf(file, identity);
     ::CloseHandle(file);

@@ -16,8 +16,9 @@ bool EndsWithDirectorySeparator(std::string_view directory, PathStyle style) {
 
 bool IsForbiddenInName(char c, PathStyle style) {
   const auto byte = static_cast<unsigned char>(c);
-  if (style == PathStyle::Posix) return c == '/' || c == '\0';
-  return byte < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+  if (byte < 0x20 || byte == 0x7F) return true;
+  if (style == PathStyle::Posix) return c == '/';
+  return std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -44,6 +45,25 @@ void MakeFileNameSafe(std::string& piece, PathStyle style) {
   for (char& c : piece) {
     if (IsForbiddenInName(c, style)) c = '_';
   }
+}
+
+// ASCII letters, and the capitals of U+00C0 to U+00DE (C3 80 to C3 9E in
+// UTF-8, without the multiplication sign), which Windows-1252 names hold.
+std::string ComparableFileName(std::string_view name, PathStyle style) {
+  std::string folded(name);
+  if (style == PathStyle::Posix) return folded;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    char& c = folded[i];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (c == '\xC3' && i + 1 < folded.size()) {
+      const auto next = static_cast<unsigned char>(folded[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97)
+        folded[i + 1] = static_cast<char>(next + 0x20);
+      ++i;
+    }
+  }
+  return folded;
 }
 
 }  // namespace kalvoran

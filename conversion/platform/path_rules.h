@@ -27,7 +27,12 @@ std::string_view DirectoryPart(std::string_view path, PathStyle style);
 void CompleteDirectory(std::string& directory, PathStyle style);
 
 // Replaces characters that would make a file name piece leave its directory
-// or that the system does not allow in a name.
+// or that the system does not allow in a name, and control characters,
+// which no file manager shows, so that a name is the same on both systems.
 void MakeFileNameSafe(std::string& piece, PathStyle style);
+
+// A UTF-8 file name as the file system compares it: on Windows without
+// regard to the case of Latin letters, elsewhere byte for byte.
+std::string ComparableFileName(std::string_view name, PathStyle style);
 
 }  // namespace kalvoran

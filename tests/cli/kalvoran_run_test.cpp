@@ -296,6 +296,7 @@ TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
                                                   {"converted_in_part", 1},
                                                   {"not_converted", 2},
                                                   {"failed", 1},
+                                                  {"stopped", 0},
                                                   {"not_treated", 1}}));
   EXPECT_EQ(summary.at("records"), 4);
   EXPECT_EQ(summary.at("paths").size(), 5u);
@@ -399,6 +400,23 @@ TEST_F(KalvoranRun, JsonNamesAreFieldsWhateverTheyHold) {
             (std::vector<std::string>{forged, dir_ / "Job done!\xef\xbf\xbd\xef\xbf\xbd.DAT"}));
 }
 
+// Started with standard input, output and error closed, as some schedulers
+// start jobs: no target takes the place of the console, so the log goes
+// nowhere and every target holds exactly its lines.
+TEST_F(KalvoranRun, ClosedStandardStreamsReachNoTarget) {
+  const std::string input = dir_ / "A.DAT";
+  testing::WriteFile(input, testing::PriceFile(295, 3, "\r\n"));
+  ASSERT_EQ(Run({"--split", input}).exitCode, 0);
+  const std::string expected = ReadFile(input + "_07.csv");
+  ASSERT_FALSE(expected.empty());
+  std::filesystem::remove(input + "_07.csv");
+
+  const Result result = Run({"--split", input}, {}, "<&- >&- 2>&-");
+
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadFile(input + "_07.csv"), expected);
+}
+
 // A full disk or a reader that has gone away must not pass for success.
 TEST_F(KalvoranRun, LogThatCannotBeWrittenEndsWithExitOne) {
   const std::string input = dir_ / "A.DAT";
@@ -406,15 +424,12 @@ TEST_F(KalvoranRun, LogThatCannotBeWrittenEndsWithExitOne) {
   for (const std::string option : {"--help", "--version"}) {
     EXPECT_EQ(Run({option}, {}, ">/dev/full").exitCode, 1) << option;
   }
-  for (const char* redirect : {">/dev/full", ">&-"}) {
-    const Result result = Run({input}, {}, redirect);
-    EXPECT_EQ(result.exitCode, 1) << redirect;
-    EXPECT_TRUE(
-        result.err.starts_with("kalvoran-run: das Protokoll lie\u00df sich nicht schreiben"))
-        << result.err;
-    EXPECT_TRUE(std::filesystem::exists(input + ".csv"));
-    std::filesystem::remove(input + ".csv");
-  }
+  const Result result = Run({input}, {}, ">/dev/full");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.err.starts_with("kalvoran-run: das Protokoll lie\u00df sich nicht schreiben"))
+      << result.err;
+  EXPECT_TRUE(std::filesystem::exists(input + ".csv"));
+  std::filesystem::remove(input + ".csv");
 
   // A pipe whose reader is gone: without SIGPIPE ignored the program dies.
   int pipeEnds[2];

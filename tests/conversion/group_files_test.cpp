@@ -22,9 +22,21 @@ std::string Name(int file) {
   return name;
 }
 
+void PutAllInPlace(GroupFiles& files) {
+  files.PutAllInPlace([](TargetFile& file) { file.PutInPlace(); });
+}
+
+std::vector<std::string> Entries(const testing::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 // Group files used in turns, more of them than may be open: each file holds
 // its header and its lines in the order they came, however often it had to
-// be closed and continued.
+// be parked and continued, and nothing of the staging is left.
 TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
   for (const std::size_t maxOpen : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
     testing::TempDir dir;
@@ -41,8 +53,9 @@ TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
           expected[f] += line + "\r\n";
         }
       }
-      files.CloseAll();
+      PutAllInPlace(files);
     }
+    EXPECT_EQ(Entries(dir).size(), static_cast<std::size_t>(kFiles));
     for (int f = 0; f < kFiles; ++f) {
       EXPECT_EQ(ReadFile(dir / Name(f)), expected[f])
           << "open at most " << maxOpen << ", file " << f;
@@ -50,16 +63,31 @@ TEST(GroupFiles, FilesBeyondTheOpenLimitAreContinuedInOrder) {
   }
 }
 
-// While a group file is closed, another file takes its name: the run stops
-// rather than continue a file it did not create, and that file stays as it is.
-TEST(GroupFiles, FileReplacedWhileClosedIsNotContinued) {
+// Group files that are not put in place, parked or open, leave no trace.
+TEST(GroupFiles, FilesNotPutInPlaceLeaveNothing) {
+  testing::TempDir dir;
+  TargetBuffer buffer;
+  {
+    GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 1);
+    for (int f = 0; f < 3; ++f) files.Use(files.Find(dir / Name(f))).WriteLine("x", CRLF);
+  }
+  EXPECT_TRUE(Entries(dir).empty());
+}
+
+// While a group file is parked, another program puts a file at its hidden
+// name: the run stops rather than continue a file it did not write, that
+// file stays as it is, and the target name never shows either.
+TEST(GroupFiles, FileReplacedWhileParkedIsNotContinued) {
   testing::TempDir dir;
   TargetBuffer buffer;
   GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 1);
   files.Use(files.Find(dir / "G1")).WriteLine("1", CRLF);
   files.Use(files.Find(dir / "G2")).WriteLine("2", CRLF);
+  const std::vector<std::string> staged = Entries(dir);
+  ASSERT_EQ(staged.size(), 1u) << "G1 parked under a hidden name";
+  ASSERT_TRUE(staged[0].starts_with("."));
   testing::WriteFile(dir / "other", "another program's");
-  std::filesystem::rename(testing::NativePath(dir / "other"), testing::NativePath(dir / "G1"));
+  std::filesystem::rename(testing::NativePath(dir / "other"), testing::NativePath(dir / staged[0]));
 
   try {
     files.Use(files.Find(dir / "G1"));
@@ -68,9 +96,8 @@ TEST(GroupFiles, FileReplacedWhileClosedIsNotContinued) {
     EXPECT_EQ(failure.what(), "Datei \"" + (dir / "G1") + "\" kann nicht erstellt werden. " +
                                   std::string(NAME_REPLACED_TEXT));
   }
-  EXPECT_EQ(ReadFile(dir / "G1"), "another program's");
-  files.CloseAll();
-  EXPECT_EQ(ReadFile(dir / "G2"), "H\r\n2\r\n");
+  EXPECT_EQ(ReadFile(dir / staged[0]), "another program's");
+  EXPECT_FALSE(std::filesystem::exists(testing::NativePath(dir / "G1")));
 }
 
 }  // namespace

@@ -55,12 +55,20 @@ class MemoryFileSystem final : public FileSystem {
 
   bool IsDirectory(const std::string&) override { return false; }
   NativeHandle OpenForReading(const std::string&, SystemError&) override { return kInput; }
-  NativeHandle OpenForWriting(const std::string&, WriteMode, SystemError& error) override {
+  NativeHandle CreateStaged(const std::string&, std::string&, SystemError& error) override {
     error.message = "not here";
     return INVALID_NATIVE_HANDLE;
   }
-  bool Size(NativeHandle, std::int64_t& size, SystemError&) override {
-    size = static_cast<std::int64_t>(bytes_.size());
+  bool Park(NativeHandle, const std::string&, std::string&, SystemError&) override { return false; }
+  NativeHandle ReopenStaged(const std::string&, SystemError&) override {
+    return INVALID_NATIVE_HANDLE;
+  }
+  bool PutInPlace(NativeHandle, std::string&, const std::string&, SystemError&) override {
+    return false;
+  }
+  void Discard(NativeHandle, const std::string&) override {}
+  bool Stamp(NativeHandle, FileStamp& stamp, SystemError&) override {
+    stamp.size = static_cast<std::int64_t>(bytes_.size());
     return true;
   }
   std::int64_t Read(NativeHandle, char* buffer, std::size_t count) override {
@@ -82,6 +90,7 @@ class MemoryFileSystem final : public FileSystem {
   }
   bool Identify(NativeHandle, FileIdentity&, SystemError&) override { return false; }
   bool IdentifyPath(const std::string&, FileIdentity&) override { return false; }
+  bool IdentifyFolder(const std::string&, FileIdentity&) override { return false; }
 
   int ReadsAfterClose() const { return readsAfterClose_; }
   int Closes() const { return closes_; }

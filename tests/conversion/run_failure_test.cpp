@@ -117,24 +117,19 @@ class FillingFileSystem final : public testing::ForwardingFileSystem {
   std::size_t capacity_;
 };
 
-TEST_F(RunFailure, FullDiskIsAProblemAndWhatFittedStays) {
+TEST_F(RunFailure, FullDiskIsAProblemAndTheOldTargetStays) {
   // A small file fails when its lines are flushed at the end, a large one
   // while its records are still being converted.
   for (const int records : {3, 5000}) {
     host_.log.clear();
     const std::string input = AddFile("A.DAT", PriceFile(295, records, CRLF));
-    const std::size_t capacity = 1000;
-    FillingFileSystem fileSystem(capacity);
+    testing::WriteFile(input + ".csv", "last week's list\r\n");
+    FillingFileSystem fileSystem(1000);
 
     DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
 
     EXPECT_EQ(host_.log.back(), "Wir haben ein Problem: Stream-Schreibfehler!") << records;
-    EXPECT_EQ(ReadFile(input + ".csv"),
-              Target(PD_2012_HEADER, {})
-                  .append(testing::Formatted(testing::PriceRecord(295, 0)) + "\r\n" +
-                          testing::Formatted(testing::PriceRecord(295, 1)) + "\r\n" +
-                          testing::Formatted(testing::PriceRecord(295, 2)))
-                  .substr(0, capacity));
+    EXPECT_EQ(ReadFile(input + ".csv"), "last week's list\r\n");
     ExpectRunEndedWithoutJobDone();
   }
 }

@@ -105,10 +105,14 @@ TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
 // Counts the files opened for writing; everything else goes to the system.
 class OpenCountingFileSystem final : public testing::ForwardingFileSystem {
  public:
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
+  NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                            SystemError& error) override {
     ++opensForWriting;
-    return native_.OpenForWriting(path, mode, error);
+    return native_.CreateStaged(path, staging, error);
+  }
+  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+    ++opensForWriting;
+    return native_.ReopenStaged(staging, error);
   }
 
   int opensForWriting = 0;

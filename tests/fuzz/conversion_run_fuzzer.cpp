@@ -255,9 +255,10 @@ struct FaultChoice {
 
 FaultChoice FaultFromBytes(const std::uint8_t* bytes) {
   constexpr FileOperation kOperations[] = {
-      FileOperation::IsDirectory, FileOperation::OpenForReading, FileOperation::OpenForWriting,
-      FileOperation::Size,        FileOperation::Read,           FileOperation::Write,
-      FileOperation::Close};
+      FileOperation::IsDirectory,  FileOperation::OpenForReading, FileOperation::Stamp,
+      FileOperation::Read,         FileOperation::Write,          FileOperation::Close,
+      FileOperation::CreateStaged, FileOperation::Park,           FileOperation::ReopenStaged,
+      FileOperation::PutInPlace};
   return {kOperations[bytes[0] % std::size(kOperations)], 1 + bytes[1], (bytes[2] & 1) != 0};
 }
 
@@ -290,14 +291,17 @@ void CheckReported(const Outcome& outcome, const Outcome& reference,
       REQUIRE(*outcome.thrown == "Stream-Lesefehler");
     } else {
       REQUIRE(fault.operation == FileOperation::OpenForReading ||
-              fault.operation == FileOperation::Size);
+              fault.operation == FileOperation::Stamp);
       REQUIRE(outcome.thrown->find(" kann nicht ge\u00f6ffnet werden. ") != std::string::npos);
     }
     return;
   }
   REQUIRE(IsPrefix({log.begin(), log.end() - 1}, reference.log));
   switch (fault.operation) {
-    case FileOperation::OpenForWriting:
+    case FileOperation::CreateStaged:
+    case FileOperation::Park:
+    case FileOperation::ReopenStaged:
+    case FileOperation::PutInPlace:
       REQUIRE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
               log.back().ends_with("\" kann nicht erstellt werden. " +
                                    std::string(std::strerror(EIO)) + "!"));
@@ -306,7 +310,6 @@ void CheckReported(const Outcome& outcome, const Outcome& reference,
       REQUIRE(log.back() == "Wir haben ein Problem: Stream-Lesefehler!");
       break;
     case FileOperation::Write:
-    case FileOperation::Close:
       REQUIRE(log.back() == "Wir haben ein Problem: Stream-Schreibfehler!");
       break;
     default:
@@ -335,8 +338,9 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
 
   REQUIRE(fileSystem.OpenHandles() == 0 && fileSystem.Misuses().empty());
   REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible);
+  // A target is put in place whole or not at all, and nothing staged stays.
   for (const auto& [name, content] : outcome.targets) {
-    REQUIRE(reference.targets.contains(name) && reference.targets.at(name).starts_with(content));
+    REQUIRE(reference.targets.contains(name) && reference.targets.at(name) == content);
   }
   if (const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log)) {
     CheckReported(outcome, reference, *fault);

@@ -17,7 +17,7 @@ constexpr std::size_t kWritePiece = 512;
 
 SystemError FaultInjectingFileSystem::InjectedError() { return SystemError{std::strerror(EIO)}; }
 
-bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile) {
+bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile, bool again) {
   ++calls_;
   const bool counted = !only_ || *only_ == operation;
   if (counted) ++countedCalls_;
@@ -25,7 +25,7 @@ bool FaultInjectingFileSystem::Fails(FileOperation operation, bool onTargetFile)
       failAt_ > 0 && ((counted && countedCalls_ == failAt_) || (persistent_ && struck_));
   if (fails) {
     struck_ = true;
-    faults_.push_back({operation, onTargetFile});
+    faults_.push_back({operation, onTargetFile, again});
   }
   return fails;
 }
@@ -46,36 +46,31 @@ bool FaultInjectingFileSystem::IsDirectory(const std::string& path) {
   return native_.IsDirectory(path);
 }
 
+NativeHandle FaultInjectingFileSystem::Opened(NativeHandle file, bool forWriting) {
+  if (file != INVALID_NATIVE_HANDLE) {
+    openHandles_[file] = forWriting;
+    stamped_.erase(file);
+  }
+  return file;
+}
+
 NativeHandle FaultInjectingFileSystem::OpenForReading(const std::string& path, SystemError& error) {
   const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::OpenForReading)) {
     error = InjectedError();
     return INVALID_NATIVE_HANDLE;
   }
-  const NativeHandle file = native_.OpenForReading(path, error);
-  if (file != INVALID_NATIVE_HANDLE) openHandles_[file] = false;
-  return file;
+  return Opened(native_.OpenForReading(path, error), false);
 }
 
-NativeHandle FaultInjectingFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
-                                                      SystemError& error) {
+bool FaultInjectingFileSystem::Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::OpenForWriting, true)) {
-    error = InjectedError();
-    return INVALID_NATIVE_HANDLE;
-  }
-  const NativeHandle file = native_.OpenForWriting(path, mode, error);
-  if (file != INVALID_NATIVE_HANDLE) openHandles_[file] = true;
-  return file;
-}
-
-bool FaultInjectingFileSystem::Size(NativeHandle file, std::int64_t& size, SystemError& error) {
-  const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::Size, IsTarget(file, "Size"))) {
+  const bool again = !stamped_.insert(file).second;
+  if (Fails(FileOperation::Stamp, IsTarget(file, "Stamp"), again)) {
     error = InjectedError();
     return false;
   }
-  return native_.Size(file, size, error);
+  return native_.Stamp(file, stamp, error);
 }
 
 std::int64_t FaultInjectingFileSystem::Read(NativeHandle file, char* buffer, std::size_t count) {
@@ -99,6 +94,63 @@ bool FaultInjectingFileSystem::Close(NativeHandle file) {
   return closed && !fails;
 }
 
+NativeHandle FaultInjectingFileSystem::CreateStaged(const std::string& path, std::string& staging,
+                                                    SystemError& error) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::CreateStaged, true)) {
+    error = InjectedError();
+    return INVALID_NATIVE_HANDLE;
+  }
+  return Opened(native_.CreateStaged(path, staging, error), true);
+}
+
+bool FaultInjectingFileSystem::Park(NativeHandle file, const std::string& path,
+                                    std::string& staging, SystemError& error) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::Park, IsTarget(file, "Park"))) {
+    error = InjectedError();
+    return false;
+  }
+  if (!native_.Park(file, path, staging, error)) return false;
+  openHandles_.erase(file);
+  return true;
+}
+
+NativeHandle FaultInjectingFileSystem::ReopenStaged(const std::string& staging,
+                                                    SystemError& error) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::ReopenStaged, true)) {
+    error = InjectedError();
+    return INVALID_NATIVE_HANDLE;
+  }
+  return Opened(native_.ReopenStaged(staging, error), true);
+}
+
+// Fails as the system may: the file is closed and whatever stays of it is
+// removed with it.
+bool FaultInjectingFileSystem::PutInPlace(NativeHandle file, std::string& staging,
+                                          const std::string& path, SystemError& error) {
+  const std::lock_guard lock(mutex_);
+  if (file != INVALID_NATIVE_HANDLE && !IsTarget(file, "PutInPlace")) return false;
+  openHandles_.erase(file);
+  if (Fails(FileOperation::PutInPlace, true)) {
+    native_.Discard(file, staging);
+    staging.clear();
+    error = InjectedError();
+    return false;
+  }
+  return native_.PutInPlace(file, staging, path, error);
+}
+
+void FaultInjectingFileSystem::Discard(NativeHandle file, const std::string& staging) {
+  const std::lock_guard lock(mutex_);
+  if (file != INVALID_NATIVE_HANDLE) {
+    IsTarget(file, "Discard");
+    openHandles_.erase(file);
+  }
+  native_.Discard(file, staging);
+}
+
 bool FaultInjectingFileSystem::Identify(NativeHandle file, FileIdentity& identity,
                                         SystemError& error) {
   const std::lock_guard lock(mutex_);
@@ -116,14 +168,30 @@ bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentit
   return native_.IdentifyPath(path, identity);
 }
 
+bool FaultInjectingFileSystem::IdentifyFolder(const std::string& folder, FileIdentity& identity) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::IdentifyFolder)) return false;
+  return native_.IdentifyFolder(folder, identity);
+}
+
 // Faults that lose nothing: a failed directory test reads as "no directory"
-// for a file, a failed look at a new group file's name as "no file of this
-// input there" (the run has no two names of one file), and an input that
-// fails to close has been read completely.
+// for a file, a failed look at a name or a folder as "nothing of this run
+// there" (the run has no two names of one file), a failed second look at
+// an input as "unchanged", and an input that fails to close has been read
+// completely.
 bool FaultInjectingFileSystem::IsHarmful(const Fault& fault) {
-  if (fault.operation == FileOperation::IsDirectory) return false;
-  if (fault.operation == FileOperation::IdentifyPath) return false;
-  return fault.operation != FileOperation::Close || fault.onTargetFile;
+  switch (fault.operation) {
+    case FileOperation::IsDirectory:
+    case FileOperation::IdentifyPath:
+    case FileOperation::IdentifyFolder:
+      return false;
+    case FileOperation::Stamp:
+      return !fault.again;
+    case FileOperation::Close:
+      return fault.onTargetFile;
+    default:
+      return true;
+  }
 }
 
 std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHarmfulFault() const {

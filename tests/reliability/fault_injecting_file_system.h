@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,17 @@ namespace kalvoran::testing {
 enum class FileOperation {
   IsDirectory,
   OpenForReading,
-  OpenForWriting,
-  Size,
+  Stamp,
   Read,
   Write,
   Close,
+  CreateStaged,
+  Park,
+  ReopenStaged,
+  PutInPlace,
   Identify,
   IdentifyPath,
+  IdentifyFolder,
 };
 
 // The native file system with one chosen call failing: call number failAt
@@ -36,7 +41,8 @@ class FaultInjectingFileSystem final : public FileSystem {
  public:
   struct Fault {
     FileOperation operation;
-    bool onTargetFile;  // a handle opened for writing
+    bool onTargetFile;   // a handle opened for writing
+    bool again = false;  // a Stamp of a handle stamped before
   };
 
   FaultInjectingFileSystem(std::int64_t failAt, bool persistent)
@@ -48,13 +54,21 @@ class FaultInjectingFileSystem final : public FileSystem {
 
   bool IsDirectory(const std::string& path) override;
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override;
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode, SystemError& error) override;
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override;
+  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override;
   std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override;
   std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override;
   bool Close(NativeHandle file) override;
+  NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                            SystemError& error) override;
+  bool Park(NativeHandle file, const std::string& path, std::string& staging,
+            SystemError& error) override;
+  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override;
+  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                  SystemError& error) override;
+  void Discard(NativeHandle file, const std::string& staging) override;
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
+  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override;
 
   // Read after the run, when no other thread calls any more.
   std::int64_t Calls() const { return calls_; }
@@ -74,7 +88,8 @@ class FaultInjectingFileSystem final : public FileSystem {
 
  private:
   // Counts the call; true when it is to fail.
-  bool Fails(FileOperation operation, bool onTargetFile = false);
+  bool Fails(FileOperation operation, bool onTargetFile = false, bool again = false);
+  NativeHandle Opened(NativeHandle file, bool forWriting);
   bool IsTarget(NativeHandle file, const char* operation);
   static SystemError InjectedError();
   static bool IsHarmful(const Fault& fault);
@@ -89,6 +104,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   bool struck_ = false;
   std::vector<Fault> faults_;
   std::map<NativeHandle, bool> openHandles_;  // handle -> opened for writing
+  std::set<NativeHandle> stamped_;
   std::vector<std::string> misuses_;
 };
 

@@ -1,6 +1,7 @@
-// Every file operation of a small run fails in turn; after each fault the
-// run must have reported it, cleaned up, closed every handle and kept what
-// it had written.
+// Every file operation of a small run fails in turn, over targets that hold
+// an older content; after each fault the run must have reported it, cleaned
+// up and closed every handle, and every target name must hold either its
+// old content or the whole new one, with no staged file left behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +55,11 @@ class FaultInjectionTest : public ::testing::Test {
     return path.string();
   }
 
-  Outcome Run(FaultInjectingFileSystem& fileSystem, bool split) {
+  // oldTargets: what the target folder holds before the run.
+  Outcome Run(FaultInjectingFileSystem& fileSystem, bool split,
+              const std::map<std::string, std::string>& oldTargets = {}) {
     for (const auto& entry : fs::directory_iterator(targets_.Path())) fs::remove(entry);
+    for (const auto& [path, content] : oldTargets) WriteFile(path, content);
     RecordingHost host;
     host.checked[SettingEntry::mi_HWG_Trennen] = split;
     host.zielVerzeichnis = targets_.Path().string() + "/";
@@ -84,39 +88,16 @@ bool IsPrefix(const std::vector<std::string>& part, const std::vector<std::strin
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-// Lines counted per target path in "%d Zeilen in Datei %s geschrieben.".
-std::map<std::string, long> CountedLines(const std::vector<std::string>& log) {
-  static const std::regex countLine("(\\d+) Zeilen in Datei (.*) geschrieben\\.");
-  std::map<std::string, long> counted;
-  std::smatch match;
-  for (const std::string& line : log) {
-    if (std::regex_match(line, match, countLine)) counted[match[2]] += std::stol(match[1]);
-  }
-  return counted;
+std::map<std::string, std::string> OldVersionsOf(
+    const std::map<std::string, std::string>& targets) {
+  std::map<std::string, std::string> old;
+  for (const auto& [path, content] : targets) old[path] = "an older list\r\n";
+  return old;
 }
 
-long LineEnds(const std::string& content) {
-  long count = 0;
-  for (std::size_t at = content.find("\r\n"); at != std::string::npos;
-       at = content.find("\r\n", at + 2)) {
-    ++count;
-  }
-  return count;
-}
-
-// Messages are processed once before the first file, after every data line
-// handed to a target file and after the records of every finished file.
-long DataLinesHandedOver(const Outcome& outcome) {
-  const long finishedFiles =
-      std::count_if(outcome.log.begin(), outcome.log.end(),
-                    [](const std::string& line) { return line.ends_with("\" konvertiert."); });
-  return outcome.processCalls - 1 - finishedFiles;
-}
-
-long DataLinesStored(const Outcome& outcome) {
-  long lines = 0;
-  for (const auto& [path, content] : outcome.targets) lines += LineEnds(content) - 1;
-  return lines;
+// The targets of an input are those named after it.
+bool IsTargetOf(const std::string& path, const std::string& input) {
+  return fs::path(path).filename().string().starts_with(fs::path(input).filename().string());
 }
 
 // How the run must end when the first harmful fault hit this operation.
@@ -136,7 +117,7 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
       EXPECT_EQ(*outcome.thrown, "Stream-Lesefehler");
     } else {
       EXPECT_TRUE(fault.operation == FileOperation::OpenForReading ||
-                  fault.operation == FileOperation::Size);
+                  fault.operation == FileOperation::Stamp);
       EXPECT_NE(outcome.thrown->find(" kann nicht ge\u00f6ffnet werden. "), std::string::npos)
           << *outcome.thrown;
     }
@@ -146,10 +127,10 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
   const std::map<FileOperation, std::string> problem{
       {FileOperation::Read, "Wir haben ein Problem: Stream-Lesefehler!"},
       {FileOperation::Write, "Wir haben ein Problem: Stream-Schreibfehler!"},
-      {FileOperation::Close, "Wir haben ein Problem: Stream-Schreibfehler!"},
   };
-  if (fault.operation == FileOperation::OpenForWriting ||
-      fault.operation == FileOperation::Identify) {
+  if (fault.operation == FileOperation::CreateStaged || fault.operation == FileOperation::Park ||
+      fault.operation == FileOperation::ReopenStaged ||
+      fault.operation == FileOperation::PutInPlace || fault.operation == FileOperation::Identify) {
     EXPECT_TRUE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
                 log.back().ends_with("\" kann nicht erstellt werden. " +
                                      std::string(std::strerror(EIO)) + "!"))
@@ -160,31 +141,33 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
   }
 }
 
-// In split mode the count line at a change of group reports the lines
-// handed to a group file that stays open. A write or close of a target file
-// that fails later, or a system that fails for good, can keep them from the
-// disk; the run reports that failure. Otherwise they are stored.
-bool CountedLinesAreStored(bool split, bool persistent,
-                           const std::optional<FaultInjectingFileSystem::Fault>& fault) {
-  if (!split || !fault) return true;
-  if (persistent) return false;
-  return !(fault->onTargetFile &&
-           (fault->operation == FileOperation::Write || fault->operation == FileOperation::Close));
-}
-
-// What reached a target file stays: every file is the start of its
-// fault-free content and, when countsStored, holds at least the lines the
-// log counted for it.
-void ExpectNothingLost(const Outcome& outcome, const Outcome& reference, bool countsStored = true) {
-  const std::map<std::string, long> counted = CountedLines(outcome.log);
+// Every name holds its old content or the whole new one, and nothing else is
+// in the folder. An input that the log calls converted has all its targets
+// new; one whose conversion failed has none, unless the placing itself
+// failed, after some of its group files were in place.
+void ExpectWholeOrOld(const Outcome& outcome, const Outcome& reference,
+                      const std::map<std::string, std::string>& old,
+                      const std::vector<std::string>& inputs, bool placingFailed = false) {
   for (const auto& [path, content] : outcome.targets) {
-    ASSERT_TRUE(reference.targets.contains(path)) << path;
-    EXPECT_TRUE(reference.targets.at(path).starts_with(content)) << path;
-    if (countsStored && counted.contains(path)) {
-      EXPECT_GE(LineEnds(content), 1 + counted.at(path)) << path;
+    ASSERT_TRUE(reference.targets.contains(path)) << path << " is left over";
+    EXPECT_TRUE(content == reference.targets.at(path) || content == old.at(path)) << path;
+  }
+  EXPECT_EQ(outcome.targets.size(), old.size());
+  for (const std::string& input : inputs) {
+    const bool converted = std::find(outcome.log.begin(), outcome.log.end(),
+                                     "Datei \"" + input + "\" konvertiert.") != outcome.log.end();
+    const bool failed =
+        !converted && std::find(outcome.log.begin(), outcome.log.end(),
+                                "Datei \"" + input + "\" wird bearbeitet") != outcome.log.end();
+    for (const auto& [path, content] : outcome.targets) {
+      if (!IsTargetOf(path, input)) continue;
+      if (converted) {
+        EXPECT_EQ(content, reference.targets.at(path)) << path;
+      } else if (failed && !placingFailed) {
+        EXPECT_EQ(content, old.at(path)) << path;
+      }
     }
   }
-  for (const auto& [path, lines] : counted) EXPECT_TRUE(outcome.targets.contains(path)) << path;
 }
 
 TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
@@ -192,18 +175,21 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
   long faultsInjected = 0;
   std::map<FileOperation, long> harmfulByOperation;
   for (const bool split : {false, true}) {
-    FaultInjectingFileSystem clean(0, false);
-    const Outcome reference = Run(clean, split);
+    FaultInjectingFileSystem fresh(0, false);
+    const Outcome reference = Run(fresh, split);
     ASSERT_FALSE(reference.thrown);
     ASSERT_EQ(reference.log.back(), "Job done!");
-    ASSERT_EQ(clean.OpenHandles(), 0u);
+    ASSERT_EQ(fresh.OpenHandles(), 0u);
+    const std::map<std::string, std::string> old = OldVersionsOf(reference.targets);
+    FaultInjectingFileSystem clean(0, false);
+    ASSERT_EQ(Run(clean, split, old).targets, reference.targets);
 
     for (const bool persistent : {false, true}) {
       for (std::int64_t failAt = 1; failAt <= clean.Calls(); ++failAt) {
         SCOPED_TRACE(::testing::Message()
                      << "split " << split << ", persistent " << persistent << ", call " << failAt);
         FaultInjectingFileSystem fileSystem(failAt, persistent);
-        const Outcome outcome = Run(fileSystem, split);
+        const Outcome outcome = Run(fileSystem, split, old);
         ++runs;
         faultsInjected += static_cast<long>(fileSystem.Faults().size());
 
@@ -212,7 +198,8 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         EXPECT_TRUE(outcome.dropTargetEnabled);
         EXPECT_FALSE(outcome.busyIndicatorVisible);
         const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log);
-        ExpectNothingLost(outcome, reference, CountedLinesAreStored(split, persistent, fault));
+        ExpectWholeOrOld(outcome, reference, old, files_,
+                         fault && fault->operation == FileOperation::PutInPlace);
 
         if (!fault) {
           EXPECT_EQ(outcome.log, reference.log);
@@ -222,17 +209,13 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         }
         ++harmfulByOperation[fault->operation];
         ExpectReported(outcome, reference, *fault);
-        // A failing input must not cost lines already handed to a target.
-        if (fault->operation == FileOperation::Read && !persistent && !outcome.thrown) {
-          EXPECT_EQ(DataLinesStored(outcome), DataLinesHandedOver(outcome));
-        }
       }
     }
   }
   // The loop must have reached every kind of call that can fail.
   for (const FileOperation operation :
-       {FileOperation::OpenForReading, FileOperation::OpenForWriting, FileOperation::Size,
-        FileOperation::Read, FileOperation::Write, FileOperation::Close, FileOperation::Identify}) {
+       {FileOperation::OpenForReading, FileOperation::Stamp, FileOperation::Read,
+        FileOperation::Write, FileOperation::CreateStaged, FileOperation::PutInPlace}) {
     EXPECT_GT(harmfulByOperation[operation], 0) << static_cast<int>(operation);
   }
   RecordProperty("runs", static_cast<int>(runs));
@@ -254,13 +237,13 @@ TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
       SCOPED_TRACE(::testing::Message() << "split " << split << ", allocation " << failAt);
       FaultInjectingFileSystem fileSystem(0, false);
       ArmBufferAllocationFailure(IO_BUFFER_SIZE, failAt);
-      const Outcome outcome = Run(fileSystem, split);
+      const Outcome outcome = Run(fileSystem, split, OldVersionsOf(reference.targets));
       DisarmBufferAllocationFailure();
 
       EXPECT_EQ(fileSystem.OpenHandles(), 0u);
       EXPECT_TRUE(outcome.dropTargetEnabled);
       EXPECT_FALSE(outcome.busyIndicatorVisible);
-      ExpectNothingLost(outcome, reference);
+      ExpectWholeOrOld(outcome, reference, OldVersionsOf(reference.targets), files_);
       ASSERT_FALSE(outcome.log.empty());
       if (outcome.thrown) {
         EXPECT_TRUE(IsPrefix(outcome.log, reference.log));

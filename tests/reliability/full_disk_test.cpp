@@ -1,5 +1,6 @@
-// A target disk that fills up during a run: the failure is reported, what
-// fitted stays, and the next drop works once there is room again.
+// A target disk that fills up during a run: the failure is reported, the
+// target keeps what it held before, nothing half written is left, and the
+// next drop works once there is room again.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -55,9 +56,11 @@ class FullDiskTest : public ::testing::Test {
   bool mounted_ = false;
 };
 
-TEST_F(FullDiskTest, ReportsTheFullDiskKeepsWhatFittedAndWorksOnAfterwards) {
+TEST_F(FullDiskTest, ReportsTheFullDiskKeepsTheOldTargetAndWorksOnAfterwards) {
   const std::string large = Input("LARGE.DAT", 2000);  // about 640 KiB converted
   const fs::path largeTarget = disk_.Path() / "LARGE.DAT.csv";
+  const std::string lastWeeks = "last week's list\r\n";
+  WriteFile(largeTarget, lastWeeks);
   RecordingHost host;
   host.zielVerzeichnis = disk_.Path().string() + "/";
 
@@ -68,12 +71,10 @@ TEST_F(FullDiskTest, ReportsTheFullDiskKeepsWhatFittedAndWorksOnAfterwards) {
   EXPECT_EQ(host.log.back(), "Wir haben ein Problem: Stream-Schreibfehler!");
   EXPECT_TRUE(host.dropTargetEnabled);
   EXPECT_FALSE(host.busyIndicatorVisible);
-  const std::string fitted = ReadFile(largeTarget);
-  EXPECT_GT(fitted.size(), 200u * 1024);
-  EXPECT_TRUE(Converted(large).starts_with(fitted));
+  EXPECT_EQ(ReadFile(largeTarget), lastWeeks);
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk_.Path()), fs::directory_iterator()), 1);
 
   // The user makes room and drops again.
-  fs::remove(largeTarget);
   const std::string small = Input("SMALL.DAT", 3);
   const std::vector<std::string> next{small};
   DropTarget1DragDrop(host, next);

@@ -52,11 +52,19 @@ class GeneratedFileSystem final : public FileSystem {
 
   bool IsDirectory(const std::string&) override { return false; }
   NativeHandle OpenForReading(const std::string&, SystemError&) override { return kInput; }
-  NativeHandle OpenForWriting(const std::string&, WriteMode, SystemError&) override {
+  NativeHandle CreateStaged(const std::string&, std::string&, SystemError&) override {
     return kTarget;
   }
-  bool Size(NativeHandle, std::int64_t& size, SystemError&) override {
-    size = kRecords * kRecordLength;
+  bool Park(NativeHandle, const std::string&, std::string&, SystemError&) override { return false; }
+  NativeHandle ReopenStaged(const std::string&, SystemError&) override {
+    return INVALID_NATIVE_HANDLE;
+  }
+  bool PutInPlace(NativeHandle, std::string&, const std::string&, SystemError&) override {
+    return true;
+  }
+  void Discard(NativeHandle, const std::string&) override {}
+  bool Stamp(NativeHandle, FileStamp& stamp, SystemError&) override {
+    stamp.size = kRecords * kRecordLength;
     return true;
   }
 
@@ -87,6 +95,7 @@ class GeneratedFileSystem final : public FileSystem {
     return true;
   }
   bool IdentifyPath(const std::string&, FileIdentity&) override { return false; }
+  bool IdentifyFolder(const std::string&, FileIdentity&) override { return false; }
 
   std::int64_t BytesWritten() const { return bytesWritten_; }
   std::int64_t LinesChecked() const { return linesChecked_; }

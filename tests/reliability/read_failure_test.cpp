@@ -54,16 +54,12 @@ TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
     EXPECT_TRUE(host.dropTargetEnabled);
     EXPECT_FALSE(host.busyIndicatorVisible);
 
-    // Every line handed over before the failure is stored, whole.
-    const std::string target = ReadFile(directory.Path() / "PREISE.DAT.csv");
+    // The failure came in the middle of the file, and no part of it was put
+    // in place.
     const long linesHandedOver = host.processCalls - 1;
     EXPECT_GT(linesHandedOver, cut.afterLine);
     EXPECT_LT(linesHandedOver, cut.records);
-    std::string expected = std::string(PD_2012_HEADER) + "\r\n";
-    for (int i = 0; i < linesHandedOver; ++i) {
-      expected += Formatted(PriceRecord(PD_2012_WIDTH, i)) + "\r\n";
-    }
-    EXPECT_EQ(target, expected);
+    EXPECT_FALSE(fs::exists(directory.Path() / "PREISE.DAT.csv"));
   }
 }
 

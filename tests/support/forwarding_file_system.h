@@ -16,12 +16,8 @@ class ForwardingFileSystem : public FileSystem {
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
     return native_.OpenForReading(path, error);
   }
-  NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
-                              SystemError& error) override {
-    return native_.OpenForWriting(path, mode, error);
-  }
-  bool Size(NativeHandle file, std::int64_t& size, SystemError& error) override {
-    return native_.Size(file, size, error);
+  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
+    return native_.Stamp(file, stamp, error);
   }
   std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
     return native_.Read(file, buffer, count);
@@ -30,6 +26,24 @@ class ForwardingFileSystem : public FileSystem {
     return native_.Write(file, data, count);
   }
   bool Close(NativeHandle file) override { return native_.Close(file); }
+  NativeHandle CreateStaged(const std::string& path, std::string& staging,
+                            SystemError& error) override {
+    return native_.CreateStaged(path, staging, error);
+  }
+  bool Park(NativeHandle file, const std::string& path, std::string& staging,
+            SystemError& error) override {
+    return native_.Park(file, path, staging, error);
+  }
+  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+    return native_.ReopenStaged(staging, error);
+  }
+  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                  SystemError& error) override {
+    return native_.PutInPlace(file, staging, path, error);
+  }
+  void Discard(NativeHandle file, const std::string& staging) override {
+    native_.Discard(file, staging);
+  }
   void Reserve(NativeHandle file, std::int64_t bytes) override { native_.Reserve(file, bytes); }
   void ReleaseReserve(NativeHandle file) override { native_.ReleaseReserve(file); }
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
@@ -37,6 +51,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
     return native_.IdentifyPath(path, identity);
+  }
+  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
+    return native_.IdentifyFolder(folder, identity);
   }
 
  protected:
