@@ -9,11 +9,13 @@
 #include <QGuiApplication>
 
 #include "main_form.h"
+#include "platform/process_start.h"
 #include "platform/running_mark.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
 
 int main(int argc, char** argv) {
+  kalvoran::KeepStandardStreamsOpen();
 #ifndef _WIN32
   // A pipe whose reader went away is a write error like any other, not the
   // end of the program and its log.

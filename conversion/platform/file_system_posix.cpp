@@ -195,20 +195,63 @@ SystemError CreationFailure(const std::string& path, int code) {
                      "\" lassen sich keine Dateien anlegen: " + SystemErrorText(code)};
 }
 
+// Whether another program holds a lock of either kind on the file, asked
+// without taking one: a write lock could not be set while any is held.
+bool HeldByAnother(int fd, SystemError& error) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = ErrorFromErrno(errno);
+    return true;
+  }
+#ifdef F_OFD_GETLK
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK) {
+    error = ErrorFromErrno(EWOULDBLOCK);
+    return true;
+  }
+#endif
+  return false;
+}
+
 // What is at a target's name may be replaced only when it is a plain file
-// with one name that no other program holds. Opens and locks it for the
-// look (for as long as `held` keeps it); absent counts as fine.
+// with one name that we may write and no other program holds. It is opened
+// for reading only, so that a folder watcher sees no write to it, and kept
+// open (locked against cooperating programs) for as long as `held` keeps
+// it; absent counts as fine.
 bool ExamineTarget(const std::string& path, SystemError& error, int* held = nullptr,
                    struct stat* info = nullptr) {
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return true;
-  const NativeHandle existing = OpenRegularFile(path, O_WRONLY | O_NOFOLLOW, true, error, info);
-  if (existing == INVALID_NATIVE_HANDLE) return false;
-  if (held != nullptr) {
-    *held = static_cast<int>(existing);
-  } else {
-    ::close(static_cast<int>(existing));
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = OpenFailure(path, errno, true);
+    return false;
   }
+  struct stat opened {};
+  bool usable = false;
+  if (::fstat(fd, &opened) != 0) {
+    error = ErrorFromErrno(errno);
+  } else if (S_ISDIR(opened.st_mode)) {
+    error = ErrorFromErrno(EISDIR);
+  } else if (!S_ISREG(opened.st_mode)) {
+    error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+  } else if (opened.st_nlink > 1) {
+    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = ErrorFromErrno(errno);
+  } else {
+    usable = !HeldByAnother(fd, error);
+  }
+  if (!usable || held == nullptr) {
+    ::close(fd);
+    return usable;
+  }
+  *held = fd;
+  if (info != nullptr) *info = opened;
   return true;
 }
 

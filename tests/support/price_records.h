@@ -16,12 +16,17 @@ inline std::string JoinRecords(const std::vector<std::string>& records, std::str
   return file;
 }
 
+// The first count records of one layout.
+inline std::vector<std::string> PriceRecords(int width, int count, std::string_view group = "07") {
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) records.push_back(PriceRecord(width, i, group));
+  return records;
+}
+
 // count records of one layout, each with its line end.
 inline std::string PriceFile(int width, int count, std::string_view lineEnd,
                              std::string_view group = "07") {
-  std::vector<std::string> records;
-  for (int i = 0; i < count; ++i) records.push_back(PriceRecord(width, i, group));
-  return JoinRecords(records, lineEnd);
+  return JoinRecords(PriceRecords(width, count, group), lineEnd);
 }
 
 // The output line the formatter makes of a record.

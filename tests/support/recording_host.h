@@ -49,6 +49,8 @@ class RecordingHost final : public ConversionHost {
   // What the window showed at the moment of each log line.
   std::vector<bool> enabledAtLog;
   std::function<void(RecordingHost&)> onProcessMessages;
+  // Set, for instance by onProcessMessages, to stop the run.
+  bool stopRequested = false;
 
   bool IsChecked(SettingEntry entry) const override {
     const auto found = checked.find(entry);
@@ -79,6 +81,8 @@ class RecordingHost final : public ConversionHost {
     ++processCalls;
     if (onProcessMessages) onProcessMessages(*this);
   }
+
+  bool StopRequested() const override { return stopRequested; }
 
   void Check(SettingEntry entry, bool on) { checked[entry] = on; }
   void SelectLineEnd(SettingEntry entry) {
