@@ -349,14 +349,14 @@ class PosixFileSystem final : public FileSystem {
     if (fd < 0) {
       fd = static_cast<int>(ReopenStaged(staging, error));
       if (fd < 0) return false;
-    } else if (staging.empty() && !NameHidden(fd, FolderOf(path), staging, error)) {
-      ::close(fd);
-      return false;
     }
+    // Everything that can wait comes before the file gets a name: a process
+    // killed between that and the rename leaves the hidden name behind.
     int old = -1;
     struct stat replaced {};
     bool placed = ExamineTarget(path, error, &old, &replaced);
     if (placed && old >= 0) CarryOver(old, replaced, fd);
+    if (placed && staging.empty()) placed = NameHidden(fd, FolderOf(path), staging, error);
     if (::close(fd) != 0 && placed) {
       error = ErrorFromErrno(errno);
       placed = false;

@@ -67,8 +67,7 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
   host_.Check(SettingEntry::mi_HWG_Trennen, false);
   Drop({second});
   EXPECT_EQ(host_.log.back(), "Job done!");
-  EXPECT_EQ(ReadFile(second + ".csv"),
-            Target(PD_2012_HEADER, testing::PriceRecords(295, 5)));
+  EXPECT_EQ(ReadFile(second + ".csv"), Target(PD_2012_HEADER, testing::PriceRecords(295, 5)));
 }
 
 TEST_F(RunEnding, StopBetweenTwoPathsEndsBeforeTheNext) {

@@ -69,10 +69,10 @@ std::string AclGrantingNobodyReadWrite() {
   const std::uint32_t undefined = 0xFFFFFFFF;
   for (const auto& [tag, permissions, id] :
        std::vector<std::tuple<int, int, std::uint32_t>>{{0x01, 6, undefined},
-                                                         {0x02, 6, 65534},
-                                                         {0x04, 4, undefined},
-                                                         {0x10, 6, undefined},
-                                                         {0x20, 0, undefined}}) {
+                                                        {0x02, 6, 65534},
+                                                        {0x04, 4, undefined},
+                                                        {0x10, 6, undefined},
+                                                        {0x20, 0, undefined}}) {
     put(static_cast<std::uint32_t>(tag), 2);
     put(static_cast<std::uint32_t>(permissions), 2);
     put(id, 4);
@@ -106,7 +106,8 @@ TEST_F(TargetReplacement, ReplacedTargetKeepsItsPermissionsOwnerAclAndAttributes
       {"another user's file, mode 0600",
        [root](const std::string& path) {
          testing::WriteFile(path, "old");
-         return root && ::chown(path.c_str(), 65534, 65534) == 0 && ::chmod(path.c_str(), 0600) == 0;
+         return root && ::chown(path.c_str(), 65534, 65534) == 0 &&
+                ::chmod(path.c_str(), 0600) == 0;
        },
        [](const std::string&, const struct stat& info) {
          EXPECT_EQ(info.st_uid, 65534u);
@@ -134,8 +135,7 @@ TEST_F(TargetReplacement, ReplacedTargetKeepsItsPermissionsOwnerAclAndAttributes
   int tried = 0;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     SCOPED_TRACE(rows[row].what);
-    const std::string input =
-        AddFile("R" + std::to_string(row) + ".DAT", PriceFile(295, 2, CRLF));
+    const std::string input = AddFile("R" + std::to_string(row) + ".DAT", PriceFile(295, 2, CRLF));
     if (!rows[row].prepare(input + ".csv")) {
       std::printf("not tried here: %s\n", rows[row].what);
       continue;
@@ -170,9 +170,9 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
     host_.Check(SettingEntry::mi_HWG_Trennen, split);
     const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watcher, 0);
-    ASSERT_GE(::inotify_add_watch(watcher, dir_.Path().c_str(),
-                                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
-                                      IN_DELETE | IN_ATTRIB),
+    ASSERT_GE(::inotify_add_watch(
+                  watcher, dir_.Path().c_str(),
+                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ATTRIB),
               0);
 
     Drop({input});

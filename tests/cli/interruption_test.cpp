@@ -1,0 +1,212 @@
+// kalvoran-run stopped from outside: by Ctrl+C or SIGTERM it stops between
+// two records and says so; killed at any moment it leaves every target
+// with its old content or the whole new one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "price_records.h"
+#include "temp_dir.h"
+
+namespace kalvoran {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+
+// A started kalvoran-run whose standard output the test reads, or not.
+class Driver final {
+ public:
+  Driver(const std::vector<std::string>& arguments, bool readOutput) {
+    int ends[2] = {-1, -1};
+    if (readOutput && ::pipe(ends) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int devNull = ::open("/dev/null", O_RDWR);
+      ::dup2(readOutput ? ends[1] : devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
+      std::vector<char*> argv;
+      const std::string program = fs::absolute(KALVORAN_RUN_PATH).string();
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    if (readOutput) {
+      ::close(ends[1]);
+      out_ = ends[0];
+    }
+  }
+  ~Driver() {
+    if (out_ >= 0) ::close(out_);
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Reads until the text has come; false when the output ended first.
+  bool ReadUntil(const std::string& text) {
+    while (output_.find(text) == std::string::npos) {
+      if (!ReadSome()) return false;
+    }
+    return true;
+  }
+  void ReadToEnd() {
+    while (ReadSome()) {
+    }
+  }
+  void Signal(int signal) { ::kill(pid_, signal); }
+  // The raw wait status.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    return status;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  bool ReadSome() {
+    char chunk[65536];
+    const ssize_t got = ::read(out_, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    output_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool waited_ = false;
+  std::string output_;
+};
+
+std::vector<std::string> StagedFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".kalvoran-")) {
+      names.push_back(entry.path().string());
+    }
+  }
+  return names;
+}
+
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.size() - (text.ends_with("\n") ? 1 : 0);
+  return text.substr(text.rfind('\n', end - 1) + 1, end - text.rfind('\n', end - 1) - 1);
+}
+
+struct StopCase {
+  const char* what;
+  int signal;
+  bool json;
+  int exitStatus;
+};
+
+// In split mode with the group changing at every record the log has two
+// lines a record, so the driver soon waits for the test to read on: the
+// signal surely comes in the middle of the file.
+TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
+  const testing::TempDir dir;
+  std::vector<std::string> records;
+  for (int i = 0; i < 20000; ++i) {
+    records.push_back(testing::PriceRecord(295, i, i % 2 == 0 ? "07" : "12"));
+  }
+  const std::string input = dir / "PREISE.DAT";
+  testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
+  for (const StopCase& c :
+       {StopCase{"Ctrl+C", SIGINT, false, 130}, StopCase{"SIGTERM, JSON", SIGTERM, true, 143}}) {
+    SCOPED_TRACE(c.what);
+    for (const char* group : {"_07.csv", "_12.csv"}) testing::WriteFile(input + group, "old");
+    std::vector<std::string> arguments{"--split", input};
+    if (c.json) arguments.insert(arguments.begin(), "--json");
+    Driver driver(arguments, true);
+
+    ASSERT_TRUE(driver.ReadUntil("PREISE.DAT_12.csv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    driver.Signal(c.signal);
+    driver.ReadToEnd();
+    const int status = driver.Wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    EXPECT_EQ(ReadFile(input + "_07.csv"), "old");
+    EXPECT_EQ(ReadFile(input + "_12.csv"), "old");
+    EXPECT_TRUE(StagedFiles(dir.Path()).empty());
+    const std::string stopped = "Lauf abgebrochen: Datei \"" + input +
+                                "\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt "
+                                "unver\u00e4ndert.";
+    if (!c.json) {
+      EXPECT_EQ(LastLine(driver.Output()), stopped);
+      continue;
+    }
+    const nlohmann::json summary = nlohmann::json::parse(LastLine(driver.Output()));
+    EXPECT_EQ(summary.at("run"), "stopped");
+    EXPECT_EQ(summary.at("exit_status"), 143);
+    EXPECT_EQ(summary.at("counts").at("stopped"), 1);
+    EXPECT_EQ(summary.at("paths").at(0).at("outcome"), "stopped");
+    EXPECT_EQ(summary.at("paths").at(0).at("records"), 0);
+    EXPECT_NE(driver.Output().find("\"event\":\"stopped\""), std::string::npos);
+  }
+}
+
+// SIGKILL at random moments of a conversion over an existing target, from
+// its start to past its end: the name holds the old list or the whole new
+// one. Only a kill between the naming of the finished file and its rename,
+// a few system calls long, may leave it under its hidden name.
+TEST(Interruption, KilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
+  const testing::TempDir dir;
+  const std::string input = dir / "PREISE.DAT";
+  testing::WriteFile(input, testing::PriceFile(295, 60000, "\r\n"));
+  const std::string target = input + ".csv";
+  const auto start = std::chrono::steady_clock::now();
+  {
+    Driver clean({input}, false);
+    ASSERT_EQ(clean.Wait(), 0);
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string whole = ReadFile(target);
+  ASSERT_GT(whole.size(), 60000u * 295);
+
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<long> delay(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(took * 3 / 2).count());
+  int keptOld = 0;
+  int replaced = 0;
+  for (int round = 0; round < 25; ++round) {
+    testing::WriteFile(target, "old");
+    Driver driver({input}, false);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    driver.Signal(SIGKILL);
+    driver.Wait();
+
+    const std::string content = ReadFile(target);
+    ASSERT_TRUE(content == "old" || content == whole)
+        << "round " << round << ": " << content.size() << " bytes";
+    (content == "old" ? keptOld : replaced)++;
+    for (const std::string& staged : StagedFiles(dir.Path())) {
+      EXPECT_EQ(ReadFile(staged), whole) << "a part left under a hidden name";
+      fs::remove(staged);
+    }
+  }
+  std::printf("killed runs: %d kept the old target, %d had put the new one in place\n", keptOld,
+              replaced);
+  EXPECT_GT(keptOld, 0);
+}
+
+}  // namespace
+}  // namespace kalvoran
