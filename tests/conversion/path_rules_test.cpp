@@ -66,5 +66,21 @@ TEST(PathRules, FileNamePiecesCannotLeaveTheirDirectory) {
   EXPECT_EQ(posix, "._\\:");
 }
 
+// Control characters, which no file manager shows, are left out of names on
+// both systems alike; so is the delete character.
+TEST(PathRules, ControlCharactersBecomeUnderscoresEverywhere) {
+  for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
+    std::string piece("\r\n\x01\x1F\x7F \xC3\xA4", 8);
+    MakeFileNameSafe(piece, style);
+    EXPECT_EQ(piece, "_____ \xC3\xA4");
+  }
+}
+
+TEST(PathRules, NamesCompareAsTheFileSystemDoes) {
+  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84b.CSV", PathStyle::Windows), "a.dat_\xC3\xA4b.csv");
+  EXPECT_EQ(ComparableFileName("x\xC3\x97", PathStyle::Windows), "x\xC3\x97");
+  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84b.CSV", PathStyle::Posix), "A.DAT_\xC3\x84b.CSV");
+}
+
 }  // namespace
 }  // namespace kalvoran

@@ -246,12 +246,13 @@ TEST_F(SplitMode, GroupCodesBecomeSafeFileNames) {
   const auto records = Records({"/.",
                                 "\xE4"
                                 "1",
-                                "  "});
+                                "  ", "\x01\x7F"});
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
 
   Drop({input});
 
   EXPECT_TRUE(std::filesystem::exists(input + "__..csv"));
+  EXPECT_TRUE(std::filesystem::exists(input + "___.csv"));
   EXPECT_TRUE(std::filesystem::exists(testing::NativePath(input + "_\u00e41.csv")));
   EXPECT_TRUE(std::filesystem::exists(input + "_  .csv"));
   EXPECT_EQ(host_.log.back(), "Job done!");
