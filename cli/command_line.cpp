@@ -166,7 +166,10 @@ std::string HelpText() {
          "  1  der Lauf endete mit einem Fehler (eine Eingabe, die sich nicht \u00f6ffnen\n"
          "     l\u00e4sst, wird auf der Standardfehlerausgabe gemeldet), oder das\n"
          "     Protokoll lie\u00df sich nicht schreiben\n"
-         "  2  ung\u00fcltige Argumente\n";
+         "  2  ung\u00fcltige Argumente\n"
+         "  130, 143  der Lauf wurde mit Strg+C (SIGINT) bzw. SIGTERM oder Strg+Untbr\n"
+         "     nach dem laufenden Datensatz angehalten; die Datei, die gerade an der\n"
+         "     Reihe war, bekommt kein Ziel, ihr bisheriges bleibt\n";
 }
 
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
