@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "long_paths.h"
 #include "system_error_text.h"
 
 namespace kalvoran {
@@ -21,6 +22,20 @@ std::wstring Widen(const std::string& utf8) {
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         length);
   return wide;
+}
+
+// The path as the system's calls take it: in the extended-length form when
+// its full form is too long for the plain one, else as given.
+std::wstring SystemPath(const std::string& utf8) {
+  std::wstring wide = Widen(utf8);
+  // The size asked for counts the terminating zero.
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size <= LONGEST_PLAIN_PATH + 1) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  return ExtendedLengthPath(full);
 }
 
 SystemError LastError() {
@@ -151,12 +166,12 @@ class Win32FileSystem final : public FileSystem {
  public:
   bool IsDirectory(const std::string& path) override {
     if (path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    const HANDLE file = OpenUnshared(Widen(path), GENERIC_READ, OPEN_EXISTING,
+    const HANDLE file = OpenUnshared(SystemPath(path), GENERIC_READ, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     if (!IsDiskFile(file, error)) {
@@ -172,7 +187,7 @@ class Win32FileSystem final : public FileSystem {
   NativeHandle OpenForWriting(const std::string& path, WriteMode mode,
                               SystemError& error) override {
     const HANDLE file = OpenTargetName(
-        Widen(path), mode == WriteMode::Replace ? OPEN_ALWAYS : OPEN_EXISTING, error);
+        SystemPath(path), mode == WriteMode::Replace ? OPEN_ALWAYS : OPEN_EXISTING, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     LARGE_INTEGER zero{};
     const bool positioned = mode == WriteMode::Replace
@@ -237,8 +252,8 @@ class Win32FileSystem final : public FileSystem {
   // works on a file that we or others hold without sharing.
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
     const HANDLE file = ::CreateFileW(
-        Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = IdentityOf(file, identity);
     ::CloseHandle(file);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/long_paths.h"
+
 namespace kalvoran {
 namespace {
 
@@ -64,6 +66,16 @@ TEST(PathRules, FileNamePiecesCannotLeaveTheirDirectory) {
   std::string posix = "./\\:";
   MakeFileNameSafe(posix, PathStyle::Posix);
   EXPECT_EQ(posix, "._\\:");
+}
+
+TEST(LongPaths, ExtendedLengthForm) {
+  const std::vector<std::pair<std::wstring, std::wstring>> cases{
+      {L"C:\\Preise\\PL2012.DAT", L"\\\\?\\C:\\Preise\\PL2012.DAT"},
+      {L"\\\\server\\share\\PL2012.DAT", L"\\\\?\\UNC\\server\\share\\PL2012.DAT"},
+      {L"\\\\?\\C:\\PL2012.DAT", L"\\\\?\\C:\\PL2012.DAT"},
+      {L"\\\\.\\COM1", L"\\\\.\\COM1"},
+  };
+  for (const auto& [full, extended] : cases) EXPECT_EQ(ExtendedLengthPath(full), extended);
 }
 
 }  // namespace
