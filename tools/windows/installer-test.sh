@@ -121,8 +121,16 @@ mkdir -p "$out"
 "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
 rm -rf "$installed"
 
+mkdir -p "$out/zip"
+(cd "$out/zip" && cmake -E tar xf "$zip")
+program=$(find "$out/zip" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+
 echo "== plain install and uninstall"
 expect_code "install" 0 "$(install "$setup")"
+# Both packages carry the same files, byte for byte.
+(cd "$program" && find . -type f -print0 | xargs -0 sha256sum) >"$out/zip.sums"
+(cd "$installed" && sha256sum --quiet -c "$out/zip.sums") \
+  || fail "the installed files differ from the zip's"
 expect_installed "$installed" kalvoran.exe kalvoran-run.exe Qt6Core.dll platforms/qwindows.dll \
   styles/qwindowsvistastyle.dll translations/qtbase_de.qm LICENSE.txt LIESMICH.txt uninstall.exe
 [ -f "$shortcut" ] || fail "no Start-menu entry"
@@ -167,9 +175,6 @@ for row in "${folder_cases[@]}"; do
 done
 
 echo "== version A and B, made from the zip"
-mkdir -p "$out/zip"
-(cd "$out/zip" && cmake -E tar xf "$zip")
-program=$(find "$out/zip" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 cp -r "$program" "$out/a"
 mkdir -p "$out/a/nur-in-a"
 echo a >"$out/a/nur-in-a/alt.dll"
