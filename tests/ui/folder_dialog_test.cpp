@@ -32,14 +32,11 @@ class FolderDialogTest : public QObject {
   void initTestCase() {
     QVERIFY(QDir::setCurrent(programFolder_.path()));
 #ifndef Q_OS_WIN
-    // A home of the test's own, with a documents folder the system knows.
+    // A home of the test's own with a documents folder, and no desktop
+    // settings that would name another one.
     qputenv("HOME", home_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
-    QVERIFY(QDir(home_.path()).mkpath("Dokumente"));
-    QVERIFY(QDir(home_.path()).mkpath(".config"));
-    QFile dirs(home_.path() + "/.config/user-dirs.dirs");
-    QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    QVERIFY(QDir(home_.path()).mkpath("Documents"));
 #endif
     documents_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY2(QDir(documents_).exists(), qPrintable(documents_));
@@ -71,7 +68,7 @@ class FolderDialogTest : public QObject {
   void homeWhenThereIsNoDocumentsFolder() {
     QVERIFY(QDir(documents_).removeRecursively());
     QCOMPARE(kalvoran::FolderDialogStartFolder(QString()), home_.path());
-    QVERIFY(QDir(home_.path()).mkpath("Dokumente"));
+    QVERIFY(QDir(home_.path()).mkpath("Documents"));
   }
 #endif
 
