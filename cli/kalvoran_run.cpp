@@ -1,12 +1,12 @@
 // Headless driver: one drop of the given paths with the settings from the
 // command line; the log goes to standard output.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "command_line.h"
+#include "console_code_page.h"
 #include "console_host.h"
 #include "control_characters.h"
 #include "conversion_run.h"
@@ -14,6 +14,7 @@
 #include "failure_report.h"
 #include "json_lines.h"
 #include "platform/process_start.h"
+#include "platform/running_mark.h"
 #include "platform/stop_request.h"
 #include "platform/system_error_text.h"
 #include "utf8_command_line.h"
@@ -41,14 +42,6 @@ Ending Run(kalvoran::ConsoleHost& host, const kalvoran::RunRequest& request) {
   }
 }
 
-std::string OutputErrorText(int code) {
-#ifdef _WIN32
-  return std::strerror(code);  // an errno value, not a system error code
-#else
-  return kalvoran::SystemErrorText(code);
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +50,8 @@ int main(int argc, char** argv) {
   // A reader that goes away is a write error like any other, not the end.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  // Its files are as much in use as the window's, for the installer.
+  kalvoran::MarkProgramRunning();
   kalvoran::UseUtf8Console();
   kalvoran::RunRequest request;
   if (const std::optional<int> exitStatus =
@@ -84,7 +79,7 @@ int main(int argc, char** argv) {
   }
   if (host.OutputError() != 0) {
     std::fprintf(stderr, "kalvoran-run: das Protokoll lie\u00df sich nicht schreiben: %s\n",
-                 OutputErrorText(host.OutputError()).c_str());
+                 kalvoran::LibraryErrorText(host.OutputError()).c_str());
     return kalvoran::EXIT_FAILED;
   }
   return exitStatus;

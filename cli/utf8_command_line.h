@@ -10,7 +10,4 @@ namespace kalvoran {
 // outside it, so the arguments are taken from the UTF-16 command line.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Lets the console show the UTF-8 log as it is.
-void UseUtf8Console();
-
 }  // namespace kalvoran

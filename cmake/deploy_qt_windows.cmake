@@ -1,7 +1,7 @@
 # Installs beside kalvoran.exe what it needs of the cross-built Qt, in the
 # layout of Qt's own deployment: the DLLs next to the program, the plugins in
 # platforms/ and styles/, the German translation in translations/, and the
-# license texts that shipping them requires.
+# license texts that shipping them requires, as Windows text files.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 set(qt_german ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_de.qm)
@@ -19,4 +19,13 @@ install(FILES ${qt_german} DESTINATION translations)
 foreach(runtime libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
   install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/${runtime} DESTINATION .)
 endforeach()
-install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION licenses)
+include(windows_text)
+file(GLOB_RECURSE licenses RELATIVE ${QT6_INSTALL_PREFIX}/licenses ${QT6_INSTALL_PREFIX}/licenses/*)
+foreach(license ${licenses})
+  get_filename_component(folder ${license} DIRECTORY)
+  get_filename_component(name ${license} NAME)
+  if(NOT name MATCHES "\\.txt$")
+    string(APPEND name .txt)
+  endif()
+  kalvoran_install_windows_text(${QT6_INSTALL_PREFIX}/licenses/${license} licenses/${folder} ${name})
+endforeach()

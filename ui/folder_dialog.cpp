@@ -2,15 +2,25 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace kalvoran {
 
 bool SelectDirectory(QWidget* parent, const QString& title, const QString& root, QString& chosen) {
-  const QString startIn = !root.isEmpty() && QDir(root).exists() ? root : QString();
-  const QString folder = QFileDialog::getExistingDirectory(parent, title, startIn);
+  const QString folder =
+      QFileDialog::getExistingDirectory(parent, title, FolderDialogStartFolder(root));
   if (folder.isEmpty()) return false;
   chosen = NativeFolderPath(folder);
   return true;
+}
+
+// Qt would open in the working folder, which from the Start menu is the
+// program's own folder: no place for price files.
+QString FolderDialogStartFolder(const QString& root) {
+  if (!root.isEmpty() && QDir(root).exists()) return root;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
 }
 
 QString NativeFolderPath(const QString& folder) {

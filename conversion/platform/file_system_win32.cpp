@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "long_paths.h"
 #include "path_rules.h"
 #include "system_error_text.h"
 
@@ -23,6 +24,20 @@ std::wstring Widen(const std::string& utf8) {
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         length);
   return wide;
+}
+
+// The path as the system's calls take it: in the extended-length form when
+// its full form is too long for the plain one, else as given.
+std::wstring SystemPath(const std::string& utf8) {
+  std::wstring wide = Widen(utf8);
+  // The size asked for counts the terminating zero.
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size <= LONGEST_PLAIN_PATH + 1) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  return ExtendedLengthPath(full);
 }
 
 SystemError LastError() {
@@ -202,12 +217,12 @@ class Win32FileSystem final : public FileSystem {
  public:
   bool IsDirectory(const std::string& path) override {
     if (path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    const HANDLE file = OpenUnshared(Widen(path), GENERIC_READ, OPEN_EXISTING,
+    const HANDLE file = OpenUnshared(SystemPath(path), GENERIC_READ, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     if (!IsDiskFile(file, error)) {
@@ -220,12 +235,12 @@ class Win32FileSystem final : public FileSystem {
   NativeHandle CreateStaged(const std::string& path, std::string& staging,
                             SystemError& error) override {
     staging.clear();
-    if (!ExamineTarget(Widen(path), error)) return INVALID_NATIVE_HANDLE;
+    if (!ExamineTarget(SystemPath(path), error)) return INVALID_NATIVE_HANDLE;
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string name;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
       name = StagingName(path);
-      file = ::CreateFileW(Widen(name).c_str(), kStagedAccess, 0, nullptr, CREATE_NEW,
+      file = ::CreateFileW(SystemPath(name).c_str(), kStagedAccess, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -236,7 +251,7 @@ class Win32FileSystem final : public FileSystem {
     if (!DeleteWhenClosed(file, true)) {
       error = LastError();
       ::CloseHandle(file);
-      ::DeleteFileW(Widen(name).c_str());
+      ::DeleteFileW(SystemPath(name).c_str());
       return INVALID_NATIVE_HANDLE;
     }
     staging = name;
@@ -256,7 +271,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
-    const HANDLE file = OpenUnshared(Widen(staging), kStagedAccess, OPEN_EXISTING,
+    const HANDLE file = OpenUnshared(SystemPath(staging), kStagedAccess, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -285,8 +300,8 @@ class Win32FileSystem final : public FileSystem {
       }
       ::CloseHandle(AsHandle(file));
     }
-    const std::wstring target = Widen(path);
-    const std::wstring staged = Widen(staging);
+    const std::wstring target = SystemPath(path);
+    const std::wstring staged = SystemPath(staging);
     if (!ExamineTarget(target, error)) return false;
     const bool placed =
         IsAbsent(target)
@@ -310,7 +325,7 @@ class Win32FileSystem final : public FileSystem {
       }
       ::CloseHandle(AsHandle(file));
     }
-    if (!staging.empty()) ::DeleteFileW(Widen(staging).c_str());
+    if (!staging.empty()) ::DeleteFileW(SystemPath(staging).c_str());
   }
 
   bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
@@ -368,8 +383,8 @@ class Win32FileSystem final : public FileSystem {
   // works on a file that we or others hold without sharing.
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
     const HANDLE file = ::CreateFileW(
-        Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = IdentityOf(file, identity);
     ::CloseHandle(file);
@@ -378,9 +393,10 @@ class Win32FileSystem final : public FileSystem {
 
   // Junctions and links on the way are followed to the folder itself.
   bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
-    const HANDLE file = ::CreateFileW(Widen(folder.empty() ? std::string(".") : folder).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        ::CreateFileW(SystemPath(folder.empty() ? std::string(".") : folder).c_str(), 0,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = IdentityOf(file, identity);
     ::CloseHandle(file);

@@ -11,6 +11,11 @@ namespace kalvoran {
 // alike; any other error gets the system's text in the user's language.
 std::string SystemErrorText(int code);
 
+// The description of a C library error number (errno), UTF-8, worded as
+// SystemErrorText words the system's errors: the C library's own texts are
+// English on Windows.
+std::string LibraryErrorText(int errnoValue);
+
 // Reasons for refusing a name that the system itself would accept.
 inline constexpr std::string_view NOT_A_REGULAR_FILE_TEXT =
     "Der Name bezeichnet keine normale Datei, sondern ein Ger\u00e4t, eine Pipe oder einen Socket.";

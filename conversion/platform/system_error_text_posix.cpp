@@ -37,6 +37,20 @@ const char* GermanText(int code) {
       return "Der angegebene Pfad ist ein Verzeichnis, keine Datei.";
     case ELOOP:
       return "Der Name der Datei kann vom System nicht aufgel\u00f6st werden.";
+    // What writing the log to a terminal, file or pipe can meet.
+    case EPIPE:
+      return "Die Pipe wurde beendet.";
+    case EIO:
+      return "Die Anforderung konnte wegen eines E/A-Ger\u00e4tefehlers nicht ausgef\u00fchrt "
+             "werden.";
+    case EBADF:
+      return "Das Handle ist ung\u00fcltig.";
+    case EFBIG:
+      return "Die Datei ist zu gro\u00df.";
+    case EINVAL:
+      return "Falscher Parameter.";
+    case ENOMEM:
+      return "Nicht gen\u00fcgend Speicher verf\u00fcgbar, um diesen Befehl zu verarbeiten.";
     default:
       return nullptr;
   }
@@ -65,5 +79,7 @@ std::string SystemErrorText(int code) {
   if (const locale_t locale = PlainLocale()) return ::strerror_l(code, locale);
   return "Fehler " + std::to_string(code);
 }
+
+std::string LibraryErrorText(int errnoValue) { return SystemErrorText(errnoValue); }
 
 }  // namespace kalvoran

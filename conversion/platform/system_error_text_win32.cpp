@@ -3,6 +3,7 @@
 #endif
 #include <windows.h>
 
+#include <cerrno>
 #include <string>
 
 #include "system_error_text.h"
@@ -30,6 +31,43 @@ std::string SystemErrorText(int code) {
   }
   if (message.empty()) message = "Fehler " + std::to_string(code);
   return message;
+}
+
+}  // namespace kalvoran
+
+namespace kalvoran {
+
+// The C library turns the system's error codes into a few errno values; the
+// way back gives the system's text for each, in the user's language.
+std::string LibraryErrorText(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return SystemErrorText(ERROR_FILE_NOT_FOUND);
+    case EACCES:
+      return SystemErrorText(ERROR_ACCESS_DENIED);
+    case EBADF:
+      return SystemErrorText(ERROR_INVALID_HANDLE);
+    case ENOMEM:
+      return SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
+    case EINVAL:
+      return SystemErrorText(ERROR_INVALID_PARAMETER);
+    case EMFILE:
+      return SystemErrorText(ERROR_TOO_MANY_OPEN_FILES);
+    case EEXIST:
+      return SystemErrorText(ERROR_FILE_EXISTS);
+    case ENOSPC:
+      return SystemErrorText(ERROR_DISK_FULL);
+    case EPIPE:
+      return SystemErrorText(ERROR_BROKEN_PIPE);
+    case EROFS:
+      return SystemErrorText(ERROR_WRITE_PROTECT);
+    case ENAMETOOLONG:
+      return SystemErrorText(ERROR_FILENAME_EXCED_RANGE);
+    case EFBIG:
+      return SystemErrorText(ERROR_FILE_TOO_LARGE);
+    default:  // EIO among them
+      return SystemErrorText(ERROR_IO_DEVICE);
+  }
 }
 
 }  // namespace kalvoran

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/long_paths.h"
+
 namespace kalvoran {
 namespace {
 
@@ -77,9 +79,27 @@ TEST(PathRules, ControlCharactersBecomeUnderscoresEverywhere) {
 }
 
 TEST(PathRules, NamesCompareAsTheFileSystemDoes) {
-  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84b.CSV", PathStyle::Windows), "a.dat_\xC3\xA4b.csv");
+  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84"
+                               "b.CSV",
+                               PathStyle::Windows),
+            "a.dat_\xC3\xA4"
+            "b.csv");
   EXPECT_EQ(ComparableFileName("x\xC3\x97", PathStyle::Windows), "x\xC3\x97");
-  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84b.CSV", PathStyle::Posix), "A.DAT_\xC3\x84b.CSV");
+  EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84"
+                               "b.CSV",
+                               PathStyle::Posix),
+            "A.DAT_\xC3\x84"
+            "b.CSV");
+}
+
+TEST(LongPaths, ExtendedLengthForm) {
+  const std::vector<std::pair<std::wstring, std::wstring>> cases{
+      {L"C:\\Preise\\PL2012.DAT", L"\\\\?\\C:\\Preise\\PL2012.DAT"},
+      {L"\\\\server\\share\\PL2012.DAT", L"\\\\?\\UNC\\server\\share\\PL2012.DAT"},
+      {L"\\\\?\\C:\\PL2012.DAT", L"\\\\?\\C:\\PL2012.DAT"},
+      {L"\\\\.\\COM1", L"\\\\.\\COM1"},
+  };
+  for (const auto& [full, extended] : cases) EXPECT_EQ(ExtendedLengthPath(full), extended);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #endif
 
 namespace kalvoran {
@@ -209,11 +210,13 @@ TEST(SystemErrorText, CommonErrorsReadAsOnAGermanWindows) {
            {ENFILE, "Das System kann die Datei nicht \u00f6ffnen."},
            {EISDIR, "Der angegebene Pfad ist ein Verzeichnis, keine Datei."},
            {ELOOP, "Der Name der Datei kann vom System nicht aufgel\u00f6st werden."},
+           {EPIPE, "Die Pipe wurde beendet."},
+           {EBADF, "Das Handle ist ung\u00fcltig."},
        }) {
     EXPECT_EQ(SystemErrorText(code), text) << code;
   }
   // Anything else is the system's own text.
-  EXPECT_FALSE(SystemErrorText(EIO).empty());
+  EXPECT_FALSE(SystemErrorText(E2BIG).empty());
 }
 
 TEST_F(SpecialFiles, FailedOpensNameTheirCauseInGerman) {
@@ -334,6 +337,36 @@ TEST_F(SpecialFiles, LinksAtTheTargetNameAreRefused) {
 }
 
 #endif
+
+// What writing the log meets comes as a C library error number, whose own
+// texts are English on Windows; the user reads the system's German ones.
+TEST(LibraryErrorText, ReadsAsTheSystemsOwnText) {
+#ifdef _WIN32
+  const auto expected = [](DWORD code) { return testing::SystemText(code); };
+#else
+  const auto expected = [](int code) { return SystemErrorText(code); };
+#endif
+  for (const auto& [errnoValue, text] : std::vector<std::pair<int, std::string>>{
+#ifdef _WIN32
+           {ENOSPC, expected(ERROR_DISK_FULL)},
+           {EPIPE, expected(ERROR_BROKEN_PIPE)},
+           {EBADF, expected(ERROR_INVALID_HANDLE)},
+           {EACCES, expected(ERROR_ACCESS_DENIED)},
+           {EIO, expected(ERROR_IO_DEVICE)},
+#else
+           {ENOSPC, expected(ENOSPC)},
+           {EPIPE, expected(EPIPE)},
+           {EBADF, expected(EBADF)},
+           {EACCES, expected(EACCES)},
+           {EIO,
+            "Die Anforderung konnte wegen eines E/A-Ger\u00e4tefehlers nicht ausgef\u00fchrt "
+            "werden."},
+#endif
+       }) {
+    EXPECT_EQ(LibraryErrorText(errnoValue), text) << errnoValue;
+    EXPECT_NE(LibraryErrorText(errnoValue), std::strerror(errnoValue)) << errnoValue;
+  }
+}
 
 }  // namespace
 }  // namespace kalvoran

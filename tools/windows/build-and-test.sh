@@ -83,4 +83,5 @@ if [ ! -x "$linux_build/tests/windows/kalvoran-drag-source" ]; then
 fi
 "$root/tools/windows/window-end-to-end.sh" "$build"/packages/Kalvoran-*-win64.zip \
   "$build/kalvoran" "$linux_build"
-"$root/tools/windows/installer-test.sh" "$build"/packages/Kalvoran-*-win64-setup.exe
+"$root/tools/windows/installer-test.sh" "$build"/packages/Kalvoran-*-win64-setup.exe \
+  "$build/kalvoran/tests/cli/kalvoran-hold-file.exe"

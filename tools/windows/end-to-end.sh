@@ -2,7 +2,9 @@
 # End-to-end runs of the Windows kalvoran-run under Wine, with Windows paths:
 # the target files must be byte for byte those of the Linux build, the log
 # the same lines with Windows paths; drive roots, a trailing backslash, a
-# non-ASCII folder, and an input or target file held by another process.
+# non-ASCII folder, a folder beyond 260 characters, and an input or target
+# file held by another process. Then the program as Windows reads it (version
+# information, icon, manifest) and the console's code page after each way out.
 # Usage: end-to-end.sh WINDOWS-BUILD-DIR
 set -euo pipefail
 export LC_ALL=C
@@ -13,6 +15,7 @@ export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
 
 run_exe=$windows_build/cli/kalvoran-run.exe
 hold_exe=$windows_build/tests/cli/kalvoran-hold-file.exe
+probe_exe=$windows_build/tests/cli/kalvoran-windows-probe.exe
 
 # The Linux build is the reference for the bytes of the target files.
 linux_run=$root/build/cli/kalvoran-run
@@ -167,5 +170,61 @@ echo "   log: $problem"
 expect_equal "held target file" "alt" "$(<"$work/in/PL2012.DAT.csv")"
 grep -Fqx "Datei \"$win\\in\\PL2009.DAT\" konvertiert." "$work/held-target.log" \
   || fail "the file before the held target was not converted"
+
+echo "== a folder beyond 260 characters"
+# Two folders of 140 characters: 300 and more with the drive and the names.
+long_name=$(printf 'Preise-%0133d' 0)
+long=$work/$long_name/$long_name
+long_win="$win\\$long_name\\$long_name"
+mkdir -p "$long"
+cp "$work/in/PL2012.DAT" "$long/PL2012.DAT"
+rc=$(windows_run "$work/long.log" --split "$long_win\\PL2012.DAT")
+expect_equal "exit code in a long folder" 0 "$rc"
+mkdir -p "$work/linux-long"
+"$linux_run" --split --target "$work/linux-long" "$work/in/PL2012.DAT" >/dev/null
+for target in "$work/linux-long"/*; do
+  cmp -s "$target" "$long/$(basename "$target")" \
+    || fail "$(basename "$target") in the long folder differs from Linux"
+done
+grep -Fqx "Datei \"$long_win\\PL2012.DAT\" konvertiert." "$work/long.log" \
+  || fail "the log does not name the long path as given: $(<"$work/long.log")"
+rm "$long"/*.csv
+rc=$(windows_run "$work/long-target.log" --target "$long_win" "$win\\in\\PL2012.DAT")
+expect_equal "exit code with a long target folder" 0 "$rc"
+cmp -s "$work/linux-1/PL2012.DAT.csv" "$long/PL2012.DAT.csv" \
+  || fail "the target file in the long target folder differs from Linux"
+
+echo "== kalvoran-run.exe as Windows reads it"
+resources=$("$wine_run" "$probe_exe" resources "$(winepath -w "$run_exe" 2>/dev/null)" | tr -d '\r')
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+copyright=$(grep -m 1 '^Copyright ' "$root/LICENSE")
+for line in "FileVersion: $version" "ProductVersion: $version" "ProductName: Kalvoran" \
+  "OriginalFilename: kalvoran-run.exe" "LegalCopyright: $copyright" \
+  "CompanyName: ${copyright#Copyright (c) * }" "Icons: 1"; do
+  grep -Fqx "$line" <<<"$resources" || fail "kalvoran-run.exe lacks '$line'"
+done
+grep -Eq '<longPathAware [^>]*>true</longPathAware>' <<<"$resources" \
+  || fail "the manifest of kalvoran-run.exe does not declare long paths"
+
+echo "== the console's code page after each way out"
+# A console needs a terminal; Wine's cmd makes one of the pseudo-terminal.
+printf 'x' >"$work/kein-preis.dat"
+ways=(
+  "--version"
+  "--unbekannt"
+  "$win\\fehlt\\PL2012.DAT"
+  "--target $win\\win-cp $win\\in\\PL2012.DAT $win\\kein-preis.dat"
+)
+mkdir -p "$work/win-cp" "$work/bin"
+# Copies in a folder without spaces, which cmd takes without quotes.
+cp "$run_exe" "$probe_exe" "$work/bin/"
+commands="chcp 850 >nul & $win\\bin\\kalvoran-windows-probe.exe code-page"
+for way in "${ways[@]}"; do
+  commands+=" & $win\\bin\\kalvoran-run.exe $way >nul 2>nul"
+  commands+=" & $win\\bin\\kalvoran-windows-probe.exe code-page"
+done
+pages=$(timeout 120 script -qec "$(printf '%q ' "$wine_run" cmd /c "$commands")" /dev/null \
+  </dev/null 2>&1 | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep -Ex '[0-9]+' | tr '\n' ' ' || true)
+expect_equal "code pages before and after each way out" "850 850 850 850 850 " "$pages"
 
 end_checks "end-to-end"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds kalvoran.exe against the cross-built Qt and packages it for Windows
 # users: build-windows/packages/Kalvoran-<version>-win64.zip, and the
-# installer Kalvoran-<version>-win64-setup.exe made from the same files.
+# installer Kalvoran-<version>-win64-setup.exe made from the same files,
+# byte for byte.
 # Qt is built first if the cache holds none (about half an hour on 2 cores),
 # unless KALVORAN_WINDOWS_QT names its folder.
 # The window's tests are built too, into build-windows/window.
@@ -10,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build-windows
 jobs=$(nproc)
 
-packages=(nsis qt6-translations-l10n)
+packages=(nsis qt6-translations-l10n imagemagick)
 "$root/tools/install-deps.sh" "${packages[@]}"
 
 # KALVORAN_WINDOWS_QT names a Qt that the caller has built already.
@@ -30,14 +31,14 @@ cmake --build "$build/window" -j "$jobs"
 packages_dir=$build/packages
 rm -rf "$packages_dir"
 mkdir -p "$packages_dir"
-(cd "$build/window" && cpack -G ZIP -B "$packages_dir/cpack" >/dev/null)
-mv "$packages_dir"/cpack/*.zip "$packages_dir/"
-
+# One install, stripped once, for both packages: stripping writes the time
+# into every executable, so two strips would make their files differ.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/window/CMakeCache.txt")
-stage=$packages_dir/stage
+name=Kalvoran-$version-win64
+stage=$packages_dir/$name
 cmake --install "$build/window" --prefix "$stage" --strip >/dev/null
-"$root/tools/windows/make-installer.sh" "$stage" "$version" \
-  "$packages_dir/Kalvoran-$version-win64-setup.exe"
-rm -rf "$stage" "$packages_dir/cpack"
+(cd "$packages_dir" && cmake -E tar cf "$name.zip" --format=zip "$name")
+"$root/tools/windows/make-installer.sh" "$stage" "$version" "$packages_dir/$name-setup.exe"
+rm -rf "$stage"
 
 ls -l "$packages_dir"
