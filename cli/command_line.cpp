@@ -47,6 +47,8 @@ struct Options {
   bool split = false;
   bool json = false;
   bool quiet = false;
+  bool progress = false;
+  bool noProgress = false;
   std::optional<std::string> target;
   std::vector<std::string> paths;
 };
@@ -108,6 +110,10 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
       flag(options.json);
     } else if (name == "--quiet") {
       flag(options.quiet);
+    } else if (name == "--progress") {
+      flag(options.progress);
+    } else if (name == "--no-progress") {
+      flag(options.noProgress);
     } else if (name == "--suffix") {
       options.suffix = value();
       if (options.suffix != "csv" && options.suffix != "txt") {
@@ -127,6 +133,9 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
   if (options.help || options.version) return options;
   if (options.json && options.quiet) {
     throw ArgumentError{"--json und --quiet schlie\u00dfen einander aus"};
+  }
+  if (options.progress && options.noProgress) {
+    throw ArgumentError{"--progress und --no-progress schlie\u00dfen einander aus"};
   }
   if (options.paths.empty()) throw ArgumentError{"mindestens ein PFAD ist anzugeben"};
   return options;
@@ -157,6 +166,10 @@ std::string HelpText() {
          "                       Ende eines mit \"event\": \"summary\"\n"
          "  --quiet              nur Zeilen, die etwas Nicht- oder Teilumgewandeltes\n"
          "                       oder einen Fehler melden\n"
+         "  --progress           eine Statuszeile auf der Standardfehlerausgabe: Datei,\n"
+         "                       Prozent, MB/s, Restzeit (Vorgabe: nur im Terminal und\n"
+         "                       ohne --json und --quiet)\n"
+         "  --no-progress        keine Statuszeile\n"
          "  PFAD...              die umzuwandelnden Preisdateien, in dieser Reihenfolge\n"
          "\n"
          "Exit-Status:\n"
@@ -197,6 +210,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
   request.logStyle = options.json    ? LogStyle::Json
                      : options.quiet ? LogStyle::Quiet
                                      : LogStyle::Text;
+  request.progress = options.progress     ? ProgressDisplay::Always
+                     : options.noProgress ? ProgressDisplay::Never
+                                          : ProgressDisplay::WhenWatched;
   return std::nullopt;
 }
 

@@ -15,12 +15,20 @@ enum class LogStyle {
   Quiet,  // only the lines that report trouble
 };
 
+// Whether a status line shows how far the run is.
+enum class ProgressDisplay {
+  WhenWatched,  // on a terminal, with the plain log
+  Always,
+  Never,
+};
+
 // What one call of kalvoran-run asks for.
 struct RunRequest {
   std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
   std::string zielVerzeichnis;  // empty: the first file's folder
   std::vector<std::string> paths;
   LogStyle logStyle = LogStyle::Text;
+  ProgressDisplay progress = ProgressDisplay::WhenWatched;
 };
 
 // Reads the arguments (UTF-8, the program's name first). Returns the exit

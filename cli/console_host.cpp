@@ -9,12 +9,13 @@
 
 namespace kalvoran {
 
-ConsoleHost::ConsoleHost(const RunRequest& request, std::FILE* out)
+ConsoleHost::ConsoleHost(const RunRequest& request, std::FILE* out, std::FILE* status)
     : checked_(request.checked),
       zielVerzeichnis_(request.zielVerzeichnis),
       style_(request.logStyle),
       out_(out) {
   batch_.reserve(kBatchBytes);
+  if (status != nullptr) statusLine_.emplace(status);
 }
 
 bool ConsoleHost::IsChecked(SettingEntry entry) const {
@@ -37,10 +38,30 @@ void ConsoleHost::Log(const LogEntry& entry) {
       AppendJsonLogLine(batch_, entry);
       break;
   }
-  if (batch_.size() >= kBatchBytes || entry.event == LogEvent::Problem ||
+  // With a status line a new file shows at once, with its line.
+  const bool fileBegins = statusLine_ && entry.event == LogEvent::Processing;
+  if (batch_.size() >= kBatchBytes || entry.event == LogEvent::Problem || fileBegins ||
       LatencyPassed(entry.event)) {
     Flush();
   }
+}
+
+void ConsoleHost::WatchProgress(const RunProgress* progress) {
+  progress_ = progress;
+  if (progress_ == nullptr && statusLine_) statusLine_->Clear();
+}
+
+void ConsoleHost::WhileRecordsRun() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastFlush_ >= kLatency) Flush();
+  if (statusLine_ && progress_ != nullptr && now - statusLine_->LastShown() >= kStatusInterval) {
+    ShowProgress(now);
+  }
+}
+
+void ConsoleHost::ShowProgress(std::chrono::steady_clock::time_point now) {
+  if (statusLine_ && progress_ != nullptr && progress_->file > 0)
+    statusLine_->Show(*progress_, now);
 }
 
 bool ConsoleHost::StopRequested() const { return StopRequestStatus() != 0; }
@@ -60,9 +81,12 @@ void ConsoleHost::Write(std::string_view text) {
 
 // A full disk or a closed pipe does not stop the conversion, whose files
 // are the real work; it only decides the exit status.
+// The status line makes way for the log lines and comes back under them.
 void ConsoleHost::Flush() {
   lastFlush_ = std::chrono::steady_clock::now();
   if (batch_.empty()) return;
+  const bool statusShown = statusLine_ && statusLine_->Shown();
+  if (statusShown) statusLine_->Clear();
   if (outputError_ == 0) {
     errno = 0;
     if (std::fwrite(batch_.data(), 1, batch_.size(), out_) != batch_.size() ||
@@ -71,6 +95,7 @@ void ConsoleHost::Flush() {
     }
   }
   batch_.clear();
+  if (statusLine_) ShowProgress(lastFlush_);
 }
 
 }  // namespace kalvoran

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
 #include "conversion_host.h"
+#include "progress_line.h"
 
 namespace kalvoran {
 
@@ -20,7 +22,8 @@ namespace kalvoran {
 // always ends with a whole line. The run stops when the console asks.
 class ConsoleHost final : public ConversionHost {
  public:
-  ConsoleHost(const RunRequest& request, std::FILE* out = stdout);
+  // status: where a status line shows how far the run is; nullptr for none.
+  ConsoleHost(const RunRequest& request, std::FILE* out = stdout, std::FILE* status = nullptr);
   ~ConsoleHost() override { Flush(); }
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
@@ -38,9 +41,10 @@ class ConsoleHost final : public ConversionHost {
   void ProcessPendingMessages() override {
     if (++recordsSinceClockRead_ < kRecordsPerClockRead) return;
     recordsSinceClockRead_ = 0;
-    if (std::chrono::steady_clock::now() - lastFlush_ >= kLatency) Flush();
+    WhileRecordsRun();
   }
   bool StopRequested() const override;
+  void WatchProgress(const RunProgress* progress) override;
 
   // Writes what is waiting; also before a failure is reported elsewhere.
   void Flush();
@@ -59,7 +63,12 @@ class ConsoleHost final : public ConversionHost {
   // A few thousand records pass in a millisecond.
   static constexpr int kRecordsPerClockRead = 4096;
 
+  // A few times a second the status line is redrawn.
+  static constexpr std::chrono::milliseconds kStatusInterval{250};
+
   bool LatencyPassed(LogEvent event);
+  void WhileRecordsRun();
+  void ShowProgress(std::chrono::steady_clock::time_point now);
 
   std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
@@ -70,6 +79,8 @@ class ConsoleHost final : public ConversionHost {
   int recordLinesSinceClockRead_ = 0;
   int recordsSinceClockRead_ = 0;
   int outputError_ = 0;
+  std::optional<ProgressLine> statusLine_;
+  const RunProgress* progress_ = nullptr;
 };
 
 }  // namespace kalvoran

@@ -17,6 +17,7 @@
 #include "platform/running_mark.h"
 #include "platform/stop_request.h"
 #include "platform/system_error_text.h"
+#include "platform/terminal.h"
 #include "utf8_command_line.h"
 
 #ifndef _WIN32
@@ -59,7 +60,11 @@ int main(int argc, char** argv) {
     return *exitStatus;
   }
 
-  kalvoran::ConsoleHost host(request);
+  const bool showProgress =
+      request.progress == kalvoran::ProgressDisplay::Always ||
+      (request.progress == kalvoran::ProgressDisplay::WhenWatched &&
+       request.logStyle == kalvoran::LogStyle::Text && kalvoran::IsTerminal(stderr));
+  kalvoran::ConsoleHost host(request, stdout, showProgress ? stderr : nullptr);
   kalvoran::CatchStopRequests();
   const Ending ending = Run(host, request);
   const int exitStatus = !ending.known ? kalvoran::EXIT_FAILED

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "log_entry.h"
+#include "run_progress.h"
 
 namespace kalvoran {
 
@@ -40,6 +41,9 @@ class ConversionHost {
   // Asked after every record and before every path: true makes the run
   // stop there, putting nothing in place for the file it was converting.
   virtual bool StopRequested() const { return false; }
+  // The run's progress, valid until the same call with nullptr at the end
+  // of the run; a host that shows none keeps this default.
+  virtual void WatchProgress(const RunProgress* /*progress*/) {}
 };
 
 }  // namespace kalvoran

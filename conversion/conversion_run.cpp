@@ -15,22 +15,26 @@
 namespace kalvoran {
 namespace {
 
-// What a run reads and writes through, taken once for all its files, and
-// what it has put in place.
+// What a run reads and writes through, taken once for all its files, what
+// it has put in place, and how far it is.
 struct RunBuffers {
   InputBuffers input;
   TargetBuffer target;
   PlacedTargets placed;
+  RunProgress progress;
 };
 
-// Unlocks the window on every way out of a started run.
+// Unlocks the window on every way out of a started run, and shows the
+// progress while it runs.
 class RunLock final {
  public:
-  explicit RunLock(ConversionHost& host) : host_(host) {
+  RunLock(ConversionHost& host, const RunProgress& progress) : host_(host) {
     host_.SetDropTargetEnabled(false);
     host_.SetBusyIndicatorVisible(true);
+    host_.WatchProgress(&progress);
   }
   ~RunLock() {
+    host_.WatchProgress(nullptr);
     host_.SetDropTargetEnabled(true);
     host_.SetBusyIndicatorVisible(false);
   }
@@ -91,13 +95,14 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
     LogProbe(host, ProbePriceFile({}), InFilename);
     return {PathOutcome::NotRegularFile};
   }
+  buffers.progress.fileBytes = input->Size();
   const ProbeResult probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
   buffers.placed.NextInput();
-  const PathResult result = ConvertRecords(host, fileSystem, buffers.target, buffers.placed, format,
-                                           probe, InFilename, *input);
+  const PathResult result = ConvertRecords(host, fileSystem, buffers.target, buffers.placed,
+                                           buffers.progress, format, probe, InFilename, *input);
   if (KindOf(result.outcome) == PathOutcomeKind::RunEnded) return result;
   input->Close();
   Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
@@ -116,10 +121,14 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
     return outcome;
   }
   outcome.paths.reserve(Files.size());
-  const RunLock lock(host);
-  host.ProcessPendingMessages();
   RunBuffers buffers;
+  buffers.progress.files = Files.size();
+  const RunLock lock(host, buffers.progress);
+  host.ProcessPendingMessages();
   for (const std::string& InFilename : Files) {
+    ++buffers.progress.file;
+    buffers.progress.fileBytes = 0;
+    buffers.progress.fileBytesDone = 0;
     if (host.StopRequested()) {
       Log(host, LogEvent::RunStopped, "Lauf abgebrochen.", {});
       outcome.end = RunEnd::Stopped;

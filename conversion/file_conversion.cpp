@@ -19,10 +19,12 @@ namespace {
 class RecordConverter final {
  public:
   RecordConverter(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                  PlacedTargets& placed, const TZielformat& format, const ProbeResult& layout,
-                  const std::string& InFilename, InputFile& input)
+                  PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
+                  const ProbeResult& layout, const std::string& InFilename, InputFile& input)
       : host_(host),
         input_(input),
+        progress_(progress),
+        recordLength_(layout.DateiFormatLaenge + layout.ZeilenEndeLaenge),
         log_(host, InFilename),
         naming_(host, format, InFilename),
         framing_(input, layout),
@@ -44,11 +46,13 @@ class RecordConverter final {
       } else if (!Write(record)) {
         ranToEnd = false;
       } else {
+        progress_.fileBytesDone += recordLength_;
         host_.ProcessPendingMessages();
         if (host_.StopRequested()) return Stop();
       }
     }
     if (ranToEnd && framing_.TailLength() > 0) ConvertTail();
+    progress_.fileBytesDone = progress_.fileBytes;
     const bool changed = input_.ChangedSinceOpened();
     routing_.Finish();
     if (changed) {
@@ -96,6 +100,8 @@ class RecordConverter final {
 
   ConversionHost& host_;
   InputFile& input_;
+  RunProgress& progress_;
+  const std::int64_t recordLength_;
   ConversionLog log_;
   TargetNaming naming_;
   RecordFraming framing_;
@@ -107,12 +113,12 @@ class RecordConverter final {
 }  // namespace
 
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                          PlacedTargets& placed, const TZielformat& format,
+                          PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
                           const ProbeResult& layout, const std::string& InFilename,
                           InputFile& input) {
   try {
-    return RecordConverter(host, fileSystem, targetBuffer, placed, format, layout, InFilename,
-                           input)
+    return RecordConverter(host, fileSystem, targetBuffer, placed, progress, format, layout,
+                           InFilename, input)
         .Run();
   } catch (const std::exception& failure) {
     const std::string line = "Wir haben ein Problem: " + FailureMessage(failure) + "!";

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "price_file_probe.h"
 #include "run_outcome.h"
+#include "run_progress.h"
 #include "target_buffer.h"
 #include "zielformat.h"
 
@@ -15,11 +16,11 @@ namespace kalvoran {
 
 // Converts the records of one accepted price file into its target files,
 // which collect their lines in the run's target buffer, puts them in place
-// and logs what it wrote. Any failure on the way is logged as a problem; the
-// outcome is then PathOutcome::Failed, nothing is put in place, and the run
-// must end. So it must after PathOutcome::Stopped.
+// and logs what it wrote, keeping the progress's bytes current. Any failure on the way is logged as
+// a problem; the outcome is then PathOutcome::Failed, nothing is put in place, and the run must
+// end. So it must after PathOutcome::Stopped.
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                          PlacedTargets& placed, const TZielformat& format,
+                          PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
                           const ProbeResult& layout, const std::string& InFilename,
                           InputFile& input);
 

@@ -59,6 +59,12 @@ cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build/kalvoran" -j "$jobs"
+# The core and the driver need no Qt: they are tested while Qt may still be
+# building in the background.
+if [ "$use_wine" != 0 ]; then
+  ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
+  "$root/tools/windows/end-to-end.sh" "$build/kalvoran"
+fi
 # Qt for Windows, cross-built once (or taken from its cache) for the package
 # and the window's tests.
 qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
@@ -67,9 +73,6 @@ if [ "$use_wine" = 0 ]; then
   echo "Windows build compiled; its tests were not run (KALVORAN_WINE=0)."
   exit 0
 fi
-ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
-
-"$root/tools/windows/end-to-end.sh" "$build/kalvoran"
 
 # The window's tests find Qt's DLLs, and MinGW's beside them, on Wine's path.
 WINEPATH=$(winepath -w "$qt/bin" 2>/dev/null) \
