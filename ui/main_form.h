@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <exception>
 
 #include "drop_target.h"
 #include "folder_dialog.h"
@@ -13,7 +14,7 @@ class LogMemo;
 class SettingsMenu;
 
 // The program's one window: settings menu, drop area, log and busy
-// indicator. A drop runs the conversion inside the drop event.
+// indicator. A drop runs the conversion right after the drop event.
 class TMainForm final : public QMainWindow {
   Q_OBJECT
 
@@ -29,6 +30,13 @@ class TMainForm final : public QMainWindow {
   void DropTarget1DragDrop(const NativePaths& Files);
   // The same for paths in Unicode, as dialogs and tests have them.
   void DropTarget1DragDrop(const QStringList& Files);
+  // Converts the paths once the event loop next turns: after the event
+  // that brought them has been handled to its end.
+  void ConvertSoon(const NativePaths& Files);
+
+  bool IsRunning() const { return running_; }
+  // Whether the window was closed during the run and goes when it is over.
+  bool ClosesAfterRun() const { return closeAfterRun_; }
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
@@ -40,13 +48,16 @@ class TMainForm final : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ChooseZielVerzeichnis();
+  void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
   bool running_ = false;
   bool deleteAfterRun_ = false;
+  bool closeAfterRun_ = false;
 };
 
 // The main window while it exists: the first one made, the parent of the

@@ -2,8 +2,9 @@
 # The Linux window as a file manager's user meets it: kalvoran on an X display
 # of its own (Xvfb), dropped on by a separate program through XDND with the
 # URI list's bytes as a file manager sends them.
-# 1. A Latin-1 name and a UTF-8 name in one drop convert byte for byte as
-#    kalvoran-run converts them.
+# 1. A Latin-1 name as a GTK file manager sends it (its bytes), one as a Qt
+#    file manager sends it (U+FFFD in place of them) and a UTF-8 name, in
+#    one drop, convert byte for byte as kalvoran-run converts them.
 # 2. A long drop, the window closed through WM_DELETE_WINDOW a second into
 #    it: the window stays until the run is over, then the program ends with
 #    status 0 and the target is whole.
@@ -83,17 +84,21 @@ wait_for_same() {  # file, reference
   return 1
 }
 
-echo "== a Latin-1 name and a UTF-8 name in one drop"
+echo "== Latin-1 names, as bytes and replaced, and a UTF-8 name in one drop"
 latin1=$out/in/$'PREIS\xe4.DAT'
+replaced=$out/in/$'K\xe4se.DAT'
 utf8=$out/in/$'M\xc3\xbcller.DAT'
 pd2012_records 1 3 >"$latin1"
+pd2012_records 7 4 >"$replaced"
 pd2012_records 4 2 >"$utf8"
-"$kalvoran_run" --target "$out/reference" "$latin1" "$utf8" >/dev/null
+"$kalvoran_run" --target "$out/reference" "$latin1" "$replaced" "$utf8" >/dev/null
 start_program
-answer=$(drop "$latin1" "$utf8")
+answer=$(drop "$latin1" "$out/in/"$'K\xef\xbf\xbdse.DAT' "$utf8") || true
 [ "$answer" = dropped ] || fail "the drop was not taken: $answer"
 wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
   || fail "the Latin-1 name was not converted as kalvoran-run converts it"
+wait_for_same "$replaced.csv" "$out/reference/"$'K\xe4se.DAT.csv' \
+  || fail "the Latin-1 name sent with U+FFFD was not converted as kalvoran-run converts it"
 wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
   || fail "the UTF-8 name after it was not converted as kalvoran-run converts it"
 kill "$program_pid"

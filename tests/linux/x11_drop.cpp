@@ -69,8 +69,7 @@ Window DropWindowAt(Display* display, const Atoms& atoms, int x, int y) {
   return found;
 }
 
-void Send(Display* display, Window target, Atom type, long l0, long l1, long l2, long l3,
-          long l4) {
+void Send(Display* display, Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = target;
@@ -139,7 +138,8 @@ int Drop(Display* display, int x, int y, const std::string& uriList) {
     std::fprintf(stderr, "no window that takes drops at %d,%d\n", x, y);
     return 1;
   }
-  const Window source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Window source =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   const Time time = ServerTime(display, source);
   XSetSelectionOwner(display, atoms.selection, source, time);
   const long self = static_cast<long>(source);

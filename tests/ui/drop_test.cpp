@@ -8,7 +8,13 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "busy_indicator.h"
 #include "drop_target.h"
@@ -31,15 +37,26 @@ std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
   return data;
 }
 
-// What the system does for a drag that ends on the drop area. Returns
-// whether the area took the drag.
-bool DragAndDrop(QWidget* target, const QMimeData& data) {
+// What the system does for a drag that ends on the drop area, without
+// the turn of the event loop that then starts the run. Returns whether the
+// area took the drag.
+bool DropOnly(QWidget* target, const QMimeData& data) {
   const QPoint middle = target->rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
   if (!enter.isAccepted()) return false;
   QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &drop);
+  return true;
+}
+
+// The drop and the run it starts; during is done at the run's first look
+// at the event loop. (A timer of 0 ms is a queued call as the run's start
+// is, so the one made after the drop comes after the start.)
+bool DragAndDrop(QWidget* target, const QMimeData& data, const std::function<void()>& during = {}) {
+  if (!DropOnly(target, data)) return false;
+  if (during) QTimer::singleShot(0, target, during);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   return true;
 }
 
@@ -110,6 +127,22 @@ class DropTest : public QObject {
     QVERIFY(!form_->AniIndicator1->isVisible());
   }
 
+  // The system's drop code has the drop event back before the run starts,
+  // and the area takes no second drop in between.
+  void runStartsAfterTheDropEvent() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 2);
+    QVERIFY(DropOnly(form_->DropTarget1, *FileDrag({file})));
+    QCOMPARE(Log(*form_), QStringList());
+    QVERIFY(!form_->DropTarget1->isEnabled());
+    QVERIFY(!DropOnly(form_->DropTarget1, *FileDrag({file})));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QCOMPARE(Log(*form_).count("Job done!"), 1);
+    QVERIFY(form_->DropTarget1->isEnabled());
+  }
+
   // A name from an old share or archive, in Latin-1: the URI list carries
   // its bytes percent-encoded. It is opened by those bytes and shown with a
   // replacement character; the UTF-8 name after it is treated as before.
@@ -142,6 +175,49 @@ class DropTest : public QObject {
     // Qt cannot name these files to remove them with the folder.
     QCOMPARE(std::remove((latin1 + ".csv").constData()), 0);
     QCOMPARE(std::remove(latin1.constData()), 0);
+#endif
+  }
+
+  // A file manager that names files through Unicode sends U+FFFD for a
+  // Latin-1 byte. The one name of the folder that reads so is converted; a
+  // name that several read as is left out with a line of its own, and the
+  // drop goes on.
+  void replacedNameIsLookedUp() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16; none is replaced on the way");
+#else
+    const QByteArray folder = QFile::encodeName(dir_->path());
+    const QString content = dir_->filePath("INHALT.DAT");
+    WritePd2012File(content, 1);
+    // Qt cannot name these files, so they are made and removed by bytes.
+    const std::string root = folder.toStdString();
+    const std::vector<std::string> latin1 = {root + "/PREIS\xe4.DAT", root + "/A\xe4.DAT",
+                                             root + "/A\xf6.DAT"};
+    for (const std::string& name : latin1) {
+      QVERIFY(std::filesystem::copy_file(content.toStdString(), name));
+    }
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + folder.toPercentEncoding("/") + "/PREIS%EF%BF%BD.DAT\r\nfile://" +
+                     folder.toPercentEncoding("/") + "/A%EF%BF%BD.DAT\r\n" +
+                     QUrl::fromLocalFile(content).toEncoded() + "\r\n");
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, data));
+
+    const QString shown = dir_->filePath(QStringLiteral("PREIS\ufffd.DAT"));
+    const QString ambiguous = dir_->filePath(QStringLiteral("A\ufffd.DAT"));
+    QCOMPARE(Log(*form_),
+             QStringList{"Datei \"" + ambiguous + "\" ist nicht eindeutig: mehrere Namen in \"" +
+                         dir_->path() + "\" werden so angezeigt. Sie wird nicht bearbeitet."} +
+                 ConvertedLines(shown, shown + ".csv", 1) +
+                 ConvertedLines(content, content + ".csv", 1) + QStringList{"Job done!"});
+    QVERIFY(!std::filesystem::exists(latin1[1] + ".csv"));
+    std::ifstream converted(latin1[0] + ".csv", std::ios::binary);
+    QCOMPARE(QByteArray::fromStdString({std::istreambuf_iterator<char>(converted), {}}),
+             ReadAll(content + ".csv"));
+    converted.close();
+    for (const std::string& name : latin1) std::filesystem::remove(name);
+    QVERIFY(std::filesystem::remove(latin1[0] + ".csv"));
 #endif
   }
 
@@ -203,9 +279,9 @@ class DropTest : public QObject {
       busyDuringRun << form_->AniIndicator1->isVisible();
     });
     bool timerFiredDuringRun = false;
-    QTimer::singleShot(0, this, [&] { timerFiredDuringRun = form_->MainMemo->LineCount() < 6; });
-
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file})));
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
+      timerFiredDuringRun = form_->MainMemo->LineCount() < 6 && !form_->DropTarget1->isEnabled();
+    }));
 
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
     QVERIFY(timerFiredDuringRun);
@@ -228,12 +304,10 @@ class DropTest : public QObject {
       chosen = Native(ziel.path());
       return true;
     };
-    QTimer::singleShot(0, this, [&] {
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first}), [&] {
       form_->MainMenu->mi_TXT->trigger();
       form_->MainMenu->mi_Zielverzeichnis->trigger();
-    });
-
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first})));
+    }));
     QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
     QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), Native(ziel.path() + "/"));
 
@@ -242,8 +316,9 @@ class DropTest : public QObject {
   }
 
   // An input that cannot be opened leaves the drop handler; it reaches the
-  // default report once the log shows every line of the run, the window is
-  // unlocked and the next drop works.
+  // default report once the log shows every line of the run, the report
+  // and the paths left untreated, the window is unlocked and the next drop
+  // works.
   void inputThatCannotBeOpenedIsReported() {
     const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
@@ -257,8 +332,10 @@ class DropTest : public QObject {
     QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
              qPrintable(reports_[0]));
     QVERIFY(reports_[0].endsWith('.'));
-    const QStringList expected = ConvertedLines(Native(before), Native(before) + ".csv", 2) +
-                                 QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"};
+    const QStringList expected =
+        ConvertedLines(Native(before), Native(before) + ".csv", 2) +
+        QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet", reports_[0],
+                    "Datei \"" + Native(after) + "\" wird nicht bearbeitet."};
     QCOMPARE(Log(*form_), expected);
     QCOMPARE(shownAtReport_, expected.size());
     QVERIFY(!QFile::exists(after + ".csv"));
@@ -271,9 +348,9 @@ class DropTest : public QObject {
   }
 
   // The close arrives at the run's first look at the event loop. The window
-  // is of the kind that deletes itself when closed: it must not go while the
-  // run is inside its drop handler. The run still converts every file, then
-  // the event loop ends.
+  // stays, saying that it closes when the run is over; it is of the kind that
+  // deletes itself when closed, and must not go while the run is inside its
+  // handler. The run still converts every file, then the event loop ends.
   void closingDuringRunFinishesTheRunThenEnds() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
@@ -281,17 +358,19 @@ class DropTest : public QObject {
     WritePd2012File(second, 2000);
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
-    QString lastLine;
     int linesAtClose = -1;
+    bool visibleAfterClose = false;
+    QStringList log;
     connect(form->MainMemo, &kalvoran::LogMemo::lineAppended, this,
-            [&] { lastLine = form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
+            [&] { log << form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      QTimer::singleShot(0, form, [&] {
+      DragAndDrop(form->DropTarget1, *FileDrag({first, second}), [&] {
         linesAtClose = form->MainMemo->LineCount();
         form->close();
+        form->close();
+        visibleAfterClose = form->isVisible();
       });
-      DragAndDrop(form->DropTarget1, *FileDrag({first, second}));
     });
     QTimer::singleShot(20000, this, [&] {
       gaveUp = true;
@@ -299,9 +378,14 @@ class DropTest : public QObject {
     });
     QCoreApplication::exec();
 
+    const QString note =
+        QStringLiteral("Das Fenster wird geschlossen, sobald die Bearbeitung fertig ist.");
     QVERIFY(!gaveUp);
     QCOMPARE(linesAtClose, 0);
-    QCOMPARE(lastLine, QStringLiteral("Job done!"));
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(log.first(), note);
+    QCOMPARE(log.count(note), 1);
+    QCOMPARE(log.last(), QStringLiteral("Job done!"));
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
     QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 2001);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -330,13 +414,12 @@ class DropTest : public QObject {
     answer.start(5);
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      QTimer::singleShot(0, form, [&] {
+      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}), [&] {
         form->close();
         // What the closing posts is handled as at the run's next look at
         // the event loop, which a longer file would give it.
         QCoreApplication::sendPostedEvents();
       });
-      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}));
     });
     QTimer::singleShot(20000, this, [&] {
       gaveUp = true;
