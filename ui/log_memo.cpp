@@ -378,16 +378,19 @@ void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   OfferSelection();
 }
 
+// popup(), not exec(): a menu's own event loop inside a run's look at the
+// event loop would hold the run until the menu closes.
 void LogMemo::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("&Kopieren"), this, &LogMemo::CopySelection);
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* copy = menu->addAction(QStringLiteral("&Kopieren"), this, &LogMemo::CopySelection);
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(HasSelection());
-  menu.addSeparator();
-  QAction* all = menu.addAction(QStringLiteral("Alles ausw\u00e4hlen"), this, &LogMemo::SelectAll);
+  menu->addSeparator();
+  QAction* all = menu->addAction(QStringLiteral("Alles ausw\u00e4hlen"), this, &LogMemo::SelectAll);
   all->setShortcut(QKeySequence::SelectAll);
   all->setEnabled(LineCount() > 0);
-  menu.exec(event->globalPos());
+  menu->popup(event->globalPos());
 }
 
 void LogMemo::scrollContentsBy(int, int) { viewport()->update(); }

@@ -1,5 +1,7 @@
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -290,6 +292,30 @@ class DropTest : public QObject {
     QVERIFY(!busyDuringRun.contains(false));
     QVERIFY(form_->DropTarget1->isEnabled());
     QVERIFY(!form_->AniIndicator1->isVisible());
+  }
+
+  // The log's context menu opened during a run: the run goes on to its end
+  // while the menu is open. (A menu with an event loop of its own would hold
+  // the run until the guard below closes it.)
+  void contextMenuDuringRunLetsTheRunGoOn() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 3);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
+      guard.start(3000);
+      QWidget* viewport = form_->MainMemo->viewport();
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              viewport->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(viewport, &event);
+    }));
+
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QVERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QApplication::activePopupWidget()->close();
   }
 
   // The menus work inside a run. A setting changed then applies from the next

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -299,28 +300,31 @@ class LogMemoTest : public QObject {
                             "Job"));
   }
 
-  // The context menu speaks German; "Alles auswählen" then "Kopieren".
+  // The context menu speaks German; "Alles auswählen" then "Kopieren". It
+  // is open when the event that asked for it returns: no loop of its own
+  // holds whoever handed the event loop its turn (a run, for one).
   void contextMenuSelectsAllAndCopies() {
     AppendNumbered(*log_, 3);
     log_->ShowPendingLines();
     QGuiApplication::clipboard()->clear();
     QStringList entries;
     const auto chooseFromMenu = [&](const QString& entry) {
-      QTimer::singleShot(0, this, [&, entry] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        entries.clear();
-        for (QAction* action : menu->actions()) {
-          if (!action->isSeparator()) entries << action->text();
-        }
-        for (QAction* action : menu->actions()) {
-          if (action->text() == entry) action->trigger();
-        }
-        menu->close();
-      });
       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
                               log_->viewport()->mapToGlobal(QPoint(20, 20)));
       QCoreApplication::sendEvent(log_->viewport(), &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      entries.clear();
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) entries << action->text();
+      }
+      for (QAction* action : menu->actions()) {
+        if (action->text() == entry) action->trigger();
+      }
+      const QPointer<QMenu> closed(menu);
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(closed.isNull());
     };
     chooseFromMenu(QStringLiteral("Alles ausw\u00e4hlen"));
     QCOMPARE(entries, QStringList({"&Kopieren", "Alles ausw\u00e4hlen"}));
