@@ -8,13 +8,17 @@
 # 2. A long drop, the window closed through WM_DELETE_WINDOW a second into
 #    it: the window stays until the run is over, then the program ends with
 #    status 0 and the target is whole.
+# 3. Files named on the command line, one of them relative and Latin-1,
+#    convert at start as one drop.
+# The window carries its icon (_NET_WM_ICON) without an installed desktop
+# entry.
 # Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP WORK-FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 kalvoran=$1 kalvoran_run=$2 x11_drop=$3 out=$4
 
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xdotool imagemagick
+for tool in Xvfb xdotool import convert xprop; do
+  command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xauth xdotool imagemagick x11-utils
 done
 
 failures=0
@@ -56,8 +60,8 @@ file_uri() {
   done
 }
 
-start_program() {
-  "$kalvoran" >"$out/program.log" 2>&1 &
+start_program() {  # argument...
+  "$kalvoran" "$@" >"$out/program.log" 2>&1 &
   program_pid=$!
   window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kalvoran$' | head -n 1)
   sleep 1
@@ -95,6 +99,8 @@ pd2012_records 4 2 >"$utf8"
 start_program
 answer=$(drop "$latin1" "$out/in/"$'K\xef\xbf\xbdse.DAT' "$utf8") || true
 [ "$answer" = dropped ] || fail "the drop was not taken: $answer"
+xprop -id "$window_id" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL)' \
+  || fail "the window has no icon of its own"
 wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
   || fail "the Latin-1 name was not converted as kalvoran-run converts it"
 wait_for_same "$replaced.csv" "$out/reference/"$'K\xe4se.DAT.csv' \
@@ -134,6 +140,19 @@ program_pid=
 [ "$status" = 0 ] || fail "the program ended with status $status, expected 0"
 cmp -s "$big.csv" "$out/reference/GROSS.DAT.csv" || fail "the target is not whole"
 [ "$(cat "$out/drop.out")" = dropped ] || fail "the long drop was not taken: $(cat "$out/drop.out")"
+
+echo "== files named on the command line"
+rm -f "$latin1.csv" "$utf8.csv"
+pushd "$out/in" >/dev/null
+start_program $'PREIS\xe4.DAT' "$utf8"
+popd >/dev/null
+wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
+  || fail "a relative Latin-1 name on the command line was not converted"
+wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
+  || fail "the second name on the command line was not converted"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
 
 [ "$failures" = 0 ] || { echo "$failures failure(s); program output:" >&2; cat "$out/program.log" >&2; exit 1; }
 echo "real drop: all checks passed"
