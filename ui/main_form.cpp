@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoopLocker>
 #include <QMenuBar>
 #include <QPointer>
@@ -98,6 +99,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
   }
   connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::ConvertSoon);
+  connect(DropTarget1, &DropTarget::activated, this, &TMainForm::ChooseFiles);
   // The menu bar from the keyboard, whatever the style does with Alt.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
@@ -158,11 +160,28 @@ void TMainForm::ChooseZielVerzeichnis() {
   MainMenu->ShowZielverzeichnis(chosen);
 }
 
-void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
+namespace {
+
+NativePaths FromUnicode(const QStringList& files) {
   NativePaths paths;
-  paths.reserve(static_cast<std::size_t>(Files.size()));
-  for (const QString& file : Files) paths.push_back(file.toStdString());
-  DropTarget1DragDrop(paths);
+  paths.reserve(static_cast<std::size_t>(files.size()));
+  for (const QString& file : files) paths.push_back(file.toStdString());
+  return paths;
+}
+
+}  // namespace
+
+void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
+  DropTarget1DragDrop(FromUnicode(Files));
+}
+
+// The chosen files are treated as one drop of them would be.
+void TMainForm::ChooseFiles() {
+  QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
+                                  QString::fromStdString(ZielVerzeichnis));
+  if (files.isEmpty()) return;
+  for (QString& file : files) file = QDir::toNativeSeparators(file);
+  ConvertSoon(FromUnicode(files));
 }
 
 // A run inside the drop event would keep the system's drop code waiting

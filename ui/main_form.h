@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "drop_target.h"
+#include "file_dialog.h"
 #include "folder_dialog.h"
 
 namespace kalvoran {
@@ -43,8 +44,9 @@ class TMainForm final : public QMainWindow {
   DropTarget* DropTarget1;
   BusyIndicator* AniIndicator1;
 
-  // The folder dialog; tests answer it themselves.
+  // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
+  SelectFilesFunction SelectFiles = kalvoran::SelectFiles;
 
  protected:
   bool event(QEvent* event) override;
@@ -52,6 +54,7 @@ class TMainForm final : public QMainWindow {
 
  private:
   void ChooseZielVerzeichnis();
+  void ChooseFiles();
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 

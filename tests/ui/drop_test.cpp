@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "failure_report_box.h"
+#include "file_dialog.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
@@ -221,6 +223,82 @@ class DropTest : public QObject {
     for (const std::string& name : latin1) std::filesystem::remove(name);
     QVERIFY(std::filesystem::remove(latin1[0] + ".csv"));
 #endif
+  }
+
+  // Without a drag: Enter, Space or a click on the focused drop area asks
+  // for files, and the chosen ones are converted as one drop of them.
+  void activatingTheDropAreaConvertsChosenFiles_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("click") << 0 << Qt::KeyboardModifiers();
+  }
+  void activatingTheDropAreaConvertsChosenFiles() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const QString first = dir_->filePath("B.DAT");
+    const QString second = dir_->filePath("A.DAT");
+    WritePd2012File(first, 2);
+    WritePd2012File(second, 1);
+    QStringList titles;
+    form_->SelectFiles = [&](QWidget*, const QString& title, const QString&) {
+      titles << title;
+      return QStringList{first, second};
+    };
+    form_->DropTarget1->setFocus();
+    if (key) {
+      QTest::keyClick(form_->DropTarget1, Qt::Key(key), modifiers);
+    } else {
+      QTest::mouseClick(form_->DropTarget1, Qt::LeftButton);
+    }
+    QCOMPARE(titles, QStringList{QStringLiteral("Preisdateien w\u00e4hlen")});
+    QVERIFY(!form_->DropTarget1->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_), ConvertedLines(Native(first), Native(first) + ".csv", 2) +
+                              ConvertedLines(Native(second), Native(second) + ".csv", 1) +
+                              QStringList{"Job done!"});
+  }
+
+  // Cancelling the dialog, or a key that is no activation, starts nothing.
+  void onlyChosenFilesAreConverted() {
+    int asked = 0;
+    form_->SelectFiles = [&](QWidget*, const QString&, const QString&) {
+      ++asked;
+      return QStringList();
+    };
+    form_->DropTarget1->setFocus();
+    QTest::keyClick(form_->DropTarget1, Qt::Key_A);
+    QTest::keyClick(form_->DropTarget1, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    QTest::keyClick(form_->DropTarget1, Qt::Key_Space);
+    QCOMPARE(asked, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_), QStringList());
+    QVERIFY(form_->DropTarget1->isEnabled());
+  }
+
+  // The real dialog: several files, price files first, all files offered.
+  void fileDialogOffersPriceFilesFirst() {
+    QStringList filters;
+    QString selected;
+    bool takesSeveral = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      selected = dialog->selectedNameFilter();
+      takesSeveral = dialog->fileMode() == QFileDialog::ExistingFiles;
+      dialog->reject();
+    });
+    QCOMPARE(kalvoran::SelectFiles(form_.get(), QStringLiteral("Preisdateien w\u00e4hlen"),
+                                   dir_->path()),
+             QStringList());
+    QCOMPARE(filters, QStringList({"Preisdateien (*.dat *.DAT)", "Alle Dateien (*)"}));
+    QCOMPARE(selected, filters.first());
+    QVERIFY(takesSeveral);
   }
 
   void dragWithoutPathsIsRefused_data() {
