@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "accessibility.h"
 #include "arrow_path.h"
 
 namespace kalvoran {
@@ -64,6 +65,7 @@ std::string LocalFilePath(const QByteArray& uri) {
 }  // namespace
 
 DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
+  InstallAccessibility();
   setAcceptDrops(true);
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);

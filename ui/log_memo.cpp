@@ -13,8 +13,10 @@
 #include <new>
 #include <utility>
 
+#include "accessibility.h"
 #include "failure_report_box.h"
 #include "log_clipboard_data.h"
+#include "log_memo_accessible.h"
 
 namespace kalvoran {
 namespace {
@@ -74,6 +76,8 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
   connect(&showPending_, &QTimer::timeout, this, &LogMemo::ShowPendingLines);
   autoScroll_.setInterval(kAutoScrollMs);
   connect(&autoScroll_, &QTimer::timeout, this, &LogMemo::AutoScroll);
+  InstallAccessibility();
+  setAccessibleName(QStringLiteral("Protokoll"));
 }
 
 // Called for every log line of a run: only the store and a timer, so a line
@@ -103,7 +107,9 @@ QString LogMemo::Line(int index) const {
 void LogMemo::ShowPendingLines() {
   showPending_.stop();
   if (shownLines_ == LineCount()) return;
+  const int firstNewLine = shownLines_;
   UpdateScrollRange();
+  LogMemoAccessible::LinesAppended(*this, firstNewLine);
   // Lines added below a full picture are out of sight; only the scroll bar
   // changes then.
   if (roomBelow_) viewport()->update();
@@ -153,6 +159,7 @@ void LogMemo::Select(TextPosition from, TextPosition to) {
   anchor_ = from;
   cursor_ = to;
   viewport()->update();
+  LogMemoAccessible::SelectionChanged(*this);
 }
 
 void LogMemo::SelectAll() { Select({}, EndOfText()); }
@@ -184,6 +191,32 @@ LogMemo::TextPosition LogMemo::PositionAt(QPoint point) {
     top += layout.boundingRect().height();
   }
   return EndOfText();
+}
+
+QRect LogMemo::CharacterRect(TextPosition position) {
+  if (position.line < top_.line || position.line >= LineCount()) return {};
+  qreal top = kMargin - RowTop(top_);
+  for (int index = top_.line; index < position.line; ++index) {
+    top += LaidOut(index).boundingRect().height();
+    if (top >= viewport()->height()) return {};
+  }
+  const QTextLayout& layout = LaidOut(position.line);
+  const QTextLine row = layout.lineForTextPosition(position.column);
+  if (!row.isValid() || top + row.y() + row.height() <= 0 ||
+      top + row.y() >= viewport()->height()) {
+    return {};
+  }
+  const qreal x = row.cursorToX(position.column);
+  const qreal next =
+      position.column < layout.text().size() ? row.cursorToX(position.column + 1) : x;
+  return QRectF(kMargin + x, top + row.y(), std::max<qreal>(1, next - x), row.height())
+      .toAlignedRect();
+}
+
+void LogMemo::ShowPosition(TextPosition position) {
+  if (position.line >= LineCount()) return;
+  const QTextLine row = LaidOut(position.line).lineForTextPosition(position.column);
+  MoveTo({position.line, row.isValid() ? row.lineNumber() : 0});
 }
 
 bool LogMemo::eventFilter(QObject* watched, QEvent* event) {
@@ -579,6 +612,7 @@ void LogMemo::ForgetLayouts() {
 void LogMemo::SetCursor(TextPosition position) {
   cursor_ = position;
   viewport()->update();
+  LogMemoAccessible::SelectionChanged(*this);
 }
 
 void LogMemo::SelectWordAt(TextPosition position) {

@@ -43,6 +43,9 @@ class LogMemo final : public QAbstractScrollArea {
   void AppendLine(const QString& line);
   int LineCount() const { return static_cast<int>(lines_.Count()); }
   QString Line(int index) const;
+  std::string_view Utf8Line(int index) const {
+    return lines_.Line(static_cast<std::size_t>(index));
+  }
 
   // Brings the scroll bar and the picture up to date with every line now.
   void ShowPendingLines();
@@ -60,6 +63,9 @@ class LogMemo final : public QAbstractScrollArea {
   void ScrollToRow(RowPosition row);
 
   bool HasSelection() const { return anchor_ != cursor_; }
+  // Where the selection began, and where it ends: the caret.
+  TextPosition Anchor() const { return anchor_; }
+  TextPosition Cursor() const { return cursor_; }
   // The selected text in UTF-8, lines joined by "\n".
   QByteArray SelectedUtf8() const;
   QString SelectedText() const { return QString::fromUtf8(SelectedUtf8()); }
@@ -71,6 +77,11 @@ class LogMemo final : public QAbstractScrollArea {
 
   // The place in the text under a point of the viewport.
   TextPosition PositionAt(QPoint point);
+  // The box of the character at a place, in viewport coordinates; empty
+  // when it is not on screen.
+  QRect CharacterRect(TextPosition position);
+  // Scrolls the row that holds a place to the top.
+  void ShowPosition(TextPosition position);
 
  signals:
   void lineAppended();

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace kalvoran {
+#ifndef _WIN32
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -30,6 +31,7 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 ReplacedNameLookup LookUpReplacedName(const std::string& path) {
   ReplacedNameLookup lookup{ReplacedNameLookup::Result::Unchanged, path, {}};
