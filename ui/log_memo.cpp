@@ -162,7 +162,11 @@ void LogMemo::Select(TextPosition from, TextPosition to) {
   LogMemoAccessible::SelectionChanged(*this);
 }
 
-void LogMemo::SelectAll() { Select({}, EndOfText()); }
+// Offered as the primary selection too, as text views do on X11.
+void LogMemo::SelectAll() {
+  Select({}, EndOfText());
+  OfferSelection();
+}
 
 void LogMemo::CopySelection() const {
   if (!HasSelection()) return;

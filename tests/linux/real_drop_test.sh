@@ -11,14 +11,14 @@
 # 3. Files named on the command line, one of them relative and Latin-1,
 #    convert at start as one drop.
 # The window carries its icon (_NET_WM_ICON) without an installed desktop
-# entry.
+# entry, and Ctrl+A in the log makes all of it the primary selection.
 # Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP WORK-FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 kalvoran=$1 kalvoran_run=$2 x11_drop=$3 out=$4
 
-for tool in Xvfb xdotool import convert xprop; do
-  command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xauth xdotool imagemagick x11-utils
+for tool in Xvfb xdotool import convert xprop xclip; do
+  command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xauth xdotool imagemagick x11-utils xclip
 done
 
 failures=0
@@ -107,6 +107,16 @@ wait_for_same "$replaced.csv" "$out/reference/"$'K\xe4se.DAT.csv' \
   || fail "the Latin-1 name sent with U+FFFD was not converted as kalvoran-run converts it"
 wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
   || fail "the UTF-8 name after it was not converted as kalvoran-run converts it"
+
+echo "== Ctrl+A in the log sets the primary selection"
+printf '' | xclip -selection primary >/dev/null 2>&1
+xdotool mousemove --sync "$drop_x" $((drop_y + 150)) click 1
+sleep 0.5
+timeout 10 xdotool key ctrl+a
+sleep 0.5
+primary=$(timeout 10 xclip -o -selection primary 2>/dev/null) || true
+[ "$(tail -n 1 <<<"$primary")" = "Job done!" ] && [ "$(wc -l <<<"$primary")" -ge 16 ] \
+  || fail "the primary selection after Ctrl+A is not the log: $primary"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=
