@@ -239,6 +239,9 @@ void LogMemo::paintEvent(QPaintEvent*) {
   const qreal bottom = viewport()->height();
   const qreal right = viewport()->width();
   qreal top = LineCount() == 0 ? kMargin : kMargin - RowTop(top_);
+  // The rows above the top row are out of the view, the one just above it
+  // included: without the clip, its lower edge would show in the margin.
+  if (top_.row > 0) painter.setClipRect(QRectF(0, kMargin, right, bottom - kMargin));
   int index = top_.line;
   for (; index < LineCount() && top < bottom; ++index) {
     const QTextLayout& layout = LaidOut(index);
@@ -265,6 +268,7 @@ void LogMemo::paintEvent(QPaintEvent*) {
   }
   visibleLines_ = index - top_.line;
   roomBelow_ = top < bottom;
+  painter.setClipping(false);
   if (hasFocus()) {
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
     painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
@@ -274,11 +278,9 @@ void LogMemo::paintEvent(QPaintEvent*) {
 // The first line shown stays; of it, the row that holds the text that began
 // the top row before.
 void LogMemo::resizeEvent(QResizeEvent* event) {
-  int column = 0;
-  if (top_.line < LineCount()) {
-    const QTextLayout& layout = LaidOut(top_.line);
-    if (top_.row < layout.lineCount()) column = layout.lineAt(top_.row).textStart();
-  }
+  const int column = topText_.line == top_.line && top_.line < LineCount()
+                         ? topText_.column
+                         : (top_.line < LineCount() ? RowStart(top_) : 0);
   QAbstractScrollArea::resizeEvent(event);
   layouts_.clear();
   if (top_.line < LineCount()) {
@@ -370,6 +372,7 @@ void LogMemo::mousePressEvent(QMouseEvent* event) {
   if (!event->modifiers().testFlag(Qt::ShiftModifier)) anchor_ = position;
   SetCursor(position);
   selecting_ = true;
+  selectingWords_ = false;
   dragPoint_ = point;
 }
 
@@ -385,12 +388,13 @@ void LogMemo::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (!outside) autoScroll_.stop();
-  SetCursor(PositionAt(dragPoint_));
+  ExtendByWordsTo(PositionAt(dragPoint_));
 }
 
 void LogMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
+  selectingWords_ = false;
   autoScroll_.stop();
   OfferSelection();
 }
@@ -411,8 +415,13 @@ void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   doubleClickPoint_ = event->position().toPoint();
   sinceDoubleClick_.start();
-  SelectWordAt(PositionAt(doubleClickPoint_));
+  const TextPosition position = PositionAt(doubleClickPoint_);
+  SelectWordAt(position);
   OfferSelection();
+  selecting_ = true;
+  selectingWords_ = position.line < LineCount();
+  firstWordStart_ = anchor_;
+  firstWordEnd_ = cursor_;
 }
 
 // popup(), not exec(): a menu's own event loop inside a run's look at the
@@ -537,8 +546,14 @@ void LogMemo::MoveTo(RowPosition row) {
     row.row = std::clamp(row.row, 0, RowCount(row.line) - 1);
   }
   top_ = std::min(row, end_);
+  topText_ = {top_.line, LineCount() == 0 ? 0 : RowStart(top_)};
   SyncScrollBar();
   viewport()->update();
+}
+
+int LogMemo::RowStart(RowPosition row) {
+  const QTextLayout& layout = LaidOut(row.line);
+  return row.row < layout.lineCount() ? layout.lineAt(row.row).textStart() : 0;
 }
 
 void LogMemo::OnScrollBarAction(int action) {
@@ -577,6 +592,7 @@ void LogMemo::OnScrollBarValue(int value) {
   } else {
     top_ = std::min(RowPosition{value, 0}, end_);
   }
+  topText_ = {top_.line, LineCount() == 0 ? 0 : RowStart(top_)};
   viewport()->update();
 }
 
@@ -619,8 +635,8 @@ void LogMemo::SetCursor(TextPosition position) {
   LogMemoAccessible::SelectionChanged(*this);
 }
 
-void LogMemo::SelectWordAt(TextPosition position) {
-  if (position.line >= LineCount()) return;
+// The word at a place, or the one character there when it is no word.
+std::pair<int, int> LogMemo::WordAt(TextPosition position) const {
   const QString text = Line(position.line);
   int start = std::min(position.column, static_cast<int>(text.size()));
   int end = start;
@@ -630,7 +646,28 @@ void LogMemo::SelectWordAt(TextPosition position) {
   } else if (start < text.size()) {
     ++end;
   }
+  return {start, end};
+}
+
+void LogMemo::SelectWordAt(TextPosition position) {
+  if (position.line >= LineCount()) return;
+  const auto [start, end] = WordAt(position);
   Select({position.line, start}, {position.line, end});
+}
+
+// Keeps the double-clicked word and takes whole words up to the place, on
+// whichever side of it the place is.
+void LogMemo::ExtendByWordsTo(TextPosition position) {
+  if (!selectingWords_ || position.line >= LineCount()) {
+    SetCursor(position);
+    return;
+  }
+  const auto [start, end] = WordAt(position);
+  if (position < firstWordStart_) {
+    Select(firstWordEnd_, {position.line, start});
+  } else {
+    Select(firstWordStart_, std::max(firstWordEnd_, TextPosition{position.line, end}));
+  }
 }
 
 void LogMemo::SelectLine(int line) {
@@ -646,7 +683,7 @@ void LogMemo::AutoScroll() {
   if (dragPoint_.y() < 0) MoveTo(RowsFrom(top_, -1));
   if (dragPoint_.y() >= viewport()->height()) MoveTo(RowsFrom(top_, 1));
   const QPoint inside(dragPoint_.x(), std::clamp(dragPoint_.y(), 0, viewport()->height() - 1));
-  SetCursor(PositionAt(inside));
+  ExtendByWordsTo(PositionAt(inside));
 }
 
 LogMemo::TextPosition LogMemo::EndOfText() const {

@@ -9,6 +9,7 @@
 #include <compare>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "log_lines.h"
 
@@ -123,7 +124,10 @@ class LogMemo final : public QAbstractScrollArea {
   void UpdateScrollRange();
   void ForgetLayouts();
   void SetCursor(TextPosition position);
+  std::pair<int, int> WordAt(TextPosition position) const;
   void SelectWordAt(TextPosition position);
+  void ExtendByWordsTo(TextPosition position);
+  int RowStart(RowPosition row);
   void SelectLine(int line);
   void OfferSelection() const;
   void AutoScroll();
@@ -134,6 +138,10 @@ class LogMemo final : public QAbstractScrollArea {
   QTimer showPending_;
   int shownLines_ = 0;
   RowPosition top_;
+  // The place that the user's last scroll put at the top. A resize keeps the
+  // row that holds it at the top, so that going back to a width goes back to
+  // the same row.
+  TextPosition topText_;
   // The top row that shows the last row at the bottom of a full view, as of
   // the last update of the scroll range.
   RowPosition end_;
@@ -149,6 +157,11 @@ class LogMemo final : public QAbstractScrollArea {
   TextPosition anchor_;
   TextPosition cursor_;
   bool selecting_ = false;
+  // After a double-click, a drag extends by whole words from the word it
+  // took, as text views do.
+  bool selectingWords_ = false;
+  TextPosition firstWordStart_;
+  TextPosition firstWordEnd_;
   QPoint dragPoint_;
   QTimer autoScroll_;
   QElapsedTimer sinceDoubleClick_;
