@@ -165,4 +165,6 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 
 [ "$failures" = 0 ] || { echo "$failures failure(s); program output:" >&2; cat "$out/program.log" >&2; exit 1; }
+# The large files are only kept to look into a failure.
+rm -f "$big" "$big.csv" "$out/reference/GROSS.DAT.csv"
 echo "real drop: all checks passed"
