@@ -129,7 +129,7 @@ pd2012_records 1 1000 >"$big"
 for _ in $(seq 10); do cat "$big" "$big" >"$big.twice" && mv "$big.twice" "$big"; done
 "$kalvoran_run" --target "$out/reference" "$big" >/dev/null
 start_program
-drop $(for _ in $(seq 12); do echo "$big"; done) >"$out/drop.out" &
+drop $(for _ in $(seq 20); do echo "$big"; done) >"$out/drop.out" &
 sleep 1
 "$x11_drop" close "$window_id"
 sleep 1
