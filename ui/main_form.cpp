@@ -188,6 +188,8 @@ void TMainForm::ChooseFiles() {
 // for the whole run, with the window that the drop came to possibly gone by
 // then. The area takes no second drop meanwhile.
 void TMainForm::ConvertSoon(const NativePaths& Files) {
+  // A close in between waits for the run as a close during it does.
+  running_ = true;
   DropTarget1->setEnabled(false);
   QMetaObject::invokeMethod(
       this, [this, Files] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);

@@ -35,10 +35,6 @@ class TMainForm final : public QMainWindow {
   // that brought them has been handled to its end.
   void ConvertSoon(const NativePaths& Files);
 
-  bool IsRunning() const { return running_; }
-  // Whether the window was closed during the run and goes when it is over.
-  bool ClosesAfterRun() const { return closeAfterRun_; }
-
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
   DropTarget* DropTarget1;
@@ -58,6 +54,7 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  // A run is going on or about to start.
   bool running_ = false;
   bool deleteAfterRun_ = false;
   bool closeAfterRun_ = false;

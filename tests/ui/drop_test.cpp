@@ -131,8 +131,9 @@ class DropTest : public QObject {
     QVERIFY(!form_->AniIndicator1->isVisible());
   }
 
-  // The system's drop code has the drop event back before the run starts,
-  // and the area takes no second drop in between.
+  // The system's drop code has the drop event back before the run starts;
+  // the area takes no second drop in between, and a close then waits for
+  // the run.
   void runStartsAfterTheDropEvent() {
     const QString file = dir_->filePath("A.DAT");
     WritePd2012File(file, 2);
@@ -140,11 +141,14 @@ class DropTest : public QObject {
     QCOMPARE(Log(*form_), QStringList());
     QVERIFY(!form_->DropTarget1->isEnabled());
     QVERIFY(!DropOnly(form_->DropTarget1, *FileDrag({file})));
+    form_->close();
+    QVERIFY(form_->isVisible());
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
     QCOMPARE(Log(*form_).count("Job done!"), 1);
     QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(!form_->isVisible());
   }
 
   // A name from an old share or archive, in Latin-1: the URI list carries
