@@ -286,6 +286,9 @@ class DropTest : public QObject {
 
   // The real dialog: several files, price files first, all files offered.
   void fileDialogOffersPriceFilesFirst() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own dialog, which is no QFileDialog to look into");
+#endif
     QStringList filters;
     QString selected;
     bool takesSeveral = false;
