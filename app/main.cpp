@@ -7,7 +7,9 @@
 #endif
 
 #include <QGuiApplication>
+#include <QIcon>
 
+#include "command_line_paths.h"
 #include "main_form.h"
 #include "platform/process_start.h"
 #include "platform/running_mark.h"
@@ -26,11 +28,17 @@ int main(int argc, char** argv) {
   kalvoran::ReportingApplication application(argc, argv);
   // Lets Linux desktops match the window to kalvoran.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("kalvoran"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/kalvoran.png")));
   // The program speaks German only; without the file Qt's texts stay English.
   kalvoran::InstallGermanQtTranslation(application);
   // Destroyed only after the event loop has returned, which a run inside a
   // drop keeps from happening until the run is over.
   auto form = std::make_unique<kalvoran::TMainForm>();
   form->show();
+  // Files handed to the program at its start are converted as one drop, once
+  // the event loop runs.
+  if (const kalvoran::NativePaths paths = kalvoran::CommandLinePaths(argc, argv); !paths.empty()) {
+    form->ConvertSoon(paths);
+  }
   return application.exec();
 }

@@ -1,5 +1,5 @@
 // Times one drop of the given files on the window, from the drop event until
-// the run has returned, and measures how much the window's memory grew with
+// the run it starts has returned, and measures how much the window's memory grew with
 // the log. Prints "<seconds> <log lines> <resident bytes grown> <CPU
 // seconds>", the CPU time (user and system) of the drop alone. Meant for
 // QT_QPA_PLATFORM=offscreen; the event loop is not blocked meanwhile, the
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   QCoreApplication::sendEvent(form.DropTarget1, &drop);
+  // The run starts once the drop event is over, from the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const double cpu = CpuSeconds() - cpuBefore;
   // The last lines drawn as well, as a user would see them.

@@ -6,7 +6,8 @@ set -euo pipefail
 exec >&2
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev help2man
-          qt6-base-dev gawk clang libclang-rt-14-dev qt6-translations-l10n clang-format)
+          qt6-base-dev gawk clang libclang-rt-14-dev qt6-translations-l10n clang-format
+          libx11-dev xvfb xauth xdotool imagemagick x11-utils xclip)
 [ $# -eq 0 ] || packages=("$@")
 
 missing=()

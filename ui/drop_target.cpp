@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "accessibility.h"
 #include "arrow_path.h"
 
 namespace kalvoran {
@@ -63,8 +65,15 @@ std::string LocalFilePath(const QByteArray& uri) {
 }  // namespace
 
 DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
+  InstallAccessibility();
   setAcceptDrops(true);
   setFocusPolicy(Qt::TabFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(QStringLiteral("Dateien umwandeln"));
+  setAccessibleDescription(
+      QStringLiteral("Preisdateien oder Ordner hierher ziehen, oder mit Eingabe, Leertaste oder "
+                     "Klick Dateien ausw\u00e4hlen. Sie werden in Semikolon-getrennte Dateien "
+                     "umgewandelt."));
   hover_.setStartValue(0.0);
   hover_.setKeyValueAt(0.5, kHoverLift);
   hover_.setEndValue(0.0);
@@ -177,6 +186,29 @@ void DropTarget::dropEvent(QDropEvent* event) {
 void DropTarget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) update();
   QWidget::changeEvent(event);
+}
+
+void DropTarget::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (event->modifiers() & ~Qt::KeypadModifier) break;
+      emit activated();
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// A press and its release on the area, as a button takes a click.
+void DropTarget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    emit activated();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
 }
 
 void DropTarget::StartHover() {

@@ -15,7 +15,8 @@ using NativePaths = std::vector<std::string>;
 
 // The arrow-shaped area that takes dropped files and folders. It paints
 // itself, bobs while a drag hovers and turns a drop into a list of native
-// paths; what happens with them is the window's business.
+// paths; what happens with them is the window's business. A click, Enter or
+// Space on it asks for files the other way.
 class DropTarget final : public QWidget {
   Q_OBJECT
 
@@ -37,6 +38,7 @@ class DropTarget final : public QWidget {
 
  signals:
   void filesDropped(const kalvoran::NativePaths& Files);
+  void activated();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,8 @@ class DropTarget final : public QWidget {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void StartHover();

@@ -13,8 +13,10 @@
 #include <new>
 #include <utility>
 
+#include "accessibility.h"
 #include "failure_report_box.h"
 #include "log_clipboard_data.h"
+#include "log_memo_accessible.h"
 
 namespace kalvoran {
 namespace {
@@ -74,6 +76,8 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
   connect(&showPending_, &QTimer::timeout, this, &LogMemo::ShowPendingLines);
   autoScroll_.setInterval(kAutoScrollMs);
   connect(&autoScroll_, &QTimer::timeout, this, &LogMemo::AutoScroll);
+  InstallAccessibility();
+  setAccessibleName(QStringLiteral("Protokoll"));
 }
 
 // Called for every log line of a run: only the store and a timer, so a line
@@ -103,7 +107,9 @@ QString LogMemo::Line(int index) const {
 void LogMemo::ShowPendingLines() {
   showPending_.stop();
   if (shownLines_ == LineCount()) return;
+  const int firstNewLine = shownLines_;
   UpdateScrollRange();
+  LogMemoAccessible::LinesAppended(*this, firstNewLine);
   // Lines added below a full picture are out of sight; only the scroll bar
   // changes then.
   if (roomBelow_) viewport()->update();
@@ -153,9 +159,14 @@ void LogMemo::Select(TextPosition from, TextPosition to) {
   anchor_ = from;
   cursor_ = to;
   viewport()->update();
+  LogMemoAccessible::SelectionChanged(*this);
 }
 
-void LogMemo::SelectAll() { Select({}, EndOfText()); }
+// Offered as the primary selection too, as text views do on X11.
+void LogMemo::SelectAll() {
+  Select({}, EndOfText());
+  OfferSelection();
+}
 
 void LogMemo::CopySelection() const {
   if (!HasSelection()) return;
@@ -186,6 +197,32 @@ LogMemo::TextPosition LogMemo::PositionAt(QPoint point) {
   return EndOfText();
 }
 
+QRect LogMemo::CharacterRect(TextPosition position) {
+  if (position.line < top_.line || position.line >= LineCount()) return {};
+  qreal top = kMargin - RowTop(top_);
+  for (int index = top_.line; index < position.line; ++index) {
+    top += LaidOut(index).boundingRect().height();
+    if (top >= viewport()->height()) return {};
+  }
+  const QTextLayout& layout = LaidOut(position.line);
+  const QTextLine row = layout.lineForTextPosition(position.column);
+  if (!row.isValid() || top + row.y() + row.height() <= 0 ||
+      top + row.y() >= viewport()->height()) {
+    return {};
+  }
+  const qreal x = row.cursorToX(position.column);
+  const qreal next =
+      position.column < layout.text().size() ? row.cursorToX(position.column + 1) : x;
+  return QRectF(kMargin + x, top + row.y(), std::max<qreal>(1, next - x), row.height())
+      .toAlignedRect();
+}
+
+void LogMemo::ShowPosition(TextPosition position) {
+  if (position.line >= LineCount()) return;
+  const QTextLine row = LaidOut(position.line).lineForTextPosition(position.column);
+  MoveTo({position.line, row.isValid() ? row.lineNumber() : 0});
+}
+
 bool LogMemo::eventFilter(QObject* watched, QEvent* event) {
   // The wheel over the scroll bar scrolls rows too, as over the text.
   if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
@@ -202,6 +239,9 @@ void LogMemo::paintEvent(QPaintEvent*) {
   const qreal bottom = viewport()->height();
   const qreal right = viewport()->width();
   qreal top = LineCount() == 0 ? kMargin : kMargin - RowTop(top_);
+  // The rows above the top row are out of the view, the one just above it
+  // included: without the clip, its lower edge would show in the margin.
+  if (top_.row > 0) painter.setClipRect(QRectF(0, kMargin, right, bottom - kMargin));
   int index = top_.line;
   for (; index < LineCount() && top < bottom; ++index) {
     const QTextLayout& layout = LaidOut(index);
@@ -228,6 +268,7 @@ void LogMemo::paintEvent(QPaintEvent*) {
   }
   visibleLines_ = index - top_.line;
   roomBelow_ = top < bottom;
+  painter.setClipping(false);
   if (hasFocus()) {
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
     painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
@@ -237,11 +278,9 @@ void LogMemo::paintEvent(QPaintEvent*) {
 // The first line shown stays; of it, the row that holds the text that began
 // the top row before.
 void LogMemo::resizeEvent(QResizeEvent* event) {
-  int column = 0;
-  if (top_.line < LineCount()) {
-    const QTextLayout& layout = LaidOut(top_.line);
-    if (top_.row < layout.lineCount()) column = layout.lineAt(top_.row).textStart();
-  }
+  const int column = topText_.line == top_.line && top_.line < LineCount()
+                         ? topText_.column
+                         : (top_.line < LineCount() ? RowStart(top_) : 0);
   QAbstractScrollArea::resizeEvent(event);
   layouts_.clear();
   if (top_.line < LineCount()) {
@@ -333,6 +372,7 @@ void LogMemo::mousePressEvent(QMouseEvent* event) {
   if (!event->modifiers().testFlag(Qt::ShiftModifier)) anchor_ = position;
   SetCursor(position);
   selecting_ = true;
+  selectingWords_ = false;
   dragPoint_ = point;
 }
 
@@ -348,12 +388,13 @@ void LogMemo::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (!outside) autoScroll_.stop();
-  SetCursor(PositionAt(dragPoint_));
+  ExtendByWordsTo(PositionAt(dragPoint_));
 }
 
 void LogMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
+  selectingWords_ = false;
   autoScroll_.stop();
   OfferSelection();
 }
@@ -374,20 +415,28 @@ void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   doubleClickPoint_ = event->position().toPoint();
   sinceDoubleClick_.start();
-  SelectWordAt(PositionAt(doubleClickPoint_));
+  const TextPosition position = PositionAt(doubleClickPoint_);
+  SelectWordAt(position);
   OfferSelection();
+  selecting_ = true;
+  selectingWords_ = position.line < LineCount();
+  firstWordStart_ = anchor_;
+  firstWordEnd_ = cursor_;
 }
 
+// popup(), not exec(): a menu's own event loop inside a run's look at the
+// event loop would hold the run until the menu closes.
 void LogMemo::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("&Kopieren"), this, &LogMemo::CopySelection);
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* copy = menu->addAction(QStringLiteral("&Kopieren"), this, &LogMemo::CopySelection);
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(HasSelection());
-  menu.addSeparator();
-  QAction* all = menu.addAction(QStringLiteral("Alles ausw\u00e4hlen"), this, &LogMemo::SelectAll);
+  menu->addSeparator();
+  QAction* all = menu->addAction(QStringLiteral("Alles ausw\u00e4hlen"), this, &LogMemo::SelectAll);
   all->setShortcut(QKeySequence::SelectAll);
   all->setEnabled(LineCount() > 0);
-  menu.exec(event->globalPos());
+  menu->popup(event->globalPos());
 }
 
 void LogMemo::scrollContentsBy(int, int) { viewport()->update(); }
@@ -497,8 +546,14 @@ void LogMemo::MoveTo(RowPosition row) {
     row.row = std::clamp(row.row, 0, RowCount(row.line) - 1);
   }
   top_ = std::min(row, end_);
+  topText_ = {top_.line, LineCount() == 0 ? 0 : RowStart(top_)};
   SyncScrollBar();
   viewport()->update();
+}
+
+int LogMemo::RowStart(RowPosition row) {
+  const QTextLayout& layout = LaidOut(row.line);
+  return row.row < layout.lineCount() ? layout.lineAt(row.row).textStart() : 0;
 }
 
 void LogMemo::OnScrollBarAction(int action) {
@@ -537,6 +592,7 @@ void LogMemo::OnScrollBarValue(int value) {
   } else {
     top_ = std::min(RowPosition{value, 0}, end_);
   }
+  topText_ = {top_.line, LineCount() == 0 ? 0 : RowStart(top_)};
   viewport()->update();
 }
 
@@ -576,10 +632,11 @@ void LogMemo::ForgetLayouts() {
 void LogMemo::SetCursor(TextPosition position) {
   cursor_ = position;
   viewport()->update();
+  LogMemoAccessible::SelectionChanged(*this);
 }
 
-void LogMemo::SelectWordAt(TextPosition position) {
-  if (position.line >= LineCount()) return;
+// The word at a place, or the one character there when it is no word.
+std::pair<int, int> LogMemo::WordAt(TextPosition position) const {
   const QString text = Line(position.line);
   int start = std::min(position.column, static_cast<int>(text.size()));
   int end = start;
@@ -589,7 +646,28 @@ void LogMemo::SelectWordAt(TextPosition position) {
   } else if (start < text.size()) {
     ++end;
   }
+  return {start, end};
+}
+
+void LogMemo::SelectWordAt(TextPosition position) {
+  if (position.line >= LineCount()) return;
+  const auto [start, end] = WordAt(position);
   Select({position.line, start}, {position.line, end});
+}
+
+// Keeps the double-clicked word and takes whole words up to the place, on
+// whichever side of it the place is.
+void LogMemo::ExtendByWordsTo(TextPosition position) {
+  if (!selectingWords_ || position.line >= LineCount()) {
+    SetCursor(position);
+    return;
+  }
+  const auto [start, end] = WordAt(position);
+  if (position < firstWordStart_) {
+    Select(firstWordEnd_, {position.line, start});
+  } else {
+    Select(firstWordStart_, std::max(firstWordEnd_, TextPosition{position.line, end}));
+  }
 }
 
 void LogMemo::SelectLine(int line) {
@@ -605,7 +683,7 @@ void LogMemo::AutoScroll() {
   if (dragPoint_.y() < 0) MoveTo(RowsFrom(top_, -1));
   if (dragPoint_.y() >= viewport()->height()) MoveTo(RowsFrom(top_, 1));
   const QPoint inside(dragPoint_.x(), std::clamp(dragPoint_.y(), 0, viewport()->height() - 1));
-  SetCursor(PositionAt(inside));
+  ExtendByWordsTo(PositionAt(inside));
 }
 
 LogMemo::TextPosition LogMemo::EndOfText() const {

@@ -9,6 +9,7 @@
 #include <compare>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "log_lines.h"
 
@@ -43,6 +44,9 @@ class LogMemo final : public QAbstractScrollArea {
   void AppendLine(const QString& line);
   int LineCount() const { return static_cast<int>(lines_.Count()); }
   QString Line(int index) const;
+  std::string_view Utf8Line(int index) const {
+    return lines_.Line(static_cast<std::size_t>(index));
+  }
 
   // Brings the scroll bar and the picture up to date with every line now.
   void ShowPendingLines();
@@ -60,6 +64,9 @@ class LogMemo final : public QAbstractScrollArea {
   void ScrollToRow(RowPosition row);
 
   bool HasSelection() const { return anchor_ != cursor_; }
+  // Where the selection began, and where it ends: the caret.
+  TextPosition Anchor() const { return anchor_; }
+  TextPosition Cursor() const { return cursor_; }
   // The selected text in UTF-8, lines joined by "\n".
   QByteArray SelectedUtf8() const;
   QString SelectedText() const { return QString::fromUtf8(SelectedUtf8()); }
@@ -71,6 +78,11 @@ class LogMemo final : public QAbstractScrollArea {
 
   // The place in the text under a point of the viewport.
   TextPosition PositionAt(QPoint point);
+  // The box of the character at a place, in viewport coordinates; empty
+  // when it is not on screen.
+  QRect CharacterRect(TextPosition position);
+  // Scrolls the row that holds a place to the top.
+  void ShowPosition(TextPosition position);
 
  signals:
   void lineAppended();
@@ -112,7 +124,10 @@ class LogMemo final : public QAbstractScrollArea {
   void UpdateScrollRange();
   void ForgetLayouts();
   void SetCursor(TextPosition position);
+  std::pair<int, int> WordAt(TextPosition position) const;
   void SelectWordAt(TextPosition position);
+  void ExtendByWordsTo(TextPosition position);
+  int RowStart(RowPosition row);
   void SelectLine(int line);
   void OfferSelection() const;
   void AutoScroll();
@@ -123,6 +138,10 @@ class LogMemo final : public QAbstractScrollArea {
   QTimer showPending_;
   int shownLines_ = 0;
   RowPosition top_;
+  // The place that the user's last scroll put at the top. A resize keeps the
+  // row that holds it at the top, so that going back to a width goes back to
+  // the same row.
+  TextPosition topText_;
   // The top row that shows the last row at the bottom of a full view, as of
   // the last update of the scroll range.
   RowPosition end_;
@@ -138,6 +157,11 @@ class LogMemo final : public QAbstractScrollArea {
   TextPosition anchor_;
   TextPosition cursor_;
   bool selecting_ = false;
+  // After a double-click, a drag extends by whole words from the word it
+  // took, as text views do.
+  bool selectingWords_ = false;
+  TextPosition firstWordStart_;
+  TextPosition firstWordEnd_;
   QPoint dragPoint_;
   QTimer autoScroll_;
   QElapsedTimer sinceDoubleClick_;

@@ -1,21 +1,27 @@
 #include "main_form.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QEventLoopLocker>
 #include <QMenuBar>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "busy_indicator.h"
 #include "client_area_layout.h"
 #include "conversion_run.h"
 #include "drop_target.h"
+#include "failure_report.h"
 #include "failure_report_box.h"
 #include "log_memo.h"
 #include "menu_bar_style.h"
+#include "replaced_name_lookup.h"
 #include "settings_menu.h"
 #include "window_host.h"
 
@@ -92,8 +98,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   for (QAction* entry : MainMenu->SelectableEntries()) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
   }
-  connect(DropTarget1, &DropTarget::filesDropped, this,
-          qOverload<const NativePaths&>(&TMainForm::DropTarget1DragDrop));
+  connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::ConvertSoon);
+  connect(DropTarget1, &DropTarget::activated, this, &TMainForm::ChooseFiles);
   // The menu bar from the keyboard, whatever the style does with Alt.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
@@ -154,14 +160,65 @@ void TMainForm::ChooseZielVerzeichnis() {
   MainMenu->ShowZielverzeichnis(chosen);
 }
 
-void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
+namespace {
+
+NativePaths FromUnicode(const QStringList& files) {
   NativePaths paths;
-  paths.reserve(static_cast<std::size_t>(Files.size()));
-  for (const QString& file : Files) paths.push_back(file.toStdString());
-  DropTarget1DragDrop(paths);
+  paths.reserve(static_cast<std::size_t>(files.size()));
+  for (const QString& file : files) paths.push_back(file.toStdString());
+  return paths;
 }
 
-void TMainForm::DropTarget1DragDrop(const NativePaths& paths) {
+}  // namespace
+
+void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
+  DropTarget1DragDrop(FromUnicode(Files));
+}
+
+// The chosen files are treated as one drop of them would be.
+void TMainForm::ChooseFiles() {
+  QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
+                                  QString::fromStdString(ZielVerzeichnis));
+  if (files.isEmpty()) return;
+  for (QString& file : files) file = QDir::toNativeSeparators(file);
+  ConvertSoon(FromUnicode(files));
+}
+
+// A run inside the drop event would keep the system's drop code waiting
+// for the whole run, with the window that the drop came to possibly gone by
+// then. The area takes no second drop meanwhile.
+void TMainForm::ConvertSoon(const NativePaths& Files) {
+  // A close in between waits for the run as a close during it does.
+  running_ = true;
+  DropTarget1->setEnabled(false);
+  QMetaObject::invokeMethod(
+      this, [this, Files] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The paths as the system opens them; a name whose bytes were replaced on
+// the way is looked up, and one that fits several names is left out.
+NativePaths OpenablePaths(const NativePaths& paths, LogMemo& log) {
+  NativePaths openable;
+  openable.reserve(paths.size());
+  for (const std::string& path : paths) {
+    ReplacedNameLookup lookup = LookUpReplacedName(path);
+    if (lookup.result == ReplacedNameLookup::Result::Ambiguous) {
+      log.AppendLine("Datei " + Quoted(path) + " ist nicht eindeutig: mehrere Namen in " +
+                     Quoted(lookup.folder) + " werden so angezeigt. Sie wird nicht bearbeitet.");
+      continue;
+    }
+    openable.push_back(std::move(lookup.path));
+  }
+  return openable;
+}
+
+}  // namespace
+
+void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // Closing the window inside the run must not end the event loop before
   // the run is over: the failure report below needs a loop of its own, and
   // a loop that is quitting returns at once. Once the locker goes, the
@@ -173,17 +230,38 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& paths) {
   // and after the log shows every line of the run.
   running_ = true;
   ReportingFailures([&] {
+    const NativePaths paths = OpenablePaths(Files, *MainMemo);
     WindowHost host(*this);
     try {
       kalvoran::DropTarget1DragDrop(host, paths);
+    } catch (const std::exception& failure) {
+      LogFailure(failure, paths);
+      throw;
     } catch (...) {
-      if (log) log->ShowPendingLines();
+      MainMemo->ShowPendingLines();
       throw;
     }
   });
   if (log) log->ShowPendingLines();
+  DropTarget1->setEnabled(true);
   running_ = false;
-  if (deleteAfterRun_) deleteLater();
+  if (deleteAfterRun_) {
+    deleteLater();
+  } else if (std::exchange(closeAfterRun_, false)) {
+    close();
+  }
+}
+
+// The report box is gone once read; the log keeps why the run stopped and
+// which paths of the drop it did not reach.
+void TMainForm::LogFailure(const std::exception& failure, const NativePaths& paths) {
+  MainMemo->AppendLine(FailureReportText(failure));
+  if (const auto* notOpened = dynamic_cast<const InputNotOpenedError*>(&failure)) {
+    for (std::size_t i = notOpened->Outcome().paths.size(); i < paths.size(); ++i) {
+      MainMemo->AppendLine("Datei " + Quoted(paths[i]) + " wird nicht bearbeitet.");
+    }
+  }
+  MainMemo->ShowPendingLines();
 }
 
 // A window that deletes itself on close would otherwise go in the middle of
@@ -194,6 +272,21 @@ bool TMainForm::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+// The run goes on to the end of its files. Until then the window stays, so
+// that the user sees it still working, and closes by itself.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!running_) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (std::exchange(closeAfterRun_, true)) return;
+  const QString note =
+      QStringLiteral("Das Fenster wird geschlossen, sobald die Bearbeitung fertig ist.");
+  MainMemo->AppendLine(note);
+  DropTarget1->SetText(note);
 }
 
 }  // namespace kalvoran

@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <exception>
 
 #include "drop_target.h"
+#include "file_dialog.h"
 #include "folder_dialog.h"
 
 namespace kalvoran {
@@ -13,7 +15,7 @@ class LogMemo;
 class SettingsMenu;
 
 // The program's one window: settings menu, drop area, log and busy
-// indicator. A drop runs the conversion inside the drop event.
+// indicator. A drop runs the conversion right after the drop event.
 class TMainForm final : public QMainWindow {
   Q_OBJECT
 
@@ -29,24 +31,33 @@ class TMainForm final : public QMainWindow {
   void DropTarget1DragDrop(const NativePaths& Files);
   // The same for paths in Unicode, as dialogs and tests have them.
   void DropTarget1DragDrop(const QStringList& Files);
+  // Converts the paths once the event loop next turns: after the event
+  // that brought them has been handled to its end.
+  void ConvertSoon(const NativePaths& Files);
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
   DropTarget* DropTarget1;
   BusyIndicator* AniIndicator1;
 
-  // The folder dialog; tests answer it themselves.
+  // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
+  SelectFilesFunction SelectFiles = kalvoran::SelectFiles;
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ChooseZielVerzeichnis();
+  void ChooseFiles();
+  void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  // A run is going on or about to start.
   bool running_ = false;
   bool deleteAfterRun_ = false;
+  bool closeAfterRun_ = false;
 };
 
 // The main window while it exists: the first one made, the parent of the

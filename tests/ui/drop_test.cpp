@@ -1,5 +1,8 @@
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -8,11 +11,18 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "failure_report_box.h"
+#include "file_dialog.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
@@ -31,15 +41,26 @@ std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
   return data;
 }
 
-// What the system does for a drag that ends on the drop area. Returns
-// whether the area took the drag.
-bool DragAndDrop(QWidget* target, const QMimeData& data) {
+// What the system does for a drag that ends on the drop area, without
+// the turn of the event loop that then starts the run. Returns whether the
+// area took the drag.
+bool DropOnly(QWidget* target, const QMimeData& data) {
   const QPoint middle = target->rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
   if (!enter.isAccepted()) return false;
   QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &drop);
+  return true;
+}
+
+// The drop and the run it starts; during is done at the run's first look
+// at the event loop. (A timer of 0 ms is a queued call as the run's start
+// is, so the one made after the drop comes after the start.)
+bool DragAndDrop(QWidget* target, const QMimeData& data, const std::function<void()>& during = {}) {
+  if (!DropOnly(target, data)) return false;
+  if (during) QTimer::singleShot(0, target, during);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   return true;
 }
 
@@ -110,6 +131,26 @@ class DropTest : public QObject {
     QVERIFY(!form_->AniIndicator1->isVisible());
   }
 
+  // The system's drop code has the drop event back before the run starts;
+  // the area takes no second drop in between, and a close then waits for
+  // the run.
+  void runStartsAfterTheDropEvent() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 2);
+    QVERIFY(DropOnly(form_->DropTarget1, *FileDrag({file})));
+    QCOMPARE(Log(*form_), QStringList());
+    QVERIFY(!form_->DropTarget1->isEnabled());
+    QVERIFY(!DropOnly(form_->DropTarget1, *FileDrag({file})));
+    form_->close();
+    QVERIFY(form_->isVisible());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QCOMPARE(Log(*form_).count("Job done!"), 1);
+    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(!form_->isVisible());
+  }
+
   // A name from an old share or archive, in Latin-1: the URI list carries
   // its bytes percent-encoded. It is opened by those bytes and shown with a
   // replacement character; the UTF-8 name after it is treated as before.
@@ -143,6 +184,128 @@ class DropTest : public QObject {
     QCOMPARE(std::remove((latin1 + ".csv").constData()), 0);
     QCOMPARE(std::remove(latin1.constData()), 0);
 #endif
+  }
+
+  // A file manager that names files through Unicode sends U+FFFD for a
+  // Latin-1 byte. The one name of the folder that reads so is converted; a
+  // name that several read as is left out with a line of its own, and the
+  // drop goes on.
+  void replacedNameIsLookedUp() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16; none is replaced on the way");
+#else
+    const QByteArray folder = QFile::encodeName(dir_->path());
+    const QString content = dir_->filePath("INHALT.DAT");
+    WritePd2012File(content, 1);
+    // Qt cannot name these files, so they are made and removed by bytes.
+    const std::string root = folder.toStdString();
+    const std::vector<std::string> latin1 = {root + "/PREIS\xe4.DAT", root + "/A\xe4.DAT",
+                                             root + "/A\xf6.DAT"};
+    for (const std::string& name : latin1) {
+      QVERIFY(std::filesystem::copy_file(content.toStdString(), name));
+    }
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + folder.toPercentEncoding("/") + "/PREIS%EF%BF%BD.DAT\r\nfile://" +
+                     folder.toPercentEncoding("/") + "/A%EF%BF%BD.DAT\r\n" +
+                     QUrl::fromLocalFile(content).toEncoded() + "\r\n");
+
+    QVERIFY(DragAndDrop(form_->DropTarget1, data));
+
+    const QString shown = dir_->filePath(QStringLiteral("PREIS\ufffd.DAT"));
+    const QString ambiguous = dir_->filePath(QStringLiteral("A\ufffd.DAT"));
+    QCOMPARE(Log(*form_),
+             QStringList{"Datei \"" + ambiguous + "\" ist nicht eindeutig: mehrere Namen in \"" +
+                         dir_->path() + "\" werden so angezeigt. Sie wird nicht bearbeitet."} +
+                 ConvertedLines(shown, shown + ".csv", 1) +
+                 ConvertedLines(content, content + ".csv", 1) + QStringList{"Job done!"});
+    QVERIFY(!std::filesystem::exists(latin1[1] + ".csv"));
+    std::ifstream converted(latin1[0] + ".csv", std::ios::binary);
+    QCOMPARE(QByteArray::fromStdString({std::istreambuf_iterator<char>(converted), {}}),
+             ReadAll(content + ".csv"));
+    converted.close();
+    for (const std::string& name : latin1) std::filesystem::remove(name);
+    QVERIFY(std::filesystem::remove(latin1[0] + ".csv"));
+#endif
+  }
+
+  // Without a drag: Enter, Space or a click on the focused drop area asks
+  // for files, and the chosen ones are converted as one drop of them.
+  void activatingTheDropAreaConvertsChosenFiles_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("click") << 0 << Qt::KeyboardModifiers();
+  }
+  void activatingTheDropAreaConvertsChosenFiles() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const QString first = dir_->filePath("B.DAT");
+    const QString second = dir_->filePath("A.DAT");
+    WritePd2012File(first, 2);
+    WritePd2012File(second, 1);
+    QStringList titles;
+    form_->SelectFiles = [&](QWidget*, const QString& title, const QString&) {
+      titles << title;
+      return QStringList{first, second};
+    };
+    form_->DropTarget1->setFocus();
+    if (key) {
+      QTest::keyClick(form_->DropTarget1, Qt::Key(key), modifiers);
+    } else {
+      QTest::mouseClick(form_->DropTarget1, Qt::LeftButton);
+    }
+    QCOMPARE(titles, QStringList{QStringLiteral("Preisdateien w\u00e4hlen")});
+    QVERIFY(!form_->DropTarget1->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_), ConvertedLines(Native(first), Native(first) + ".csv", 2) +
+                              ConvertedLines(Native(second), Native(second) + ".csv", 1) +
+                              QStringList{"Job done!"});
+  }
+
+  // Cancelling the dialog, or a key that is no activation, starts nothing.
+  void onlyChosenFilesAreConverted() {
+    int asked = 0;
+    form_->SelectFiles = [&](QWidget*, const QString&, const QString&) {
+      ++asked;
+      return QStringList();
+    };
+    form_->DropTarget1->setFocus();
+    QTest::keyClick(form_->DropTarget1, Qt::Key_A);
+    QTest::keyClick(form_->DropTarget1, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    QTest::keyClick(form_->DropTarget1, Qt::Key_Space);
+    QCOMPARE(asked, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(Log(*form_), QStringList());
+    QVERIFY(form_->DropTarget1->isEnabled());
+  }
+
+  // The real dialog: several files, price files first, all files offered.
+  void fileDialogOffersPriceFilesFirst() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own dialog, which is no QFileDialog to look into");
+#endif
+    QStringList filters;
+    QString selected;
+    bool takesSeveral = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      selected = dialog->selectedNameFilter();
+      takesSeveral = dialog->fileMode() == QFileDialog::ExistingFiles;
+      dialog->reject();
+    });
+    QCOMPARE(kalvoran::SelectFiles(form_.get(), QStringLiteral("Preisdateien w\u00e4hlen"),
+                                   dir_->path()),
+             QStringList());
+    QCOMPARE(filters, QStringList({"Preisdateien (*.dat *.DAT)", "Alle Dateien (*)"}));
+    QCOMPARE(selected, filters.first());
+    QVERIFY(takesSeveral);
   }
 
   void dragWithoutPathsIsRefused_data() {
@@ -203,9 +366,9 @@ class DropTest : public QObject {
       busyDuringRun << form_->AniIndicator1->isVisible();
     });
     bool timerFiredDuringRun = false;
-    QTimer::singleShot(0, this, [&] { timerFiredDuringRun = form_->MainMemo->LineCount() < 6; });
-
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file})));
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
+      timerFiredDuringRun = form_->MainMemo->LineCount() < 6 && !form_->DropTarget1->isEnabled();
+    }));
 
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
     QVERIFY(timerFiredDuringRun);
@@ -214,6 +377,30 @@ class DropTest : public QObject {
     QVERIFY(!busyDuringRun.contains(false));
     QVERIFY(form_->DropTarget1->isEnabled());
     QVERIFY(!form_->AniIndicator1->isVisible());
+  }
+
+  // The log's context menu opened during a run: the run goes on to its end
+  // while the menu is open. (A menu with an event loop of its own would hold
+  // the run until the guard below closes it.)
+  void contextMenuDuringRunLetsTheRunGoOn() {
+    const QString file = dir_->filePath("A.DAT");
+    WritePd2012File(file, 3);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
+      guard.start(3000);
+      QWidget* viewport = form_->MainMemo->viewport();
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              viewport->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(viewport, &event);
+    }));
+
+    QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
+    QVERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QApplication::activePopupWidget()->close();
   }
 
   // The menus work inside a run. A setting changed then applies from the next
@@ -228,12 +415,10 @@ class DropTest : public QObject {
       chosen = Native(ziel.path());
       return true;
     };
-    QTimer::singleShot(0, this, [&] {
+    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first}), [&] {
       form_->MainMenu->mi_TXT->trigger();
       form_->MainMenu->mi_Zielverzeichnis->trigger();
-    });
-
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first})));
+    }));
     QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
     QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), Native(ziel.path() + "/"));
 
@@ -242,8 +427,9 @@ class DropTest : public QObject {
   }
 
   // An input that cannot be opened leaves the drop handler; it reaches the
-  // default report once the log shows every line of the run, the window is
-  // unlocked and the next drop works.
+  // default report once the log shows every line of the run, the report
+  // and the paths left untreated, the window is unlocked and the next drop
+  // works.
   void inputThatCannotBeOpenedIsReported() {
     const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
@@ -257,8 +443,10 @@ class DropTest : public QObject {
     QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
              qPrintable(reports_[0]));
     QVERIFY(reports_[0].endsWith('.'));
-    const QStringList expected = ConvertedLines(Native(before), Native(before) + ".csv", 2) +
-                                 QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"};
+    const QStringList expected =
+        ConvertedLines(Native(before), Native(before) + ".csv", 2) +
+        QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet", reports_[0],
+                    "Datei \"" + Native(after) + "\" wird nicht bearbeitet."};
     QCOMPARE(Log(*form_), expected);
     QCOMPARE(shownAtReport_, expected.size());
     QVERIFY(!QFile::exists(after + ".csv"));
@@ -271,9 +459,9 @@ class DropTest : public QObject {
   }
 
   // The close arrives at the run's first look at the event loop. The window
-  // is of the kind that deletes itself when closed: it must not go while the
-  // run is inside its drop handler. The run still converts every file, then
-  // the event loop ends.
+  // stays, saying that it closes when the run is over; it is of the kind that
+  // deletes itself when closed, and must not go while the run is inside its
+  // handler. The run still converts every file, then the event loop ends.
   void closingDuringRunFinishesTheRunThenEnds() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
@@ -281,17 +469,19 @@ class DropTest : public QObject {
     WritePd2012File(second, 2000);
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
-    QString lastLine;
     int linesAtClose = -1;
+    bool visibleAfterClose = false;
+    QStringList log;
     connect(form->MainMemo, &kalvoran::LogMemo::lineAppended, this,
-            [&] { lastLine = form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
+            [&] { log << form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      QTimer::singleShot(0, form, [&] {
+      DragAndDrop(form->DropTarget1, *FileDrag({first, second}), [&] {
         linesAtClose = form->MainMemo->LineCount();
         form->close();
+        form->close();
+        visibleAfterClose = form->isVisible();
       });
-      DragAndDrop(form->DropTarget1, *FileDrag({first, second}));
     });
     QTimer::singleShot(20000, this, [&] {
       gaveUp = true;
@@ -299,9 +489,14 @@ class DropTest : public QObject {
     });
     QCoreApplication::exec();
 
+    const QString note =
+        QStringLiteral("Das Fenster wird geschlossen, sobald die Bearbeitung fertig ist.");
     QVERIFY(!gaveUp);
     QCOMPARE(linesAtClose, 0);
-    QCOMPARE(lastLine, QStringLiteral("Job done!"));
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(log.first(), note);
+    QCOMPARE(log.count(note), 1);
+    QCOMPARE(log.last(), QStringLiteral("Job done!"));
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
     QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 2001);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -330,13 +525,12 @@ class DropTest : public QObject {
     answer.start(5);
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      QTimer::singleShot(0, form, [&] {
+      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}), [&] {
         form->close();
         // What the closing posts is handled as at the run's next look at
         // the event loop, which a longer file would give it.
         QCoreApplication::sendPostedEvents();
       });
-      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}));
     });
     QTimer::singleShot(20000, this, [&] {
       gaveUp = true;

@@ -1,7 +1,10 @@
 #include "log_memo.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -206,6 +209,104 @@ class LogMemoTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
 
+  // A double-click followed by a drag keeps the word and takes whole words
+  // up to the pointer, on either side and onto other lines.
+  void doubleClickDragExtendsByWords_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("toLine");
+    QTest::addColumn<QString>("toInside");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("forward") << "Format" << 1 << "Datei Format von \"A.DAT\" ist P"
+                             << "Format von \"A.DAT\" ist PD";
+    QTest::newRow("backward") << "ist" << 1 << "Datei Form"
+                              << "Format von \"A.DAT\" ist";
+    QTest::newRow("onto the next line") << "2012" << 2 << "Jo"
+                                        << "2012.\nJob";
+  }
+  void doubleClickDragExtendsByWords() {
+    QFETCH(QString, word);
+    QFETCH(int, toLine);
+    QFETCH(QString, toInside);
+    QFETCH(QString, selected);
+    AppendThreeLines(*log_);
+    const QFontMetrics metrics = log_->fontMetrics();
+    const QString line = log_->Line(1);
+    const int row = metrics.lineSpacing();
+    const QPoint onWord(4 + metrics.horizontalAdvance(line.left(line.indexOf(word) + 1)),
+                        4 + row * 3 / 2);
+    const QPoint target(4 + metrics.horizontalAdvance(toInside), 4 + row * toLine + row / 2);
+    QWidget* surface = log_->viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton, buttons,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(surface, &event);
+    };
+    send(QEvent::MouseButtonPress, onWord, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onWord, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, onWord, Qt::LeftButton);
+    QCOMPARE(log_->SelectedText(), word);
+    send(QEvent::MouseMove, target, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+    QCOMPARE(log_->SelectedText(), selected);
+  }
+
+  // With a later row of a wrapped line at the top, nothing of the row above
+  // it shows in the margin: here the highlight of a selected line would.
+  void noStripOfTheRowAbove() {
+    log_->resize(300, kLogSize.height());
+    QString line;
+    for (int i = 0; line.size() < 400; ++i) line += QString("gepflegt%1 ").arg(i);
+    log_->AppendLine(line);
+    AppendNumbered(*log_, 30);
+    log_->ShowPendingLines();
+    log_->Select({0, 0}, {0, static_cast<int>(line.size())});
+    log_->ScrollToRow({0, 2});
+    QCOMPARE(log_->TopRow(), (Row{0, 2}));
+    log_->clearFocus();
+    const QImage picture = log_->viewport()->grab().toImage();
+    const QRgb base = log_->palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        QVERIFY2(picture.pixel(x, y) == base, qPrintable(QString("at %1,%2").arg(x).arg(y)));
+      }
+    }
+  }
+
+  // Narrow, wide and back: the same row is at the top again, as in text
+  // views; resizing never counts as the user's scroll.
+  void narrowWideAndBackReturnsToTheRow_data() {
+    QTest::addColumn<int>("narrow");
+    QTest::addColumn<int>("wide");
+    QTest::addColumn<int>("row");
+    for (const int narrow : {260, 300, 551}) {
+      for (const int row : {1, 2, 3}) {
+        QTest::addRow("%d px, row %d", narrow, row) << narrow << narrow * 2 - 23 << row;
+      }
+    }
+  }
+  void narrowWideAndBackReturnsToTheRow() {
+    QFETCH(int, narrow);
+    QFETCH(int, wide);
+    QFETCH(int, row);
+    log_->resize(narrow, kLogSize.height());
+    QString line;
+    for (int i = 0; line.size() < 600; ++i) line += QString("Wort%1 ").arg(i * 37 % 1000);
+    log_->AppendLine(line);
+    AppendNumbered(*log_, 100);
+    log_->ShowPendingLines();
+    QTRY_COMPARE(log_->width(), narrow);
+    QTRY_VERIFY(log_->verticalScrollBar()->isVisible());
+    log_->ScrollToRow({0, row});
+    const Row before = log_->TopRow();
+    const LogMemo::TextPosition shown = log_->PositionAt(QPoint(4, 5));
+    log_->resize(wide, kLogSize.height());
+    QTRY_COMPARE(log_->width(), wide);
+    log_->resize(narrow, kLogSize.height());
+    QTRY_COMPARE(log_->width(), narrow);
+    QCOMPARE(log_->TopRow(), before);
+    QCOMPARE(log_->PositionAt(QPoint(4, 5)), shown);
+  }
+
   // A drag held below the log scrolls it on its own, row by row, and the
   // selection follows.
   void dragHeldPastTheEdgeScrolls() {
@@ -299,28 +400,31 @@ class LogMemoTest : public QObject {
                             "Job"));
   }
 
-  // The context menu speaks German; "Alles auswählen" then "Kopieren".
+  // The context menu speaks German; "Alles auswählen" then "Kopieren". It
+  // is open when the event that asked for it returns: no loop of its own
+  // holds whoever handed the event loop its turn (a run, for one).
   void contextMenuSelectsAllAndCopies() {
     AppendNumbered(*log_, 3);
     log_->ShowPendingLines();
     QGuiApplication::clipboard()->clear();
     QStringList entries;
     const auto chooseFromMenu = [&](const QString& entry) {
-      QTimer::singleShot(0, this, [&, entry] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        entries.clear();
-        for (QAction* action : menu->actions()) {
-          if (!action->isSeparator()) entries << action->text();
-        }
-        for (QAction* action : menu->actions()) {
-          if (action->text() == entry) action->trigger();
-        }
-        menu->close();
-      });
       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
                               log_->viewport()->mapToGlobal(QPoint(20, 20)));
       QCoreApplication::sendEvent(log_->viewport(), &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      entries.clear();
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) entries << action->text();
+      }
+      for (QAction* action : menu->actions()) {
+        if (action->text() == entry) action->trigger();
+      }
+      const QPointer<QMenu> closed(menu);
+      menu->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(closed.isNull());
     };
     chooseFromMenu(QStringLiteral("Alles ausw\u00e4hlen"));
     QCOMPARE(entries, QStringList({"&Kopieren", "Alles ausw\u00e4hlen"}));

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The Linux window as a file manager's user meets it: kalvoran on an X display
+# of its own (Xvfb), dropped on by a separate program through XDND with the
+# URI list's bytes as a file manager sends them.
+# 1. A Latin-1 name as a GTK file manager sends it (its bytes), one as a Qt
+#    file manager sends it (U+FFFD in place of them) and a UTF-8 name, in
+#    one drop, convert byte for byte as kalvoran-run converts them.
+# 2. A long drop, the window closed through WM_DELETE_WINDOW a second into
+#    it: the window stays until the run is over, then the program ends with
+#    status 0 and the target is whole.
+# 3. Files named on the command line, one of them relative and Latin-1,
+#    convert at start as one drop.
+# The window carries its icon (_NET_WM_ICON) without an installed desktop
+# entry, and Ctrl+A in the log makes all of it the primary selection.
+# Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP WORK-FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+kalvoran=$1 kalvoran_run=$2 x11_drop=$3 out=$4
+
+for tool in Xvfb xdotool import convert xprop xclip; do
+  command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xauth xdotool imagemagick x11-utils xclip
+done
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+rm -rf "$out"
+mkdir -p "$out/in" "$out/reference"
+trap '[ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null; kill "${xvfb_pid:-}" 2>/dev/null || true' EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$out/display" ] && break
+  sleep 0.1
+done
+[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$out/display")
+export QT_QPA_PLATFORM=xcb
+
+pd2012_records() {  # first number, count
+  local number
+  for number in $(seq "$1" $(($1 + $2 - 1))); do
+    printf 'X%-289.289s%s\r\n' "$(printf 'Art%05d;Gr\xfc\xdfe Preis%0250d' "$number" "$number")" 07abN
+  done
+}
+
+# The file URI of a path given as bytes: every byte outside the unreserved
+# set percent-encoded, as file managers do.
+file_uri() {
+  printf 'file://'
+  LC_ALL=C od -An -v -tx1 <<<"$1" | tr -s ' \n' '\n\n' | sed '/^$/d;$d' | while read -r hex; do
+    case $hex in
+      2[dDeEfF] | 3[0-9] | [46][1-9a-fA-F] | [57][0-9aA] | 5[fF]) printf "\\x$hex" ;;
+      *) printf '%%%s' "${hex^^}" ;;
+    esac
+  done
+}
+
+start_program() {  # argument...
+  "$kalvoran" "$@" >"$out/program.log" 2>&1 &
+  program_pid=$!
+  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kalvoran$' | head -n 1)
+  sleep 1
+  import -window root "$out/screen.png"
+  read -r drop_x drop_y < <(convert "$out/screen.png" -fuzz 3% -fill black +opaque '#DC143C' \
+    -fill white -opaque '#DC143C' -trim -format '%[fx:int(page.x+w/2)] %[fx:int(page.y+h/2)]\n' \
+    info:)
+}
+
+drop() {  # path...
+  local path
+  for path in "$@"; do
+    file_uri "$path"
+    printf '\r\n'
+  done >"$out/uri-list"
+  "$x11_drop" drop "$drop_x" "$drop_y" "$out/uri-list"
+}
+
+wait_for_same() {  # file, reference
+  for _ in $(seq 300); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== Latin-1 names, as bytes and replaced, and a UTF-8 name in one drop"
+latin1=$out/in/$'PREIS\xe4.DAT'
+replaced=$out/in/$'K\xe4se.DAT'
+utf8=$out/in/$'M\xc3\xbcller.DAT'
+pd2012_records 1 3 >"$latin1"
+pd2012_records 7 4 >"$replaced"
+pd2012_records 4 2 >"$utf8"
+"$kalvoran_run" --target "$out/reference" "$latin1" "$replaced" "$utf8" >/dev/null
+start_program
+answer=$(drop "$latin1" "$out/in/"$'K\xef\xbf\xbdse.DAT' "$utf8") || true
+[ "$answer" = dropped ] || fail "the drop was not taken: $answer"
+xprop -id "$window_id" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL)' \
+  || fail "the window has no icon of its own"
+wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
+  || fail "the Latin-1 name was not converted as kalvoran-run converts it"
+wait_for_same "$replaced.csv" "$out/reference/"$'K\xe4se.DAT.csv' \
+  || fail "the Latin-1 name sent with U+FFFD was not converted as kalvoran-run converts it"
+wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
+  || fail "the UTF-8 name after it was not converted as kalvoran-run converts it"
+
+echo "== Ctrl+A in the log sets the primary selection"
+printf '' | xclip -selection primary >/dev/null 2>&1
+xdotool mousemove --sync "$drop_x" $((drop_y + 150)) click 1
+sleep 0.5
+timeout 10 xdotool key ctrl+a
+sleep 0.5
+primary=$(timeout 10 xclip -o -selection primary 2>/dev/null) || true
+[ "$(tail -n 1 <<<"$primary")" = "Job done!" ] && [ "$(wc -l <<<"$primary")" -ge 16 ] \
+  || fail "the primary selection after Ctrl+A is not the log: $primary"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+echo "== the window closed a second into a long drop"
+# One file of some 300 MB named several times: a run of many seconds that
+# needs the room of a single target.
+big=$out/in/GROSS.DAT
+pd2012_records 1 1000 >"$big"
+for _ in $(seq 10); do cat "$big" "$big" >"$big.twice" && mv "$big.twice" "$big"; done
+"$kalvoran_run" --target "$out/reference" "$big" >/dev/null
+start_program
+drop $(for _ in $(seq 20); do echo "$big"; done) >"$out/drop.out" &
+sleep 1
+"$x11_drop" close "$window_id"
+sleep 1
+import -window root "$out/closing.png"
+echo "   screenshot: $out/closing.png"
+if ! kill -0 "$program_pid" 2>/dev/null; then
+  fail "the program was gone a second after the close: the run was shorter than the test needs"
+fi
+xdotool search --onlyvisible --name '^Kalvoran$' >/dev/null \
+  || fail "the window went before the run was over"
+status=0
+for _ in $(seq 600); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.5
+done
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" = 0 ] || fail "the program ended with status $status, expected 0"
+cmp -s "$big.csv" "$out/reference/GROSS.DAT.csv" || fail "the target is not whole"
+[ "$(cat "$out/drop.out")" = dropped ] || fail "the long drop was not taken: $(cat "$out/drop.out")"
+
+echo "== files named on the command line"
+rm -f "$latin1.csv" "$utf8.csv"
+pushd "$out/in" >/dev/null
+start_program $'PREIS\xe4.DAT' "$utf8"
+popd >/dev/null
+wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
+  || fail "a relative Latin-1 name on the command line was not converted"
+wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
+  || fail "the second name on the command line was not converted"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+[ "$failures" = 0 ] || { echo "$failures failure(s); program output:" >&2; cat "$out/program.log" >&2; exit 1; }
+# The large files are only kept to look into a failure.
+rm -f "$big" "$big.csv" "$out/reference/GROSS.DAT.csv"
+echo "real drop: all checks passed"

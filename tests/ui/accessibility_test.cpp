@@ -1,0 +1,237 @@
+#include <QAccessible>
+#include <QAccessibleEvent>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "drop_target.h"
+#include "log_memo.h"
+#include "log_memo_accessible.h"
+#include "main_form.h"
+
+using kalvoran::LogMemo;
+using kalvoran::TMainForm;
+
+namespace {
+
+// What assistive technology was told, recorded instead of sent.
+struct Told {
+  QAccessible::Event type;
+  int position;
+  QString text;
+};
+std::vector<Told> told;
+
+void Record(QAccessibleEvent& event) {
+  if (event.type() == QAccessible::TextInserted) {
+    const auto& insert = static_cast<QAccessibleTextInsertEvent&>(event);
+    told.push_back({event.type(), insert.changePosition(), insert.textInserted()});
+  } else if (event.type() == QAccessible::TextSelectionChanged) {
+    const auto& selection = static_cast<QAccessibleTextSelectionEvent&>(event);
+    told.push_back(
+        {event.type(), selection.selectionStart(), QString::number(selection.selectionEnd())});
+  }
+}
+
+QAccessibleTextInterface* TextOf(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible ? accessible->textInterface() : nullptr;
+}
+
+// An umlaut is one UTF-16 unit and two bytes, the emoji two units and four
+// bytes: offsets must count units, not bytes.
+const QStringList kLines = {QStringLiteral("Datei \"K\u00e4se.DAT\" wird bearbeitet"),
+                            QStringLiteral("\U0001F600 Job done!"), QString(),
+                            QStringLiteral("Ende")};
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    told.clear();
+    log_ = std::make_unique<LogMemo>();
+    log_->resize(551, 197);
+    for (const QString& line : kLines) log_->AppendLine(line);
+    log_->ShowPendingLines();
+    log_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(log_.get()));
+  }
+
+  void cleanup() {
+    log_.reset();
+    kalvoran::LogMemoAccessible::SetAnnouncer({});
+  }
+
+  // The log reads as one read-only text of lines joined by "\n".
+  void logIsAReadOnlyText() {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(log_.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().multiLine);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Protokoll"));
+    const QString whole = kLines.join('\n');
+    QCOMPARE(accessible->text(QAccessible::Value), whole);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), whole.size());
+    QCOMPARE(text->text(0, text->characterCount()), whole);
+  }
+
+  void textByRange_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int second = int(kLines[0].size()) + 1;
+    QTest::newRow("inside a line") << 7 << 15;
+    QTest::newRow("across a line end") << second - 4 << second + 3;
+    QTest::newRow("after the emoji") << second + 2 << second + 6;
+    QTest::newRow("through an empty line") << second + 5 << int(kLines.join('\n').size());
+    QTest::newRow("past the end") << second << 100000;
+    QTest::newRow("empty") << 5 << 5;
+  }
+  void textByRange() {
+    QFETCH(int, start);
+    QFETCH(int, end);
+    const QString whole = kLines.join('\n');
+    QCOMPARE(TextOf(log_.get())->text(start, end), whole.mid(start, end - start));
+  }
+
+  void textAtBoundaries_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QString>("expected");
+    const int second = int(kLines[0].size()) + 1;
+    QTest::newRow("line") << 3 << int(QAccessible::LineBoundary) << kLines[0] + "\n";
+    QTest::newRow("last line") << second + 15 << int(QAccessible::LineBoundary) << kLines[3];
+    QTest::newRow("word") << 9 << int(QAccessible::WordBoundary) << QStringLiteral("K\u00e4se");
+    QTest::newRow("word after the emoji")
+        << second + 4 << int(QAccessible::WordBoundary) << QStringLiteral("Job");
+    QTest::newRow("character") << second << int(QAccessible::CharBoundary)
+                               << QStringLiteral("\U0001F600");
+  }
+  void textAtBoundaries() {
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(QString, expected);
+    int start = -1;
+    int end = -1;
+    const QString text =
+        TextOf(log_.get())
+            ->textAtOffset(offset, QAccessible::TextBoundaryType(boundary), &start, &end);
+    QCOMPARE(text, expected);
+    QCOMPARE(kLines.join('\n').mid(start, end - start), expected);
+  }
+
+  void textBeforeAndAfter() {
+    QAccessibleTextInterface* text = TextOf(log_.get());
+    int start = -1;
+    int end = -1;
+    const int second = int(kLines[0].size()) + 1;
+    QCOMPARE(text->textAfterOffset(3, QAccessible::LineBoundary, &start, &end), kLines[1] + "\n");
+    QCOMPARE(start, second);
+    QCOMPARE(text->textBeforeOffset(second + 1, QAccessible::LineBoundary, &start, &end),
+             kLines[0] + "\n");
+    QCOMPARE(start, 0);
+    QCOMPARE(text->textBeforeOffset(2, QAccessible::LineBoundary, &start, &end), QString());
+  }
+
+  // Selection and caret both ways: the view's selection is the interface's,
+  // and a selection made through the interface is the view's.
+  void selectionAndCaret() {
+    QAccessibleTextInterface* text = TextOf(log_.get());
+    QCOMPARE(text->selectionCount(), 0);
+    log_->Select({0, 7}, {1, 3});
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    const int second = int(kLines[0].size()) + 1;
+    QCOMPARE(start, 7);
+    QCOMPARE(end, second + 3);
+    QCOMPARE(text->cursorPosition(), second + 3);
+
+    text->setSelection(0, second + 3, second + 6);
+    QCOMPARE(log_->SelectedText(), QStringLiteral("Job"));
+    text->removeSelection(0);
+    QVERIFY(!log_->HasSelection());
+    text->setCursorPosition(second + 14);
+    QCOMPARE(log_->Cursor(), (LogMemo::TextPosition{3, 0}));
+  }
+
+  // Screen coordinates both ways for a character on screen.
+  void characterPlaces() {
+    QAccessibleTextInterface* text = TextOf(log_.get());
+    const QRect box = text->characterRect(9);
+    QVERIFY(!box.isEmpty());
+    QCOMPARE(text->offsetAtPoint(box.center()), 9);
+    QCOMPARE(text->offsetAtPoint(log_->mapToGlobal(QPoint(-50, -50))), -1);
+  }
+
+  // New lines and selections are announced: the lines that arrived since
+  // the view last showed new ones, in one event, where they begin.
+  void changesAreAnnounced() {
+    kalvoran::LogMemoAccessible::SetAnnouncer(Record);
+    const int before = TextOf(log_.get())->characterCount();
+    log_->AppendLine(QStringLiteral("neu 1"));
+    log_->AppendLine(QStringLiteral("neu 2"));
+    log_->ShowPendingLines();
+    log_->Select({0, 2}, {0, 6});
+    QCOMPARE(told.size(), std::size_t{2});
+    QCOMPARE(told[0].type, QAccessible::TextInserted);
+    QCOMPARE(told[0].position, before);
+    QCOMPARE(told[0].text, QStringLiteral("\nneu 1\nneu 2"));
+    QCOMPARE(told[1].type, QAccessible::TextSelectionChanged);
+    QCOMPARE(told[1].position, 2);
+    QCOMPARE(told[1].text, QStringLiteral("6"));
+  }
+
+  // A long log is served by range: the end of the text is right without the
+  // whole text handed out as the value.
+  void longLogIsServedByRange() {
+    LogMemo log;
+    for (int i = 0; i < 200000; ++i) log.AppendLine(QStringLiteral("Zeile %1 \u00e4").arg(i));
+    log.ShowPendingLines();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&log);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    const int count = text->characterCount();
+    QCOMPARE(text->text(count - 13, count), QStringLiteral("\nZeile 199999 \u00e4").right(13));
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(count - 1, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("Zeile 199999 \u00e4"));
+    QCOMPARE(accessible->text(QAccessible::Value), QString());
+  }
+
+  // The drop area is a button with a German name and description; pressing
+  // it asks for files as Enter does.
+  void dropAreaIsAButton() {
+    TMainForm form;
+    int asked = 0;
+    form.SelectFiles = [&](QWidget*, const QString&, const QString&) {
+      ++asked;
+      return QStringList();
+    };
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form.DropTarget1);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Dateien umwandeln"));
+    QVERIFY(accessible->text(QAccessible::Description).contains(QStringLiteral("Leertaste")));
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(asked, 1);
+    form.DropTarget1->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(asked, 1);
+  }
+
+ private:
+  std::unique_ptr<LogMemo> log_;
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
