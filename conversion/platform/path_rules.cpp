@@ -47,8 +47,10 @@ void MakeFileNameSafe(std::string& piece, PathStyle style) {
   }
 }
 
-// ASCII letters, and the capitals of U+00C0 to U+00DE (C3 80 to C3 9E in
-// UTF-8, without the multiplication sign), which Windows-1252 names hold.
+// Every letter pair of Windows-1252, which group codes are written in: ASCII,
+// U+00C0 to U+00DE (C3 80 to C3 9E, without the multiplication sign), Š, Œ,
+// Ž (C5 A0, C5 92, C5 BD) and Ÿ (C5 B8, whose small letter is ÿ, C3 BF).
+// Folding to the small letter keeps the length.
 std::string ComparableFileName(std::string_view name, PathStyle style) {
   std::string folded(name);
   if (style == PathStyle::Posix) return folded;
@@ -56,12 +58,19 @@ std::string ComparableFileName(std::string_view name, PathStyle style) {
     char& c = folded[i];
     if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
-    } else if (c == '\xC3' && i + 1 < folded.size()) {
-      const auto next = static_cast<unsigned char>(folded[i + 1]);
-      if (next >= 0x80 && next <= 0x9E && next != 0x97)
-        folded[i + 1] = static_cast<char>(next + 0x20);
-      ++i;
+      continue;
     }
+    if (i + 1 >= folded.size()) break;
+    const auto next = static_cast<unsigned char>(folded[i + 1]);
+    if (c == '\xC3' && next >= 0x80 && next <= 0x9E && next != 0x97) {
+      folded[i + 1] = static_cast<char>(next + 0x20);
+    } else if (c == '\xC5' && (next == 0xA0 || next == 0x92 || next == 0xBD)) {
+      folded[i + 1] = static_cast<char>(next + 1);
+    } else if (c == '\xC5' && next == 0xB8) {
+      c = '\xC3';
+      folded[i + 1] = '\xBF';
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0xC0) ++i;
   }
   return folded;
 }

@@ -82,10 +82,14 @@ TEST(GroupFiles, FileReplacedWhileParkedIsNotContinued) {
   TargetBuffer buffer;
   GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 1);
   files.Use(files.Find(dir / "G1")).WriteLine("1", CRLF);
+  // Where the system has unnamed files, G1 gets its hidden name when it is
+  // parked; elsewhere it has it from the start.
+  const std::vector<std::string> before = Entries(dir);
   files.Use(files.Find(dir / "G2")).WriteLine("2", CRLF);
-  const std::vector<std::string> staged = Entries(dir);
-  ASSERT_EQ(staged.size(), 1u) << "G1 parked under a hidden name";
-  ASSERT_TRUE(staged[0].starts_with("."));
+  const std::vector<std::string> after = Entries(dir);
+  ASSERT_FALSE(after.empty());
+  const std::vector<std::string> staged{before.empty() ? after[0] : before[0]};
+  ASSERT_TRUE(staged[0].starts_with(".")) << "G1 parked under a hidden name";
   testing::WriteFile(dir / "other", "another program's");
   std::filesystem::rename(testing::NativePath(dir / "other"), testing::NativePath(dir / staged[0]));
 

@@ -85,6 +85,9 @@ TEST(PathRules, NamesCompareAsTheFileSystemDoes) {
             "a.dat_\xC3\xA4"
             "b.csv");
   EXPECT_EQ(ComparableFileName("x\xC3\x97", PathStyle::Windows), "x\xC3\x97");
+  // Š Œ Ž Ÿ, the capitals of Windows-1252 beyond Latin-1.
+  EXPECT_EQ(ComparableFileName("\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", PathStyle::Windows),
+            "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF");
   EXPECT_EQ(ComparableFileName("A.DAT_\xC3\x84"
                                "b.CSV",
                                PathStyle::Posix),

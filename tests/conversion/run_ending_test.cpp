@@ -81,9 +81,11 @@ TEST_F(RunEnding, StopBetweenTwoPathsEndsBeforeTheNext) {
   EXPECT_EQ(host_.log, (std::vector<std::string>{"Lauf abgebrochen."}));
 }
 
+#ifndef _WIN32
 // A file that another program appends to while it is converted: the target
 // is put in place with the records it had, and the log says that it may not
-// be the whole file.
+// be the whole file. (On Windows the input is open without sharing, so no
+// other program can write to it meanwhile.)
 TEST_F(RunEnding, InputChangedDuringItsConversionIsConvertedInPart) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 3, CRLF));
   host_.onProcessMessages = [&](testing::RecordingHost& host) {
@@ -103,6 +105,7 @@ TEST_F(RunEnding, InputChangedDuringItsConversionIsConvertedInPart) {
   EXPECT_EQ(host_.log.back(), "Job done!");
   EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, testing::PriceRecords(295, 3)));
 }
+#endif
 
 // Two price files of one name from two folders: the second's target replaces
 // the first's, and the log says so. The same file dropped twice replaces
