@@ -65,6 +65,28 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
   host_.Log(entry);
 }
 
+TargetLines ConversionLog::LinesAbout(const std::string& OutFilename) {
+  return {"Schreibe Zeilen in Datei " + OutFilename + ".",
+          " Zeilen in Datei " + OutFilename + " geschrieben."};
+}
+
+void ConversionLog::Writing(const std::string& OutFilename, const TargetLines& lines) {
+  LogEntry entry(LogEvent::Writing, lines.writing, inFilename_);
+  entry.target = OutFilename;
+  host_.Log(entry);
+}
+
+void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilename,
+                            const TargetLines& lines) {
+  line_.clear();
+  AppendNumber(line_, HWGindex);
+  line_.append(lines.writtenSuffix);
+  LogEntry entry = Entry(LogEvent::Written);
+  entry.target = OutFilename;
+  entry.lines = HWGindex;
+  host_.Log(entry);
+}
+
 void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput) {
   line_.assign("Datei ")
       .append(OutFilename)

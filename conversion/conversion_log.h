@@ -8,6 +8,14 @@
 
 namespace kalvoran {
 
+// The two lines about one target file, made once for a group file that many
+// runs of records go to: in a file sorted by article the group changes at
+// every record.
+struct TargetLines {
+  std::string writing;        // Schreibe Zeilen in Datei ….
+  std::string writtenSuffix;  // " Zeilen in Datei … geschrieben."
+};
+
 // The log lines about the records of one input file and the target files
 // they went to, worded as the user reads them.
 class ConversionLog final {
@@ -19,6 +27,9 @@ class ConversionLog final {
   void GroupNotDetermined(std::string_view record);
   void Writing(const std::string& OutFilename);
   void Written(std::int64_t HWGindex, const std::string& OutFilename);
+  static TargetLines LinesAbout(const std::string& OutFilename);
+  void Writing(const std::string& OutFilename, const TargetLines& lines);
+  void Written(std::int64_t HWGindex, const std::string& OutFilename, const TargetLines& lines);
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void InputChanged();
   void Stopped();

@@ -36,13 +36,16 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.
 TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
-  if (target_ != nullptr && linesInTarget_ > 0) log_.Written(linesInTarget_, outFilename_);
+  if (target_ != nullptr && linesInTarget_ > 0) {
+    log_.Written(linesInTarget_, outFilename_, *groupLines_);
+  }
   const GroupRoute& route = RouteFor(sHWG);
   outFilename_.assign(route.name);
+  groupLines_ = &route.lines;
   target_ = &groupFiles_.Use(*route.file);
   currentGroup_.assign(sHWG);
   linesInTarget_ = 0;
-  log_.Writing(outFilename_);
+  log_.Writing(outFilename_, route.lines);
   return *target_;
 }
 
@@ -58,7 +61,8 @@ const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) 
   if (const auto known = routes_.find(key); known != routes_.end()) return known->second;
   const std::string& name = naming_.GroupName(sHWG);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  return routes_.emplace(key, GroupRoute{name, &file}).first->second;
+  return routes_.emplace(key, GroupRoute{name, &file, ConversionLog::LinesAbout(name)})
+      .first->second;
 }
 
 TargetFile& TargetRouting::OpenTarget() {
@@ -77,7 +81,7 @@ TargetFile& TargetRouting::OpenTarget() {
 void TargetRouting::Finish() {
   if (split_) {
     groupFiles_.PutAllInPlace([this](TargetFile& file) { PutInPlace(file); });
-    if (target_ != nullptr) log_.Written(linesInTarget_, outFilename_);
+    if (target_ != nullptr) log_.Written(linesInTarget_, outFilename_, *groupLines_);
     return;
   }
   if (onlyTarget_) {
