@@ -80,24 +80,27 @@ void TargetFile::Park() {
 }
 
 void TargetFile::Resume(std::span<char> buffer) {
-  SystemError error;
-  handle_ = fileSystem_.ReopenStaged(staging_, error);
-  if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
-  if (Identity() != parked_) {
-    // Not ours: closed without removing what is at the hidden name.
-    fileSystem_.Close(std::exchange(handle_, INVALID_NATIVE_HANDLE));
-    staging_.clear();
-    throw CannotCreateError(path_, SystemError{std::string(NAME_REPLACED_TEXT)});
-  }
+  Reopen();
   buffer_ = buffer;
   used_ = 0;
 }
 
+// What is at the hidden name now is not ours when it is another file: it is
+// left there, and not removed with this object.
+void TargetFile::Reopen() {
+  SystemError error;
+  handle_ = fileSystem_.ReopenStaged(staging_, parked_, error);
+  if (handle_ != INVALID_NATIVE_HANDLE) return;
+  if (error.replaced) staging_.clear();
+  throw CannotCreateError(path_, error);
+}
+
+// A parked file is opened once more, so that only the file it was is put in
+// place.
 void TargetFile::PutInPlace() {
-  if (handle_ != INVALID_NATIVE_HANDLE) {
-    Flush();
-    if (reserved_) fileSystem_.ReleaseReserve(handle_);
-  }
+  if (handle_ == INVALID_NATIVE_HANDLE) Reopen();
+  Flush();
+  if (reserved_) fileSystem_.ReleaseReserve(handle_);
   SystemError error;
   const bool placed = fileSystem_.PutInPlace(handle_, staging_, path_, error);
   handle_ = INVALID_NATIVE_HANDLE;

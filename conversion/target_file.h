@@ -75,6 +75,7 @@ class TargetFile final {
  private:
   void Append(std::string_view bytes);
   void WriteThrough(const char* data, std::size_t count);
+  void Reopen();
   FileIdentity Identity() const;
 
   FileSystem& fileSystem_;

@@ -15,6 +15,8 @@ struct SystemError {
   std::string message;
   // The name is a pipe, a device, a socket or the like: no price file.
   bool notRegularFile = false;
+  // The name leads to another file than the one expected there.
+  bool replaced = false;
 };
 
 // What the system knows a file by, whichever name reached it: device and
@@ -68,15 +70,16 @@ class FileSystem {
   // for ReopenStaged to continue it later. Stays open when this fails.
   virtual bool Park(NativeHandle file, const std::string& path, std::string& staging,
                     SystemError& error) = 0;
-  // Opens a parked file by its hidden name to write after what it holds.
-  virtual NativeHandle ReopenStaged(const std::string& staging, SystemError& error) = 0;
-  // Puts a staged file, open or parked (INVALID_NATIVE_HANDLE), under `path`
-  // in one step. The replaced file's permissions, owner and group (where
-  // the system lets us set them) and extended attributes, the ACL among
-  // them, carry over; on Windows its ACL and attributes. The name is
-  // examined again as by CreateStaged, and a link planted at it meanwhile
-  // is replaced, never followed. Closes the file in every case; when this
-  // fails, what is left of the staged file is for Discard.
+  // Opens a parked file by its hidden name to write after what it holds,
+  // only when the name still leads to the file that was parked (`parked`);
+  // another file there is left untouched and reported as replaced.
+  virtual NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                                    SystemError& error) = 0;
+  // Puts an open staged file under `path` in one step. The replaced file's permissions, owner and
+  // group (where the system lets us set them) and extended attributes, the ACL among them, carry
+  // over; on Windows its ACL and attributes. The name is examined again as by CreateStaged, and a
+  // link planted at it meanwhile is replaced, never followed. Closes the file in every case; when
+  // this fails, what is left of the staged file is for Discard.
   virtual bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                           SystemError& error) = 0;
   // Closes a staged file if it is open and removes it; the target's name is

@@ -330,14 +330,21 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
-  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
-    const NativeHandle fd = OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, error);
-    if (fd != INVALID_NATIVE_HANDLE && ::lseek(static_cast<int>(fd), 0, SEEK_END) < 0) {
+  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                            SystemError& error) override {
+    struct stat opened {};
+    const NativeHandle fd = OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, error, &opened);
+    if (fd == INVALID_NATIVE_HANDLE) return fd;
+    if (IdentityOf(opened) != parked) {
+      error = Refusal(NAME_REPLACED_TEXT, false);
+      error.replaced = true;
+    } else if (::lseek(static_cast<int>(fd), 0, SEEK_END) < 0) {
       error = ErrorFromErrno(errno);
-      ::close(static_cast<int>(fd));
-      return INVALID_NATIVE_HANDLE;
+    } else {
+      return fd;
     }
-    return fd;
+    ::close(static_cast<int>(fd));
+    return INVALID_NATIVE_HANDLE;
   }
 
   // The new file is closed under its hidden name before the rename, so a
@@ -345,11 +352,7 @@ class PosixFileSystem final : public FileSystem {
   // file stays locked until it is gone from the name.
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override {
-    int fd = static_cast<int>(file);
-    if (fd < 0) {
-      fd = static_cast<int>(ReopenStaged(staging, error));
-      if (fd < 0) return false;
-    }
+    const int fd = static_cast<int>(file);
     // Everything that can wait comes before the file gets a name: a process
     // killed between that and the rename leaves the hidden name behind.
     int old = -1;

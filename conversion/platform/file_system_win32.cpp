@@ -270,13 +270,22 @@ class Win32FileSystem final : public FileSystem {
     return true;
   }
 
-  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+  // Another file at the hidden name is closed as it was found: the mark for
+  // deletion comes only after the check.
+  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                            SystemError& error) override {
     const HANDLE file = OpenUnshared(SystemPath(staging), kStagedAccess, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
     if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER zero{};
     bool usable = IsWritableTarget(file, info, error);
+    FileIdentity found;
+    if (usable && (!IdentityOf(file, found) || found != parked)) {
+      error = Refusal(NAME_REPLACED_TEXT, false);
+      error.replaced = true;
+      usable = false;
+    }
     if (usable &&
         (!::SetFilePointerEx(file, zero, nullptr, FILE_END) || !DeleteWhenClosed(file, true))) {
       error = LastError();
@@ -291,15 +300,13 @@ class Win32FileSystem final : public FileSystem {
   // time. A name that turned up meanwhile is not replaced by the move.
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override {
-    if (file != INVALID_NATIVE_HANDLE) {
-      if (!DeleteWhenClosed(AsHandle(file), false)) {
-        error = LastError();
-        ::CloseHandle(AsHandle(file));  // deletes it
-        staging.clear();
-        return false;
-      }
-      ::CloseHandle(AsHandle(file));
+    if (!DeleteWhenClosed(AsHandle(file), false)) {
+      error = LastError();
+      ::CloseHandle(AsHandle(file));  // deletes it
+      staging.clear();
+      return false;
     }
+    ::CloseHandle(AsHandle(file));
     const std::wstring target = SystemPath(path);
     const std::wstring staged = SystemPath(staging);
     if (!ExamineTarget(target, error)) return false;

@@ -60,7 +60,7 @@ class MemoryFileSystem final : public FileSystem {
     return INVALID_NATIVE_HANDLE;
   }
   bool Park(NativeHandle, const std::string&, std::string&, SystemError&) override { return false; }
-  NativeHandle ReopenStaged(const std::string&, SystemError&) override {
+  NativeHandle ReopenStaged(const std::string&, const FileIdentity&, SystemError&) override {
     return INVALID_NATIVE_HANDLE;
   }
   bool PutInPlace(NativeHandle, std::string&, const std::string&, SystemError&) override {

@@ -110,9 +110,10 @@ class OpenCountingFileSystem final : public testing::ForwardingFileSystem {
     ++opensForWriting;
     return native_.CreateStaged(path, staging, error);
   }
-  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
+  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                            SystemError& error) override {
     ++opensForWriting;
-    return native_.ReopenStaged(staging, error);
+    return native_.ReopenStaged(staging, parked, error);
   }
 
   int opensForWriting = 0;

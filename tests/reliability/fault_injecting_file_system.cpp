@@ -117,13 +117,14 @@ bool FaultInjectingFileSystem::Park(NativeHandle file, const std::string& path,
 }
 
 NativeHandle FaultInjectingFileSystem::ReopenStaged(const std::string& staging,
+                                                    const FileIdentity& parked,
                                                     SystemError& error) {
   const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::ReopenStaged, true)) {
     error = InjectedError();
     return INVALID_NATIVE_HANDLE;
   }
-  return Opened(native_.ReopenStaged(staging, error), true);
+  return Opened(native_.ReopenStaged(staging, parked, error), true);
 }
 
 // Fails as the system may: the file is closed and whatever stays of it is
@@ -131,7 +132,7 @@ NativeHandle FaultInjectingFileSystem::ReopenStaged(const std::string& staging,
 bool FaultInjectingFileSystem::PutInPlace(NativeHandle file, std::string& staging,
                                           const std::string& path, SystemError& error) {
   const std::lock_guard lock(mutex_);
-  if (file != INVALID_NATIVE_HANDLE && !IsTarget(file, "PutInPlace")) return false;
+  if (!IsTarget(file, "PutInPlace")) return false;
   openHandles_.erase(file);
   if (Fails(FileOperation::PutInPlace, true)) {
     native_.Discard(file, staging);

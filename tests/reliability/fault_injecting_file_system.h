@@ -62,7 +62,8 @@ class FaultInjectingFileSystem final : public FileSystem {
                             SystemError& error) override;
   bool Park(NativeHandle file, const std::string& path, std::string& staging,
             SystemError& error) override;
-  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override;
+  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                            SystemError& error) override;
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override;
   void Discard(NativeHandle file, const std::string& staging) override;

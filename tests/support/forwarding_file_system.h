@@ -34,8 +34,9 @@ class ForwardingFileSystem : public FileSystem {
             SystemError& error) override {
     return native_.Park(file, path, staging, error);
   }
-  NativeHandle ReopenStaged(const std::string& staging, SystemError& error) override {
-    return native_.ReopenStaged(staging, error);
+  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
+                            SystemError& error) override {
+    return native_.ReopenStaged(staging, parked, error);
   }
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override {
