@@ -10,16 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "child_process.h"
+
 namespace kalvoran {
 namespace {
-
-std::string Written(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
-}
 
 TEST(ConsoleHost, LinesReachTheOutputWhileRecordsRunWithoutNewLines) {
   std::FILE* out = std::tmpfile();
@@ -28,13 +22,13 @@ TEST(ConsoleHost, LinesReachTheOutputWhileRecordsRunWithoutNewLines) {
     RunRequest request;
     ConsoleHost host(request, out);
     host.Log(LogEntry(LogEvent::Processing, "Datei \"A.DAT\" wird bearbeitet", "A.DAT"));
-    EXPECT_EQ(Written(out), "");
+    EXPECT_EQ(testing::WrittenSoFar(out), "");
 
     // Only records pass from here on, for longer than the batch may wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     for (int record = 0; record < 10000; ++record) host.ProcessPendingMessages();
 
-    EXPECT_EQ(Written(out), "Datei \"A.DAT\" wird bearbeitet\n");
+    EXPECT_EQ(testing::WrittenSoFar(out), "Datei \"A.DAT\" wird bearbeitet\n");
   }
   std::fclose(out);
 }

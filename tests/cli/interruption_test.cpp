@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "price_records.h"
 #include "temp_dir.h"
 
@@ -35,14 +36,7 @@ class Driver final {
       const int devNull = ::open("/dev/null", O_RDWR);
       ::dup2(readOutput ? ends[1] : devNull, STDOUT_FILENO);
       ::dup2(devNull, STDERR_FILENO);
-      std::vector<char*> argv;
-      const std::string program = fs::absolute(KALVORAN_RUN_PATH).string();
-      argv.push_back(const_cast<char*>(program.c_str()));
-      for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
+      testing::BecomeProgram(KALVORAN_RUN_PATH, arguments);
     }
     if (readOutput) {
       ::close(ends[1]);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "price_records.h"
 #include "progress_line.h"
 #include "temp_dir.h"
@@ -37,14 +38,6 @@ TEST(ProgressLine, SaysFileShareRateAndTimeLeft) {
   for (const Case& c : cases) EXPECT_EQ(ProgressText(c.progress, c.bytesPerSecond), c.text);
 }
 
-std::string Written(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
-}
-
 TEST(ProgressLine, RedrawsInPlaceAndWipesItselfAway) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
@@ -55,7 +48,7 @@ TEST(ProgressLine, RedrawsInPlaceAndWipesItselfAway) {
   line.Clear();
   EXPECT_FALSE(line.Shown());
   // The second text is shorter: blanks cover the rest of the first.
-  EXPECT_EQ(Written(out),
+  EXPECT_EQ(testing::WrittenSoFar(out),
             "\rDatei 1 von 2 \u00b7 50 %\rDatei 2 von 2       \r" + std::string(20, ' ') + "\r");
   std::fclose(out);
 }
@@ -85,14 +78,7 @@ Started RunWithStandardError(bool onTerminal, const std::vector<std::string>& ar
     if (!onTerminal) ::dup2(pipeEnds[1], STDERR_FILENO);
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
-    std::vector<char*> argv;
-    const std::string program = std::filesystem::absolute(KALVORAN_RUN_PATH).string();
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    testing::BecomeProgram(KALVORAN_RUN_PATH, arguments);
   }
   if (!onTerminal) ::close(pipeEnds[1]);
   char chunk[4096];
