@@ -5,7 +5,6 @@
 #include "conversion_error.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_rules.h"
-#include "platform/system_error_text.h"
 
 namespace kalvoran {
 namespace {

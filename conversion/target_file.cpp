@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "conversion_error.h"
-#include "platform/system_error_text.h"
 
 namespace kalvoran {
 namespace {
