@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,31 @@ TEST_F(RunFailure, TargetFileHeldByAnotherProgramIsLeftUntouched) {
                                   "!");
   EXPECT_EQ(ReadFile(input + ".csv"), "kept by another program");
   ExpectRunEndedWithoutJobDone();
+}
+
+// Another program opens the old target while its replacement is written:
+// the run reports it when the new file would take its place, and the old
+// file stays as it is.
+TEST_F(RunFailure, TargetTakenByAnotherProgramDuringTheRunKeepsItsContent) {
+  const std::string input = AddFile("B.DAT", PriceFile(295, 3, CRLF));
+  testing::WriteFile(input + ".csv", "last week's list");
+  std::optional<testing::FileHolder> holder;
+  host_.onProcessMessages = [&](testing::RecordingHost& host) {
+    if (host.processCalls == 2) holder.emplace(input + ".csv");
+  };
+
+  Drop({input});
+
+  ASSERT_TRUE(holder && holder->Held());
+  holder.reset();
+  EXPECT_EQ(host_.log.back(), "Wir haben ein Problem: Datei \"" + input +
+                                  ".csv\" kann nicht erstellt werden. " + testing::HeldFileText() +
+                                  "!");
+  EXPECT_EQ(ReadFile(input + ".csv"), "last week's list");
+  ExpectRunEndedWithoutJobDone();
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
 }
 
 // Memory runs out in the middle of the records: told in German, never as a
