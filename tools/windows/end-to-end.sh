@@ -194,6 +194,34 @@ expect_equal "exit code with a long target folder" 0 "$rc"
 cmp -s "$work/linux-1/PL2012.DAT.csv" "$long/PL2012.DAT.csv" \
   || fail "the target file in the long target folder differs from Linux"
 
+echo "== a run killed in the middle"
+# A target is written under a hidden name that the system deletes when the
+# process dies; the old target stays as it was.
+for _ in $(seq 250); do cat "$work/in/PL2012.DAT"; done >"$work/block"
+for _ in $(seq 1000); do cat "$work/block"; done >"$work/in/GROSS.DAT"
+rm "$work/block"
+mkdir -p "$work/win-kill"
+printf 'alt' >"$work/win-kill/GROSS.DAT.csv"
+"$wine_run" "$run_exe" --target "$win\\win-kill" "$win\\in\\GROSS.DAT" >/dev/null 2>&1 &
+runner=$!
+staged=
+for _ in $(seq 600); do
+  staged=$(find "$work/win-kill" -name '.kalvoran-*.tmp' | head -n 1)
+  [ -n "$staged" ] && break
+  sleep 0.05
+done
+[ -n "$staged" ] || fail "no staged file showed while the run went on"
+pkill -KILL -f 'kalvoran-run\.exe' || true
+wait "$runner" 2>/dev/null || true
+for _ in $(seq 100); do
+  [ -z "$(find "$work/win-kill" -name '.kalvoran-*.tmp')" ] && break
+  sleep 0.1
+done
+expect_equal "target after the kill" "alt" "$(<"$work/win-kill/GROSS.DAT.csv")"
+expect_equal "staged files left after the kill" "" \
+  "$(find "$work/win-kill" -name '.kalvoran-*.tmp' -printf '%f ')"
+rm -f "$work/in/GROSS.DAT"
+
 echo "== kalvoran-run.exe as Windows reads it"
 resources=$("$wine_run" "$probe_exe" resources "$(winepath -w "$run_exe" 2>/dev/null)" | tr -d '\r')
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
