@@ -172,6 +172,7 @@ for row in "${folder_cases[@]}"; do
     [ ! -e "$shortcut" ] || fail "$name: a Start-menu entry although refused"
   fi
   expect_unchanged "$name: the other program's folder" "$before" "$top"
+  echo "   left: $(cd "$top" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
 done
 
 echo "== version A and B, made from the zip"
