@@ -1,6 +1,8 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <QGuiApplication>
+
 #include "taskbar_progress.h"
 
 namespace kalvoran {
@@ -34,7 +36,10 @@ TaskbarProgress::TaskbarProgress(QWidget& window)
     : window_(window), native_(std::make_unique<Native>()) {}
 TaskbarProgress::~TaskbarProgress() = default;
 
+// Only the Windows platform gives a window a handle that the shell knows;
+// under another one (offscreen, for tests) there is no button to show on.
 bool TaskbarProgress::Show(std::uint64_t done, std::uint64_t total) {
+  if (QGuiApplication::platformName() != QLatin1String("windows")) return true;
   ITaskbarList3* list = native_->List();
   if (!list) return false;
   const auto window = reinterpret_cast<HWND>(window_.winId());

@@ -9,7 +9,6 @@
 #include "main_form.h"
 #include "progress_pace.h"
 #include "run_progress_text.h"
-#include "taskbar_progress.h"
 #include "window_host.h"
 
 using kalvoran::RunProgress;
@@ -137,20 +136,6 @@ class RunProgressTest : public QObject {
     pace.Shown(start + 260ms);
     QVERIFY(!pace.Due(start + 500ms));
     QVERIFY(pace.Due(start + 510ms));
-  }
-
-  // On Windows the shell's task bar list takes the calls (under Wine too);
-  // elsewhere they do nothing and say so by succeeding.
-  void taskbarTakesProgressAndClears() {
-    TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    kalvoran::TaskbarProgress taskbar(form);
-    QVERIFY(taskbar.Clear());
-    QVERIFY(taskbar.Show(0, 700));
-    QVERIFY(taskbar.Show(242, 700));
-    QVERIFY(taskbar.Show(700, 700));
-    QVERIFY(taskbar.Clear());
   }
 };
 

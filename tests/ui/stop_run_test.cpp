@@ -158,6 +158,31 @@ class StopRunTest : public QObject {
     QCOMPARE(Log(*form_), ConvertedLines(file, 3) + QStringList{"Job done!"});
   }
 
+  // A window closed during the run still takes Esc: the run stops, and the
+  // window closes as it would have after the whole run.
+  void stopAfterACloseClosesTheWindow() {
+    const QString first = Native(dir_->filePath("A.DAT"));
+    const QString second = Native(dir_->filePath("B.DAT"));
+    WritePd2012File(first, 50000);
+    WritePd2012File(second, 2);
+    const QString writing = "Schreibe Zeilen in Datei " + first + ".csv.";
+    DropAndStop(
+        *form_, {first, second}, [&] { return Log(*form_).contains(writing); },
+        [&] {
+          form_->close();
+          QVERIFY(form_->isVisible());
+          QTest::keyClick(form_.get(), Qt::Key_Escape);
+        });
+    const QStringList log = Log(*form_);
+    QVERIFY(log.contains(
+        QStringLiteral("Das Fenster wird geschlossen, sobald die Bearbeitung fertig ist.")));
+    QVERIFY2(log.last().startsWith("Lauf abgebrochen: Datei \"" + first + "\""),
+             qPrintable(log.last()));
+    QVERIFY(!QFile::exists(first + ".csv"));
+    QVERIFY(!QFile::exists(second + ".csv"));
+    QVERIFY(!form_->isVisible());
+  }
+
   // Reachable without a mouse, and named for screen readers.
   void stopButtonIsInTheTabOrderAndNamed() {
     QVERIFY(form_->StopButton->focusPolicy() & Qt::TabFocus);
