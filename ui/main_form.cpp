@@ -5,7 +5,9 @@
 #include <QEventLoopLocker>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <algorithm>
 #include <exception>
@@ -22,7 +24,9 @@
 #include "log_memo.h"
 #include "menu_bar_style.h"
 #include "replaced_name_lookup.h"
+#include "run_progress_text.h"
 #include "settings_menu.h"
+#include "taskbar_progress.h"
 #include "window_host.h"
 
 namespace kalvoran {
@@ -37,10 +41,11 @@ class ClientArea final : public QWidget {
  public:
   explicit ClientArea(QWidget* parent) : QWidget(parent) {}
 
-  void Place(QWidget* memo, QWidget* dropTarget, QWidget* indicator) {
+  void Place(QWidget* memo, QWidget* dropTarget, QWidget* indicator, QWidget* stopButton) {
     memo_ = memo;
     dropTarget_ = dropTarget;
     indicator_ = indicator;
+    stopButton_ = stopButton;
     Arrange(size());
   }
 
@@ -53,16 +58,21 @@ class ClientArea final : public QWidget {
  private:
   void Arrange(QSize client) {
     if (!memo_) return;
-    const ClientAreaLayout layout = LayoutClientArea(client);
+    const ClientAreaLayout layout = LayoutClientArea(client, stopButton_->sizeHint());
     memo_->setGeometry(layout.MainMemo);
     dropTarget_->setGeometry(layout.DropTarget1);
     indicator_->setGeometry(layout.AniIndicator1);
+    stopButton_->setGeometry(layout.StopButton);
   }
 
   QWidget* memo_ = nullptr;
   QWidget* dropTarget_ = nullptr;
   QWidget* indicator_ = nullptr;
+  QWidget* stopButton_ = nullptr;
 };
+
+const QString kTitle = QStringLiteral("Kalvoran");
+const QString kDropText = QStringLiteral("Datei(en) auf den Pfeil ziehen");
 
 constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -71,7 +81,7 @@ constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHin
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
-  setWindowTitle(QStringLiteral("Kalvoran"));
+  setWindowTitle(kTitle);
   MainMenu = new SettingsMenu(*menuBar());
   auto* menuBarStyle = new MenuBarStyle;
   menuBarStyle->setParent(menuBar());
@@ -83,12 +93,23 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   MainMemo->setObjectName(QStringLiteral("MainMemo"));
   DropTarget1 = new DropTarget(client);
   DropTarget1->setObjectName(QStringLiteral("DropTarget1"));
-  DropTarget1->SetText(QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+  DropTarget1->SetText(kDropText);
   AniIndicator1 = new BusyIndicator(client);
   AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
   AniIndicator1->hide();
+  // Beside the drop area, not in it: the run disables the area and with it
+  // everything inside.
+  StopButton = new QPushButton(QStringLiteral("Abbrechen (Esc)"), client);
+  StopButton->setObjectName(QStringLiteral("StopButton"));
+  StopButton->setAccessibleName(QStringLiteral("Lauf abbrechen"));
+  StopButton->setAccessibleDescription(
+      QStringLiteral("H\u00e4lt die Umwandlung nach dem aktuellen Datensatz an. Fertige Dateien "
+                     "bleiben umgewandelt; das Ziel der angefangenen bleibt, wie es war."));
+  StopButton->setCursor(Qt::ArrowCursor);
+  StopButton->hide();
   QWidget::setTabOrder(MainMemo, DropTarget1);
-  client->Place(MainMemo, DropTarget1, AniIndicator1);
+  QWidget::setTabOrder(DropTarget1, StopButton);
+  client->Place(MainMemo, DropTarget1, AniIndicator1, StopButton);
   setCentralWidget(client);
 
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
@@ -100,6 +121,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   }
   connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::ConvertSoon);
   connect(DropTarget1, &DropTarget::activated, this, &TMainForm::ChooseFiles);
+  connect(StopButton, &QPushButton::clicked, this, &TMainForm::StopRun);
+  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  stopKey_->setEnabled(false);
+  connect(stopKey_, &QShortcut::activated, this, &TMainForm::StopRun);
+  taskbar_ = std::make_unique<TaskbarProgress>(*this);
   // The menu bar from the keyboard, whatever the style does with Alt.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
@@ -232,6 +258,8 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   ReportingFailures([&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     WindowHost host(*this);
+    run_ = &host;
+    const auto forgetRun = qScopeGuard([this] { run_ = nullptr; });
     try {
       kalvoran::DropTarget1DragDrop(host, paths);
     } catch (const std::exception& failure) {
@@ -250,6 +278,32 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   } else if (std::exchange(closeAfterRun_, false)) {
     close();
   }
+}
+
+void TMainForm::StartRunProgress() {
+  StopButton->show();
+  stopKey_->setEnabled(true);
+}
+
+// A window that is closing keeps saying so in the drop area.
+void TMainForm::ShowRunProgress(const RunProgress& progress) {
+  if (progress.file == 0) return;
+  if (!closeAfterRun_) DropTarget1->SetText(RunProgressText(progress));
+  setWindowTitle(RunProgressTitle(progress));
+  const RunShare share = RunShareOf(progress);
+  taskbar_->Show(share.done, share.total);
+}
+
+void TMainForm::EndRunProgress() {
+  StopButton->hide();
+  stopKey_->setEnabled(false);
+  if (!closeAfterRun_) DropTarget1->SetText(kDropText);
+  setWindowTitle(kTitle);
+  taskbar_->Clear();
+}
+
+void TMainForm::StopRun() {
+  if (run_) run_->RequestStop();
 }
 
 // The report box is gone once read; the log keeps why the run stopped and

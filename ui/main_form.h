@@ -3,16 +3,23 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <exception>
+#include <memory>
 
 #include "drop_target.h"
 #include "file_dialog.h"
 #include "folder_dialog.h"
+#include "run_progress.h"
+
+class QPushButton;
+class QShortcut;
 
 namespace kalvoran {
 
 class BusyIndicator;
 class LogMemo;
 class SettingsMenu;
+class TaskbarProgress;
+class WindowHost;
 
 // The program's one window: settings menu, drop area, log and busy
 // indicator. A drop runs the conversion right after the drop event.
@@ -35,10 +42,20 @@ class TMainForm final : public QMainWindow {
   // that brought them has been handled to its end.
   void ConvertSoon(const NativePaths& Files);
 
+  // How far the run is, in the drop area, the title and on the task bar:
+  // from its start, a few times a second while it goes on, to its end.
+  void StartRunProgress();
+  void ShowRunProgress(const RunProgress& progress);
+  void EndRunProgress();
+  // Asks the run to stop after the record it is on (Esc, StopButton).
+  void StopRun();
+
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
   DropTarget* DropTarget1;
   BusyIndicator* AniIndicator1;
+  // Shown over the drop area while a run goes on.
+  QPushButton* StopButton;
 
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
@@ -54,6 +71,10 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  QShortcut* stopKey_;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  // The window's side of the run going on, if one is.
+  WindowHost* run_ = nullptr;
   // A run is going on or about to start.
   bool running_ = false;
   bool deleteAfterRun_ = false;

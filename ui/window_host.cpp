@@ -42,10 +42,34 @@ void WindowHost::AppendLog(std::string_view line) {
   if (form_) form_->MainMemo->AppendLine(line);
 }
 
+// The progress rides on the clock reading that the throttle made anyway, so
+// a record costs nothing more for it.
 void WindowHost::ProcessPendingMessages() {
-  if (!throttle_.ShouldReadClock() || !throttle_.Due(MessageThrottle::Clock::now())) return;
+  if (!throttle_.ShouldReadClock()) return;
+  const MessageThrottle::Clock::time_point now = MessageThrottle::Clock::now();
+  if (!throttle_.Due(now)) return;
+  if (progress_ && pace_.Due(now)) {
+    ShowProgress();
+    pace_.Shown(now);
+  }
   QCoreApplication::processEvents();
   throttle_.Processed(MessageThrottle::Clock::now());
+}
+
+void WindowHost::WatchProgress(const RunProgress* progress) {
+  progress_ = progress;
+  if (progress) pace_.Start(ProgressPace::Clock::now());
+  if (!form_) return;
+  if (progress) {
+    form_->StartRunProgress();
+  } else {
+    form_->EndRunProgress();
+  }
+  throttle_.MarkVisibleChange();
+}
+
+void WindowHost::ShowProgress() {
+  if (form_ && progress_) form_->ShowRunProgress(*progress_);
 }
 
 }  // namespace kalvoran

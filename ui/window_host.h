@@ -4,6 +4,7 @@
 
 #include "conversion_host.h"
 #include "message_throttle.h"
+#include "progress_pace.h"
 
 namespace kalvoran {
 
@@ -23,10 +24,20 @@ class WindowHost final : public ConversionHost {
   void SetBusyIndicatorVisible(bool visible) override;
   void AppendLog(std::string_view line) override;
   void ProcessPendingMessages() override;
+  bool StopRequested() const override { return stopRequested_; }
+  void WatchProgress(const RunProgress* progress) override;
+
+  // The run stops after the record it is on.
+  void RequestStop() { stopRequested_ = true; }
+  // Shows the progress as it is now, without waiting for its turn.
+  void ShowProgress();
 
  private:
   QPointer<TMainForm> form_;
   MessageThrottle throttle_;
+  ProgressPace pace_;
+  const RunProgress* progress_ = nullptr;
+  bool stopRequested_ = false;
 };
 
 }  // namespace kalvoran

@@ -138,7 +138,8 @@ echo "   screenshot: $out/closing.png"
 if ! kill -0 "$program_pid" 2>/dev/null; then
   fail "the program was gone a second after the close: the run was shorter than the test needs"
 fi
-xdotool search --onlyvisible --name '^Kalvoran$' >/dev/null \
+# During a run the title says how far it is ("Kalvoran – 42 %").
+xdotool search --onlyvisible --name '^Kalvoran( |$)' >/dev/null \
   || fail "the window went before the run was over"
 status=0
 for _ in $(seq 600); do
