@@ -182,7 +182,7 @@ std::string HelpText() {
          "  2  ung\u00fcltige Argumente\n"
          "  130, 143  der Lauf wurde mit Strg+C (SIGINT) bzw. SIGTERM oder Strg+Untbr\n"
          "     nach dem laufenden Datensatz angehalten; die Datei, die gerade an der\n"
-         "     Reihe war, bekommt kein Ziel, ihr bisheriges bleibt\n";
+         "     Reihe war, bekommt kein Ziel, ein bisheriges bleibt\n";
 }
 
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,

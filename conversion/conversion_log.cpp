@@ -112,7 +112,7 @@ void ConversionLog::InputChanged() {
 void ConversionLog::Stopped() {
   line_.assign("Lauf abgebrochen: Datei \"")
       .append(inFilename_)
-      .append("\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt unver\u00e4ndert.");
+      .append("\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
   host_.Log(Entry(LogEvent::Stopped));
 }
 

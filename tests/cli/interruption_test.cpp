@@ -141,9 +141,9 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
     EXPECT_EQ(ReadFile(input + "_07.csv"), "old");
     EXPECT_EQ(ReadFile(input + "_12.csv"), "old");
     EXPECT_TRUE(StagedFiles(dir.Path()).empty());
-    const std::string stopped = "Lauf abgebrochen: Datei \"" + input +
-                                "\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt "
-                                "unver\u00e4ndert.";
+    const std::string stopped =
+        "Lauf abgebrochen: Datei \"" + input +
+        "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.";
     if (!c.json) {
       EXPECT_EQ(LastLine(driver.Output()), stopped);
       continue;

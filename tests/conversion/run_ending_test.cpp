@@ -48,9 +48,9 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
     ASSERT_EQ(outcome.paths.size(), 2u);
     EXPECT_EQ(outcome.paths[0], (PathResult{PathOutcome::ConvertedWhole, 3}));
     EXPECT_EQ(outcome.paths[1], (PathResult{PathOutcome::Stopped, 0}));
-    EXPECT_EQ(host_.log.back(), "Lauf abgebrochen: Datei \"" + second +
-                                    "\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt "
-                                    "unver\u00e4ndert.");
+    EXPECT_EQ(host_.log.back(),
+              "Lauf abgebrochen: Datei \"" + second +
+                  "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
     EXPECT_TRUE(host_.dropTargetEnabled);
     EXPECT_FALSE(host_.busyIndicatorVisible);
     EXPECT_EQ(ReadFile(second + ".csv"), "last week's list\r\n");

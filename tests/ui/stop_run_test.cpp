@@ -116,7 +116,7 @@ class StopRunTest : public QObject {
     QVERIFY(buttonWasThere);
     const QString stopped =
         "Lauf abgebrochen: Datei \"" + second +
-        "\" wurde nicht konvertiert; ihr bisheriges Ziel bleibt unver\u00e4ndert.";
+        "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.";
     const QStringList begun = {"Datei \"" + second + "\" wird bearbeitet",
                                "Datei Format von \"" + second + "\" ist PD 2012.", writing,
                                stopped};
