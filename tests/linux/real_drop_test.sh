@@ -31,14 +31,9 @@ rm -rf "$out"
 mkdir -p "$out/in" "$out/reference"
 trap '[ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null; kill "${xvfb_pid:-}" 2>/dev/null || true' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$out/display" ] && break
-  sleep 0.1
-done
-[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$out/display")
+# shellcheck source=../../tools/x-display.sh
+. "$root/tools/x-display.sh"
+start_display
 export QT_QPA_PLATFORM=xcb
 
 pd2012_records() {  # first number, count

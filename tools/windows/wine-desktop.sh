@@ -5,17 +5,8 @@
 # of the drop in $out/drop.ns (nanoseconds).
 # Needs: root, wine_run, out (a work folder), linux_build.
 
-start_display() {
-  rm -f "$out/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; return 1; }
-  export DISPLAY=:$(head -n 1 "$out/display")
-}
+# shellcheck source=../x-display.sh
+. "$root/tools/x-display.sh"
 
 stop_desktop() {
   [ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null || true
