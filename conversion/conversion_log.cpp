@@ -1,6 +1,7 @@
 #include "conversion_log.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "cp1252.h"
 
@@ -14,6 +15,24 @@ void AppendNumber(std::string& line, std::int64_t number) {
 }
 
 }  // namespace
+
+TargetLines::TargetLines(const std::string& OutFilename) {
+  text_.append("Schreibe Zeilen in Datei ").append(OutFilename).append(".");
+  writingLength_ = text_.size();
+  text_.append(kCountRoom, ' ')
+      .append(" Zeilen in Datei ")
+      .append(OutFilename)
+      .append(" geschrieben.");
+}
+
+std::string_view TargetLines::Written(std::int64_t HWGindex) {
+  char digits[kCountRoom];
+  const auto end = std::to_chars(digits, digits + sizeof digits, HWGindex).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  const std::size_t start = writingLength_ + kCountRoom - length;
+  std::memcpy(text_.data() + start, digits, length);
+  return std::string_view(text_).substr(start);
+}
 
 ConversionLog::ConversionLog(ConversionHost& host, const std::string& InFilename)
     : host_(host), inFilename_(InFilename) {}
@@ -65,23 +84,15 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
   host_.Log(entry);
 }
 
-TargetLines ConversionLog::LinesAbout(const std::string& OutFilename) {
-  return {"Schreibe Zeilen in Datei " + OutFilename + ".",
-          " Zeilen in Datei " + OutFilename + " geschrieben."};
-}
-
 void ConversionLog::Writing(const std::string& OutFilename, const TargetLines& lines) {
-  LogEntry entry(LogEvent::Writing, lines.writing, inFilename_);
+  LogEntry entry(LogEvent::Writing, lines.Writing(), inFilename_);
   entry.target = OutFilename;
   host_.Log(entry);
 }
 
 void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilename,
-                            const TargetLines& lines) {
-  line_.clear();
-  AppendNumber(line_, HWGindex);
-  line_.append(lines.writtenSuffix);
-  LogEntry entry = Entry(LogEvent::Written);
+                            TargetLines& lines) {
+  LogEntry entry(LogEvent::Written, lines.Written(HWGindex), inFilename_);
   entry.target = OutFilename;
   entry.lines = HWGindex;
   host_.Log(entry);

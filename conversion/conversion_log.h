@@ -10,10 +10,22 @@ namespace kalvoran {
 
 // The two lines about one target file, made once for a group file that many
 // runs of records go to: in a file sorted by article the group changes at
-// every record.
-struct TargetLines {
-  std::string writing;        // Schreibe Zeilen in Datei ….
-  std::string writtenSuffix;  // " Zeilen in Datei … geschrieben."
+// every record. Both lie in one block, and the count goes into the room kept
+// before the rest of its line, so a count line copies nothing but its digits.
+class TargetLines final {
+ public:
+  explicit TargetLines(const std::string& OutFilename);
+
+  // Schreibe Zeilen in Datei ….
+  std::string_view Writing() const { return std::string_view(text_).substr(0, writingLength_); }
+  // N Zeilen in Datei … geschrieben.; valid until the next call.
+  std::string_view Written(std::int64_t HWGindex);
+
+ private:
+  static constexpr std::size_t kCountRoom = 20;  // the digits of any int64, and a sign
+
+  std::string text_;
+  std::size_t writingLength_ = 0;
 };
 
 // The log lines about the records of one input file and the target files
@@ -27,9 +39,8 @@ class ConversionLog final {
   void GroupNotDetermined(std::string_view record);
   void Writing(const std::string& OutFilename);
   void Written(std::int64_t HWGindex, const std::string& OutFilename);
-  static TargetLines LinesAbout(const std::string& OutFilename);
   void Writing(const std::string& OutFilename, const TargetLines& lines);
-  void Written(std::int64_t HWGindex, const std::string& OutFilename, const TargetLines& lines);
+  void Written(std::int64_t HWGindex, const std::string& OutFilename, TargetLines& lines);
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void InputChanged();
   void Stopped();

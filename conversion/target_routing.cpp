@@ -37,22 +37,20 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
 // file stays open in between.
 TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
   if (target_ != nullptr && linesInTarget_ > 0) {
-    log_.Written(linesInTarget_, outFilename_, *groupLines_);
+    log_.Written(linesInTarget_, route_->name, route_->lines);
   }
-  const GroupRoute& route = RouteFor(sHWG);
-  outFilename_.assign(route.name);
-  groupLines_ = &route.lines;
-  target_ = &groupFiles_.Use(*route.file);
+  route_ = &RouteFor(sHWG);
+  target_ = &groupFiles_.Use(*route_->file);
   currentGroup_.assign(sHWG);
   linesInTarget_ = 0;
-  log_.Writing(outFilename_, route.lines);
+  log_.Writing(route_->name, route_->lines);
   return *target_;
 }
 
 // Naming a group file and finding it by that name cost more than the rest
 // of a change of group, which in a price file sorted by article comes at
 // every record.
-const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
+TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   if (naming_.Folder() != routesFolder_) {
     routes_.clear();
     routesFolder_ = naming_.Folder();
@@ -61,8 +59,7 @@ const TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) 
   if (const auto known = routes_.find(key); known != routes_.end()) return known->second;
   const std::string& name = naming_.GroupName(sHWG);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  return routes_.emplace(key, GroupRoute{name, &file, ConversionLog::LinesAbout(name)})
-      .first->second;
+  return routes_.emplace(key, GroupRoute{name, &file, TargetLines(name)}).first->second;
 }
 
 TargetFile& TargetRouting::OpenTarget() {
@@ -81,7 +78,7 @@ TargetFile& TargetRouting::OpenTarget() {
 void TargetRouting::Finish() {
   if (split_) {
     groupFiles_.PutAllInPlace([this](TargetFile& file) { PutInPlace(file); });
-    if (target_ != nullptr) log_.Written(linesInTarget_, outFilename_, *groupLines_);
+    if (target_ != nullptr) log_.Written(linesInTarget_, route_->name, route_->lines);
     return;
   }
   if (onlyTarget_) {

@@ -60,7 +60,7 @@ class TargetRouting final {
   };
 
   TargetFile& ChangeGroup(std::string_view sHWG);
-  const GroupRoute& RouteFor(std::string_view sHWG);
+  GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
   void PutInPlace(TargetFile& file);
 
@@ -75,10 +75,10 @@ class TargetRouting final {
   const bool split_;
   const std::int64_t expectedRecords_;
 
-  std::string currentGroup_;                 // the group code of the current file's records
-  std::string outFilename_;                  // the target file being written
-  const TargetLines* groupLines_ = nullptr;  // its lines, in split mode
-  std::int64_t linesInTarget_ = 0;           // since the file or the run of its group began
+  std::string currentGroup_;        // the group code of the current file's records
+  std::string outFilename_;         // the target file being written, without split
+  GroupRoute* route_ = nullptr;     // the group file's route, in split mode
+  std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
