@@ -6,7 +6,11 @@ set(CPACK_PACKAGE_VENDOR Kalvoran)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Wandelt Preisdateien (PD 2009, PD 2012) in Semikolon-getrennte Dateien um")
-set(CPACK_PACKAGE_CONTACT "Kalvoran <kalvoran@localhost>")
+# Whoever builds packages for others names the address that answers for
+# them; the default lies in a domain reserved for examples.
+set(KALVORAN_PACKAGE_CONTACT "Kalvoran-Entwickler <kalvoran@example.org>"
+    CACHE STRING "Maintainer of the packages: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${KALVORAN_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -18,6 +22,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_NAME kalvoran)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # The lines that Debian's tools show below the summary.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Kalvoran wandelt die Preisdateien eines Großhändlers mit Datensätzen fester
+Breite (PD 2009, PD 2012) in Semikolon-getrennte Dateien um, die
+Tabellenkalkulation und Warenwirtschaft einlesen: im Fenster kalvoran, auf
+das Dateien gezogen werden, oder mit kalvoran-run ohne Fenster, für Skripte
+und geplante Aufgaben. Vorhandene Zieldateien werden erst ersetzt, wenn ihr
+Ersatz ganz geschrieben ist.")
   # The libraries the program links come from dpkg-shlibdeps; the platform
   # plugins and Qt's German texts are loaded at run time, so they are named.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

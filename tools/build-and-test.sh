@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the format check, the normal build,
-# then the conversion tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a minute, and last the
-# Windows build under Wine.
+# Builds everything and runs every test: the format check, the normal build
+# and its .deb as Debian's package checker reads it, then the conversion
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzz target for a minute, and last the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -25,6 +25,7 @@ trap 'kill -- "-$qt_pid" 2>/dev/null || true' EXIT
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+"$root/tools/check-package.sh" "$root/build"
 
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DKALVORAN_SANITIZE=ON -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF
