@@ -92,7 +92,7 @@ std::span<char> GroupFiles::TakeBuffer() {
     if (shares_ < maxOpen_) {
       Reshare(std::min(std::max<std::size_t>(shares_ * 2, 1), maxOpen_));
     } else {
-      Park(*oldest_);
+      Park(*byUse_.front());
     }
   }
   const std::span<char> buffer = freeBuffers_.back();
@@ -104,12 +104,12 @@ std::span<char> GroupFiles::TakeBuffer() {
 // overlap the new shares or are given up for a larger block, so all are
 // flushed before any moves.
 void GroupFiles::Reshare(std::size_t shares) {
-  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) file->target->Flush();
+  for (GroupFile* file : byUse_) file->target->Flush();
   const std::span<char> whole =
       targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
   const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
   std::size_t next = 0;
-  for (GroupFile* file = oldest_; file != nullptr; file = file->newer) {
+  for (GroupFile* file : byUse_) {
     file->buffer = whole.subspan(next++ * size, size);
     file->target->MoveTo(file->buffer);
   }
@@ -120,26 +120,19 @@ void GroupFiles::Reshare(std::size_t shares) {
 }
 
 void GroupFiles::Park(GroupFile& file) {
-  Unlink(file);
+  byUse_.erase(*file.useEntry);
+  file.useEntry.reset();
   freeBuffers_.push_back(file.buffer);
   file.target->Park();
 }
 
+// Moving the entry allocates nothing; only a file that opens gets a new one.
 void GroupFiles::MarkUsed(GroupFile& file) {
-  if (newest_ == &file) return;
-  if (file.older != nullptr || oldest_ == &file) Unlink(file);
-  file.older = newest_;
-  file.newer = nullptr;
-  if (newest_ != nullptr) newest_->newer = &file;
-  newest_ = &file;
-  if (oldest_ == nullptr) oldest_ = &file;
-}
-
-void GroupFiles::Unlink(GroupFile& file) {
-  (file.older != nullptr ? file.older->newer : oldest_) = file.newer;
-  (file.newer != nullptr ? file.newer->older : newest_) = file.older;
-  file.older = nullptr;
-  file.newer = nullptr;
+  if (file.useEntry) {
+    byUse_.splice(byUse_.end(), byUse_, *file.useEntry);
+  } else {
+    file.useEntry = byUse_.insert(byUse_.end(), &file);
+  }
 }
 
 }  // namespace kalvoran

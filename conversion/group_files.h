@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,8 +66,8 @@ class GroupFiles final {
     Place place;
     std::optional<TargetFile> target;
     std::span<char> buffer;
-    GroupFile* newer = nullptr;  // neighbours among the open files, by last use
-    GroupFile* older = nullptr;
+    // Its entry in the open files by last use, while it is open.
+    std::optional<std::list<GroupFile*>::iterator> useEntry;
   };
 
   // The group file of that name: known already, or created with its header
@@ -87,7 +88,8 @@ class GroupFiles final {
     for (GroupFile& file : files_) {
       if (file.target->IsOpen()) file.target->Flush();
     }
-    newest_ = oldest_ = nullptr;
+    for (GroupFile* file : byUse_) file->useEntry.reset();
+    byUse_.clear();
     freeBuffers_.clear();
     shares_ = 0;
     for (GroupFile& file : files_) put(*file.target);
@@ -102,7 +104,6 @@ class GroupFiles final {
   void Reshare(std::size_t shares);
   void Park(GroupFile& file);
   void MarkUsed(GroupFile& file);
-  void Unlink(GroupFile& file);
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
@@ -113,8 +114,7 @@ class GroupFiles final {
   std::unordered_map<std::string, GroupFile*> byName_;
   std::vector<std::span<char>> freeBuffers_;
   std::size_t shares_ = 0;
-  GroupFile* newest_ = nullptr;
-  GroupFile* oldest_ = nullptr;
+  std::list<GroupFile*> byUse_;  // the open group files, least recently used first
 };
 
 }  // namespace kalvoran
