@@ -341,29 +341,14 @@ TEST_F(SpecialFiles, LinksAtTheTargetNameAreRefused) {
 // What writing the log meets comes as a C library error number, whose own
 // texts are English on Windows; the user reads the system's German ones.
 TEST(LibraryErrorText, ReadsAsTheSystemsOwnText) {
-#ifdef _WIN32
-  const auto expected = [](DWORD code) { return testing::SystemText(code); };
-#else
-  const auto expected = [](int code) { return SystemErrorText(code); };
-#endif
-  for (const auto& [errnoValue, text] : std::vector<std::pair<int, std::string>>{
-#ifdef _WIN32
-           {ENOSPC, expected(ERROR_DISK_FULL)},
-           {EPIPE, expected(ERROR_BROKEN_PIPE)},
-           {EBADF, expected(ERROR_INVALID_HANDLE)},
-           {EACCES, expected(ERROR_ACCESS_DENIED)},
-           {EIO, expected(ERROR_IO_DEVICE)},
-#else
-           {ENOSPC, expected(ENOSPC)},
-           {EPIPE, expected(EPIPE)},
-           {EBADF, expected(EBADF)},
-           {EACCES, expected(EACCES)},
-           {EIO,
-            "Die Anforderung konnte wegen eines E/A-Ger\u00e4tefehlers nicht ausgef\u00fchrt "
-            "werden."},
-#endif
+  for (const auto& [errnoValue, wording] : std::vector<std::pair<int, testing::SystemWording>>{
+           {ENOSPC, testing::DISK_FULL},
+           {EPIPE, testing::BROKEN_PIPE},
+           {EBADF, testing::INVALID_HANDLE},
+           {EACCES, testing::ACCESS_DENIED},
+           {EIO, testing::IO_DEVICE},
        }) {
-    EXPECT_EQ(LibraryErrorText(errnoValue), text) << errnoValue;
+    EXPECT_EQ(LibraryErrorText(errnoValue), testing::Worded(wording)) << errnoValue;
     EXPECT_NE(LibraryErrorText(errnoValue), std::strerror(errnoValue)) << errnoValue;
   }
 }

@@ -11,38 +11,46 @@
 
 namespace kalvoran::testing {
 
-// The system's description of a failure: on Windows asked of the system
-// itself (in the user's language, without the closing line break), so that
-// tests see that the platform layer passes it on unchanged.
+// The system's German description of a failure, written out here so that
+// the platform layer's own lookup is checked against texts it did not make:
+// as a German Windows words it (and the POSIX side after it), and as Wine
+// does, where the Windows tests run with a German locale.
+struct SystemWording {
+  const char* windows;
+  const char* wine;
+};
+
+inline bool RunsUnderWine() {
 #ifdef _WIN32
-inline std::string SystemText(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring wide(text, length);
-  ::LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) {
-    wide.pop_back();
-  }
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                        nullptr, nullptr);
-  return utf8;
-}
-inline std::string HeldFileText() { return SystemText(ERROR_SHARING_VIOLATION); }
-inline std::string MissingFileText() { return SystemText(ERROR_FILE_NOT_FOUND); }
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 #else
-// Worded as on a German Windows.
-inline std::string HeldFileText() {
-  return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
-         "verwendet wird.";
-}
-inline std::string MissingFileText() {
-  return "Das System kann die angegebene Datei nicht finden.";
-}
+  return false;
 #endif
+}
+
+inline std::string Worded(const SystemWording& wording) {
+  return RunsUnderWine() ? wording.wine : wording.windows;
+}
+
+inline constexpr SystemWording HELD_FILE{
+    "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
+    "verwendet wird.",
+    "Freigabeverletzung."};
+inline constexpr SystemWording MISSING_FILE{"Das System kann die angegebene Datei nicht finden.",
+                                            "Datei nicht gefunden."};
+inline constexpr SystemWording DISK_FULL{
+    "Auf dem Datentr\u00e4ger ist nicht gen\u00fcgend Speicherplatz vorhanden.",
+    "Datentr\u00e4ger voll."};
+inline constexpr SystemWording BROKEN_PIPE{"Die Pipe wurde beendet.", "Defekte Pipe."};
+inline constexpr SystemWording INVALID_HANDLE{"Das Handle ist ung\u00fcltig.",
+                                              "Ung\u00fcltiges Handle."};
+inline constexpr SystemWording ACCESS_DENIED{"Zugriff verweigert", "Zugriff verweigert."};
+inline constexpr SystemWording IO_DEVICE{
+    "Die Anforderung konnte wegen eines E/A-Ger\u00e4tefehlers nicht ausgef\u00fchrt werden.",
+    "E/A-Ger\u00e4tefehler."};
+
+inline std::string HeldFileText() { return Worded(HELD_FILE); }
+inline std::string MissingFileText() { return Worded(MISSING_FILE); }
 
 }  // namespace kalvoran::testing
