@@ -41,15 +41,8 @@ expect_equal() {  # what, expected, actual
   [ "$2" == "$3" ] || fail "$1"$'\n'"  expected: $2"$'\n'"  actual:   $3"
 }
 
-# Records with an umlaut, a ";" and a CR inside their fields: bytes that a
-# text-mode or code-page conversion would change.
-pd2012_record() {  # number, group code
-  printf 'X%-289.289s%s%s' "$(printf 'Art%05d;Gr\xfc\xdfe\rPreis%0250d' "$1" "$1")" "$2" 'abN'
-}
-pd2009_record() {
-  printf 'S%-122.122s%s%s' "$(printf 'Art%05d K\xe4se%0120d' "$1" "$1")" "$2" \
-    "$(printf '%041d' "$1")"
-}
+# shellcheck source=price-records.sh
+. "$root/tools/windows/price-records.sh"
 number=0
 for group in 07 07 12 07; do
   number=$((number + 4711))

@@ -31,13 +31,8 @@ work=$WINEPREFIX/drive_c/kalvoran-window-e2e
 win='C:\kalvoran-window-e2e'
 rm -rf "$work"
 mkdir -p "$work/in" "$work/linux"
-pd2012_record() {  # number, group code
-  printf 'X%-289.289s%s%s' "$(printf 'Art%05d;Gr\xfc\xdfe\rPreis%0250d' "$1" "$1")" "$2" 'abN'
-}
-pd2009_record() {
-  printf 'S%-122.122s%s%s' "$(printf 'Art%05d K\xe4se%0120d' "$1" "$1")" "$2" \
-    "$(printf '%041d' "$1")"
-}
+# shellcheck source=price-records.sh
+. "$root/tools/windows/price-records.sh"
 for number in 11 12 13; do pd2012_record $number 07; printf '\r\n'; done >"$work/in/PL2012.DAT"
 for number in 21 22; do pd2009_record $number 01; printf '\n'; done >"$work/in/PL2009.DAT"
 cp "$work/in/PL2012.DAT" "$work/in/HELD.DAT"
