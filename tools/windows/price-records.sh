@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end checks: one record of each layout, with an
 # umlaut, a ";" and a CR inside its fields, bytes that a text-mode or
 # code-page conversion would change.
