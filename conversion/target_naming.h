@@ -23,7 +23,7 @@ class TargetNaming final {
   // becomes UTF-8 and safe to stand in a file name.
   const std::string& GroupName(std::string_view sHWG);
   // The target folder the next name will be in.
-  const std::string& Folder() const { return host_.ZielVerzeichnis(); }
+  const std::string& ZielVerzeichnis() const { return host_.ZielVerzeichnis(); }
 
  private:
   void Compose(std::string_view groupCode);

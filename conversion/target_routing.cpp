@@ -51,9 +51,9 @@ TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
 // of a change of group, which in a price file sorted by article comes at
 // every record.
 TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
-  if (naming_.Folder() != routesFolder_) {
+  if (naming_.ZielVerzeichnis() != routesZielVerzeichnis_) {
     routes_.clear();
-    routesFolder_ = naming_.Folder();
+    routesZielVerzeichnis_ = naming_.ZielVerzeichnis();
   }
   const std::uint32_t key = CodeKey(sHWG);
   if (const auto known = routes_.find(key); known != routes_.end()) return known->second;

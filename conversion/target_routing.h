@@ -82,9 +82,9 @@ class TargetRouting final {
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
-  // By CodeKey, their names made in routesFolder_.
+  // By CodeKey, their names made in routesZielVerzeichnis_.
   std::unordered_map<std::uint32_t, GroupRoute> routes_;
-  std::string routesFolder_;
+  std::string routesZielVerzeichnis_;
   bool replacedEarlier_ = false;
 };
 
