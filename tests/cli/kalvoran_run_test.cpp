@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "platform/path_rules.h"
 #include "price_records.h"
 #include "temp_dir.h"
@@ -167,73 +167,33 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   EXPECT_TRUE(report.ends_with(".\n")) << report;
 }
 
-// The conventions of a command-line tool, one row each: what goes to which
-// stream, the exit status, and that every error names its argument.
-TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
+// What only the process shows of the arguments (the table of them is read
+// in process): which stream their text goes to, and the exit status.
+TEST_F(KalvoranRun, ArgumentsThatEndTheProgramUseTheRightStream) {
   const std::string input = dir_ / "PL2012.DAT";
   testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-  const std::string target = dir_ / "ziel";
-  std::filesystem::create_directory(target);
-  const auto contains = [](std::string part) {
-    return [part](const std::string& text) { return text.find(part) != std::string::npos; };
-  };
-  const auto empty = [](const std::string& text) { return text.empty(); };
-  const auto errorNaming = [](std::string argument) {
-    return [argument](const std::string& text) {
-      return text.starts_with("kalvoran-run: ") && text.find(argument) != std::string::npos;
-    };
-  };
-  const auto helpText = [](const std::string& text) {
-    for (const char* option :
-         {"Aufruf: kalvoran-run", "-h, --help", "--version", "--suffix", "--eol", "--euro",
-          "--split", "--target", "--json", "--quiet", "PFAD", "Exit-Status", "  3  "}) {
-      if (text.find(option) == std::string::npos) return false;
-    }
-    return true;
-  };
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
-    std::function<bool(const std::string&)> out;
-    std::function<bool(const std::string&)> err;
+    std::string out;
+    std::string err;
   };
-  std::vector<Case> cases{
-      {{"--help"}, 0, helpText, empty},
-      {{"-h"}, 0, helpText, empty},
-      {{"--version"},
-       0,
-       [](const std::string& text) { return text.starts_with("kalvoran-run "); },
-       empty},
-      {{}, 2, empty, errorNaming("PFAD")},
-      {{"--bogus", input}, 2, empty, errorNaming("--bogus")},
-      {{"--bogus"}, 2, empty, errorNaming("--bogus")},
-      {{"--target=", input, input}, 2, empty, errorNaming("--target")},
-      {{"--target", "", input}, 2, empty, errorNaming("--target")},
-      {{"--euro=ja", input}, 2, empty, errorNaming("--euro")},
-      {{"--json", "--quiet", input}, 2, empty, errorNaming("--quiet")},
-      {{"--eol", "CRLF", input}, 2, empty, errorNaming("CRLF")},
-      {{"--suffix=xls", input}, 2, empty, errorNaming("xls")},
-      {{input, "--target"}, 2, empty, errorNaming("--target")},
-      {{"-"}, 2, empty, errorNaming("Standardeingabe")},
-      {{"--suffix=txt", "--eol=lf", "--target=" + target, "--split", "--", input},
-       0,
-       contains("Schreibe Zeilen in Datei " + (dir_ / "ziel/PL2012.DAT_07.txt") + ".\n"),
-       empty},
+  const std::vector<Case> cases{
+      {{"--help"}, 0, HelpText(), ""},
+      {{"--version"}, 0, ReadCommandLine({"kalvoran-run", "--version"}).output, ""},
+      {{"--bogus", input},
+       2,
+       "",
+       "kalvoran-run: unbekannte Option --bogus\nMehr dazu: kalvoran-run --help\n"},
   };
-#ifndef _WIN32
-  // Named escaped, as in the log: no terminal control, no line break.
-  cases.push_back({{"--b\x1b[2J\xe2\x80\xa8", input}, 2, empty, errorNaming("--b\\x1b[2J\\u2028")});
-#endif
   for (const Case& test : cases) {
-    std::string shown;
-    for (const auto& argument : test.arguments) shown += argument + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(test.arguments.front());
     const Result result = Run(test.arguments);
     EXPECT_EQ(result.exitCode, test.exitCode);
-    EXPECT_TRUE(test.out(result.out)) << result.out;
-    EXPECT_TRUE(test.err(result.err)) << result.err;
+    EXPECT_EQ(result.out, test.out);
+    EXPECT_EQ(result.err, test.err);
   }
-  EXPECT_TRUE(std::filesystem::exists(testing::NativePath(dir_ / "ziel/PL2012.DAT_07.txt")));
+  EXPECT_FALSE(std::filesystem::exists(testing::NativePath(input + ".csv")));
 }
 
 // The same run as text and as JSON Lines: one object per log line with the
