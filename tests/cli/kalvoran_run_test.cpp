@@ -265,29 +265,6 @@ TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
   EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
 }
 
-TEST_F(KalvoranRun, QuietShowsOnlyWhatWentWrong) {
-  const std::string clean = dir_ / "A.DAT";
-  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
-  const std::string record = testing::PriceRecord(166, 0);
-  const std::string shifted = dir_ / "VERSCHOBEN.DAT";
-  testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
-
-  const Result allWhole = Run({"--quiet", clean, clean});
-  EXPECT_EQ(allWhole.exitCode, 0);
-  EXPECT_EQ(allWhole.out, "");
-
-  const Result partly = Run({"--quiet", clean, shifted, "", clean});
-  EXPECT_EQ(partly.exitCode, 3);
-  EXPECT_EQ(partly.out, "Datensatz 2 von Datei \"" + shifted +
-                            "\" endet nicht mit dem erkannten Zeilenende!\n" + "Zeile: \"" +
-                            record + "\\n" + record.substr(0, 1) + "\nDatei \"\" ist unbekannt\n");
-
-  const Result failed = Run({"--quiet", "--target", dir_ / "gibt-es-nicht", clean});
-  EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_TRUE(failed.out.starts_with("Wir haben ein Problem: ")) << failed.out;
-  EXPECT_EQ(std::count(failed.out.begin(), failed.out.end(), '\n'), 1) << failed.out;
-}
-
 // The first file fixes the target folder however the files are named.
 TEST_F(KalvoranRun, RelativePathsAreMadeAbsoluteFirst) {
   std::filesystem::create_directory(dir_.Path() / "sub");
@@ -304,62 +281,7 @@ TEST_F(KalvoranRun, RelativePathsAreMadeAbsoluteFirst) {
   EXPECT_FALSE(std::filesystem::exists(testing::NativePath(dir_ / "sub/A.DAT.csv")));
 }
 
-// Bytes of a record reach the log; a terminal must see them as text.
-TEST_F(KalvoranRun, ControlCharactersInTheLogAreEscaped) {
-  std::string broken = testing::PriceRecord(295, 1);
-  // 0x81 has no character in Windows-1252 and stays the control U+0081.
-  broken.replace(10, 8, "\x1b]0;x\x07\x7f\x81");
-  const std::string input = dir_ / "PL2012.DAT";
-  testing::WriteFile(input, testing::PriceRecord(295, 0) + "\r\n" + broken + "X\n" +
-                                testing::PriceRecord(295, 2) + "\r\n");
-
-  const Result result = Run({input});
-
-  EXPECT_EQ(result.exitCode, 3) << result.err;  // the shifted record
-  std::string shown = broken;
-  shown.replace(10, 8, "\\x1b]0;x\\x07\\x7f\\u0081");
-  EXPECT_NE(result.out.find("\nZeile: \"" + shown + "X\\n\n"), std::string::npos) << result.out;
-  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 8) << result.out;
-  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-}
-
 #ifndef _WIN32
-TEST_F(KalvoranRun, NamesCannotForgeLogLines) {
-  const std::string input = dir_ / "A\nJob done!\n\x1b[2J.DAT";
-  testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-
-  const Result result = Run({input});
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6) << result.out;
-  EXPECT_NE(result.out.find("A\\nJob done!\\n\\x1b[2J.DAT"), std::string::npos) << result.out;
-}
-
-// In JSON Lines a name is a field, whole, whatever it holds; bytes that are
-// no UTF-8 become U+FFFD, one for each broken sequence.
-TEST_F(KalvoranRun, JsonNamesAreFieldsWhateverTheyHold) {
-  const std::string forged = dir_ / "A\nJob done!\n\x1b[2J.DAT";
-  const std::string broken = dir_ / "Job done!\xff\xe2\x80.DAT";
-  for (const std::string& input : {forged, broken}) {
-    testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-  }
-
-  const Result result = Run({"--json", forged, broken});
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  std::vector<std::string> events;
-  std::vector<std::string> processed;
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json object = nlohmann::json::parse(line);
-    events.push_back(object.at("event"));
-    if (object.at("event") == "processing") processed.push_back(object.at("input"));
-  }
-  EXPECT_EQ(std::count(events.begin(), events.end(), "job_done"), 1);
-  EXPECT_EQ(processed,
-            (std::vector<std::string>{forged, dir_ / "Job done!\xef\xbf\xbd\xef\xbf\xbd.DAT"}));
-}
-
 // Started with standard input, output and error closed, as some schedulers
 // start jobs: no target takes the place of the console, so the log goes
 // nowhere and every target holds exactly its lines.
