@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "console_host.h"
-#include "conversion_run.h"
+#include "console_run.h"
 #include "exit_status.h"
 #include "price_records.h"
 #include "temp_dir.h"
@@ -26,32 +25,28 @@ using testing::PriceFile;
 using testing::PriceRecord;
 
 struct Logged {
-  std::string log;
+  std::string log;  // standard output
+  std::string err;
   int exitStatus;
 };
 
 class ConsoleLog : public ::testing::Test {
  protected:
-  // One run with the defaults but for the log style, logged into a file.
+  // One run with the defaults but for the log style, as kalvoran-run makes
+  // it, with both of its streams going to files.
   Logged Run(LogStyle style, const std::vector<std::string>& paths,
              const std::string& zielVerzeichnis = {}) {
     RunRequest request;
     request.logStyle = style;
     request.zielVerzeichnis = zielVerzeichnis;
-    const std::filesystem::path logFile = dir_.Path() / "log.txt";
-#ifdef _WIN32
-    std::FILE* out = _wfopen(logFile.c_str(), L"wb");
-#else
-    std::FILE* out = std::fopen(logFile.c_str(), "wb");
-#endif
-    if (out == nullptr) return {"(no log file)", -1};
-    int exitStatus;
-    {
-      ConsoleHost host(request, out);
-      exitStatus = ExitStatusOf(DropTarget1DragDrop(host, paths));
+    request.paths = paths;
+    std::FILE* out = Open("out.txt");
+    std::FILE* err = Open("err.txt");
+    const int exitStatus = out && err ? RunOnConsole(request, out, err, nullptr) : -1;
+    for (std::FILE* file : {out, err}) {
+      if (file != nullptr) std::fclose(file);
     }
-    std::fclose(out);
-    return {testing::ReadFile(testing::Utf8Path(logFile)), exitStatus};
+    return {testing::ReadFile(dir_ / "out.txt"), testing::ReadFile(dir_ / "err.txt"), exitStatus};
   }
 
   static std::ptrdiff_t Lines(const std::string& text) {
@@ -59,6 +54,16 @@ class ConsoleLog : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+
+ private:
+  std::FILE* Open(const char* name) const {
+    const std::filesystem::path path = dir_.Path() / name;
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+  }
 };
 
 TEST_F(ConsoleLog, QuietShowsOnlyWhatWentWrong) {
@@ -101,6 +106,72 @@ TEST_F(ConsoleLog, ControlCharactersInTheLogAreEscaped) {
   EXPECT_NE(logged.log.find("\nZeile: \"" + shown + "X\\n\n"), std::string::npos) << logged.log;
   EXPECT_EQ(Lines(logged.log), 8) << logged.log;
   EXPECT_EQ(logged.log.find('\x1b'), std::string::npos);
+}
+
+// The same run as text and as JSON Lines: one object per log line with the
+// exact message, the fields that apply, and a summary last.
+TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
+#ifdef _WIN32
+  // Windows names hold no quote or backslash; the folder part has backslashes.
+  const std::string clean = dir_ / "A ' #.DAT";
+#else
+  const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
+#endif
+  testing::WriteFile(clean, PriceFile(295, 2, "\r\n"));
+  const std::string record = PriceRecord(166, 0);
+  const std::string tail = dir_ / "REST.DAT";
+  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
+  const std::string folder = dir_ / "ordner";
+  std::filesystem::create_directory(folder);
+  const std::string missing = dir_ / "FEHLT.DAT";
+  const std::vector<std::string> paths{clean, tail, folder, "", missing, clean};
+
+  const Logged text = Run(LogStyle::Text, paths);
+  const Logged json = Run(LogStyle::Json, paths);
+
+  EXPECT_EQ(json.exitStatus, EXIT_FAILED);
+  std::vector<nlohmann::json> objects;
+  std::istringstream lines(json.log);
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_NO_THROW(objects.push_back(nlohmann::json::parse(line))) << line;
+  }
+  ASSERT_FALSE(objects.empty());
+  std::string messages;
+  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
+    messages += objects[i].at("message").get<std::string>() + "\n";
+  }
+  EXPECT_EQ(messages, text.log);
+
+  const auto find = [&](const std::string& event) {
+    for (const auto& object : objects) {
+      if (object.at("event") == event) return object;
+    }
+    return nlohmann::json();
+  };
+  EXPECT_EQ(find("processing").at("input"), clean);
+  EXPECT_EQ(find("layout").at("layout"), "PD 2012");
+  EXPECT_EQ(find("writing").at("target"), clean + ".csv");
+  EXPECT_EQ(find("written").at("lines"), 2);
+  EXPECT_EQ(find("tail").at("input"), tail);
+  EXPECT_EQ(find("tail").at("bytes"), 2);
+  EXPECT_EQ(find("folder").at("input"), folder);
+  EXPECT_EQ(find("unknown").at("input"), "");
+
+  const nlohmann::json summary = objects.back();
+  EXPECT_EQ(summary.at("event"), "summary");
+  EXPECT_EQ(summary.at("run"), "failed");
+  EXPECT_EQ(summary.at("exit_status"), 1);
+  EXPECT_EQ(summary.at("counts"), (nlohmann::json{{"converted_whole", 1},
+                                                  {"converted_in_part", 1},
+                                                  {"not_converted", 2},
+                                                  {"failed", 1},
+                                                  {"stopped", 0},
+                                                  {"not_treated", 1}}));
+  EXPECT_EQ(summary.at("records"), 4);
+  EXPECT_EQ(summary.at("paths").size(), 5u);
+  EXPECT_EQ(summary.at("paths")[1],
+            (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
+  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
 }
 
 #ifndef _WIN32

@@ -1,11 +1,10 @@
-// Drives the built kalvoran-run binary end to end.
+// Drives the built kalvoran-run binary end to end, for what only a process
+// shows: exit statuses, streams, and the files a run leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,7 +149,7 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   const std::string missing = dir_ / "FEHLT.DAT";
   const std::string both = dir_ / "both.txt";
 
-  const Result failed = Run({done, missing, done}, {}, ">" + Quoted(both) + " 2>&1");
+  const Result failed = Run({done, missing, done}, {}, std::string(">") + Quoted(both) + " 2>&1");
 
   EXPECT_EQ(failed.exitCode, 1);
   const std::string log = WithoutCarriageReturns(ReadFile(both));
@@ -194,75 +193,6 @@ TEST_F(KalvoranRun, ArgumentsThatEndTheProgramUseTheRightStream) {
     EXPECT_EQ(result.err, test.err);
   }
   EXPECT_FALSE(std::filesystem::exists(testing::NativePath(input + ".csv")));
-}
-
-// The same run as text and as JSON Lines: one object per log line with the
-// exact message, the fields that apply, and a summary last.
-TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
-#ifdef _WIN32
-  // Windows names hold no quote or backslash; the folder part has backslashes.
-  // ASCII only: the test's command line passes through the console's code page.
-  const std::string clean = dir_ / "A ' #.DAT";
-#else
-  const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
-#endif
-  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
-  const std::string record = testing::PriceRecord(166, 0);
-  const std::string tail = dir_ / "REST.DAT";
-  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
-  const std::string folder = dir_ / "ordner";
-  std::filesystem::create_directory(folder);
-  const std::string missing = dir_ / "FEHLT.DAT";
-  const std::vector<std::string> paths{clean, tail, folder, "", missing, clean};
-
-  const Result text = Run(paths);
-  std::vector<std::string> arguments{"--json", "--"};
-  arguments.insert(arguments.end(), paths.begin(), paths.end());
-  const Result json = Run(arguments);
-
-  EXPECT_EQ(json.exitCode, 1);
-  std::vector<nlohmann::json> objects;
-  std::istringstream lines(json.out);
-  for (std::string line; std::getline(lines, line);) {
-    ASSERT_NO_THROW(objects.push_back(nlohmann::json::parse(line))) << line;
-  }
-  ASSERT_FALSE(objects.empty());
-  std::string messages;
-  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
-    messages += objects[i].at("message").get<std::string>() + "\n";
-  }
-  EXPECT_EQ(messages, text.out);
-
-  const auto find = [&](const std::string& event) {
-    for (const auto& object : objects) {
-      if (object.at("event") == event) return object;
-    }
-    return nlohmann::json();
-  };
-  EXPECT_EQ(find("processing").at("input"), clean);
-  EXPECT_EQ(find("layout").at("layout"), "PD 2012");
-  EXPECT_EQ(find("writing").at("target"), clean + ".csv");
-  EXPECT_EQ(find("written").at("lines"), 2);
-  EXPECT_EQ(find("tail").at("input"), tail);
-  EXPECT_EQ(find("tail").at("bytes"), 2);
-  EXPECT_EQ(find("folder").at("input"), folder);
-  EXPECT_EQ(find("unknown").at("input"), "");
-
-  const nlohmann::json summary = objects.back();
-  EXPECT_EQ(summary.at("event"), "summary");
-  EXPECT_EQ(summary.at("run"), "failed");
-  EXPECT_EQ(summary.at("exit_status"), 1);
-  EXPECT_EQ(summary.at("counts"), (nlohmann::json{{"converted_whole", 1},
-                                                  {"converted_in_part", 1},
-                                                  {"not_converted", 2},
-                                                  {"failed", 1},
-                                                  {"stopped", 0},
-                                                  {"not_treated", 1}}));
-  EXPECT_EQ(summary.at("records"), 4);
-  EXPECT_EQ(summary.at("paths").size(), 5u);
-  EXPECT_EQ(summary.at("paths")[1],
-            (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
-  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
 }
 
 // The first file fixes the target folder however the files are named.
