@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "control_characters.h"
+#include "exit_status.h"
 
 namespace kalvoran {
 namespace {
@@ -49,9 +50,49 @@ struct Options {
   bool quiet = false;
   bool progress = false;
   bool noProgress = false;
-  std::optional<std::string> target;
+  std::string target;  // empty: not given, as an empty value is refused
   std::vector<std::string> paths;
 };
+
+// An option is a switch or takes a value, which may be held to a list.
+struct Option {
+  std::string_view name;
+  bool Options::*flag = nullptr;
+  std::string Options::*value = nullptr;
+  std::string_view choices = {};  // ", " between them; empty: any value
+};
+
+constexpr Option kOptions[] = {
+    {"-h", &Options::help},
+    {"--help", &Options::help},
+    {"--version", &Options::version},
+    {"--suffix", nullptr, &Options::suffix, "csv, txt"},
+    {"--eol", nullptr, &Options::lineEnd, "crlf, lf, cr, lfcr, none"},
+    {"--euro", &Options::euro},
+    {"--split", &Options::split},
+    {"--target", nullptr, &Options::target},
+    {"--json", &Options::json},
+    {"--quiet", &Options::quiet},
+    {"--progress", &Options::progress},
+    {"--no-progress", &Options::noProgress},
+};
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+bool IsOneOf(std::string_view value, std::string_view choices) {
+  constexpr std::string_view kBetween = ", ";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = choices.find(kBetween, start);
+    if (choices.substr(start, end - start) == value) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + kBetween.size();
+  }
+}
 
 std::string Choices(std::string_view value, std::string_view option, std::string_view choices) {
   return "Wert \"" + std::string(value) + "\" f\u00fcr " + std::string(option) +
@@ -78,57 +119,25 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
     }
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const std::optional<std::string> attached =
-        equals == std::string::npos ? std::nullopt
-                                    : std::optional<std::string>(argument.substr(equals + 1));
-    const auto flag = [&](bool& field) {
-      if (attached) throw ArgumentError{"Option " + name + " nimmt keinen Wert"};
-      field = true;
-    };
-    // An empty value is an error, never a reason to take the next argument.
-    const auto value = [&]() -> std::string {
-      std::string given;
-      if (attached) {
-        given = *attached;
-      } else if (i + 1 < arguments.size()) {
-        given = arguments[++i];
-      } else {
-        throw ArgumentError{"Option " + name + " braucht einen Wert"};
-      }
-      if (given.empty()) throw ArgumentError{"Option " + name + " braucht einen Wert"};
-      return given;
-    };
-    if (name == "-h" || name == "--help") {
-      flag(options.help);
-    } else if (name == "--version") {
-      flag(options.version);
-    } else if (name == "--euro") {
-      flag(options.euro);
-    } else if (name == "--split") {
-      flag(options.split);
-    } else if (name == "--json") {
-      flag(options.json);
-    } else if (name == "--quiet") {
-      flag(options.quiet);
-    } else if (name == "--progress") {
-      flag(options.progress);
-    } else if (name == "--no-progress") {
-      flag(options.noProgress);
-    } else if (name == "--suffix") {
-      options.suffix = value();
-      if (options.suffix != "csv" && options.suffix != "txt") {
-        throw ArgumentError{Choices(options.suffix, name, "csv, txt")};
-      }
-    } else if (name == "--eol") {
-      options.lineEnd = value();
-      if (options.lineEnd != "none" && !kLineEnds.contains(options.lineEnd)) {
-        throw ArgumentError{Choices(options.lineEnd, name, "crlf, lf, cr, lfcr, none")};
-      }
-    } else if (name == "--target") {
-      options.target = value();
-    } else {
-      throw ArgumentError{"unbekannte Option " + name};
+    const Option* option = FindOption(name);
+    if (option == nullptr) throw ArgumentError{"unbekannte Option " + name};
+    if (option->flag != nullptr) {
+      if (equals != std::string::npos) throw ArgumentError{"Option " + name + " nimmt keinen Wert"};
+      options.*option->flag = true;
+      continue;
     }
+    // An empty value is an error, never a reason to take the next argument.
+    std::string given;
+    if (equals != std::string::npos) {
+      given = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      given = arguments[++i];
+    }
+    if (given.empty()) throw ArgumentError{"Option " + name + " braucht einen Wert"};
+    if (!option->choices.empty() && !IsOneOf(given, option->choices)) {
+      throw ArgumentError{Choices(given, name, option->choices)};
+    }
+    options.*option->value = std::move(given);
   }
   if (options.help || options.version) return options;
   if (options.json && options.quiet) {
@@ -139,6 +148,24 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
   }
   if (options.paths.empty()) throw ArgumentError{"mindestens ein PFAD ist anzugeben"};
   return options;
+}
+
+RunRequest RequestOf(Options options) {
+  RunRequest request;
+  request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
+  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
+  request.checked[SettingEntry::mi_EURO] = options.euro;
+  request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
+  request.zielVerzeichnis = Absolute(options.target);
+  request.paths = std::move(options.paths);
+  for (std::string& path : request.paths) path = Absolute(path);
+  request.logStyle = options.json    ? LogStyle::Json
+                     : options.quiet ? LogStyle::Quiet
+                                     : LogStyle::Text;
+  request.progress = options.progress     ? ProgressDisplay::Always
+                     : options.noProgress ? ProgressDisplay::Never
+                                          : ProgressDisplay::WhenWatched;
+  return request;
 }
 
 }  // namespace
@@ -185,35 +212,36 @@ std::string HelpText() {
          "     Reihe war, bekommt kein Ziel, ein bisheriges bleibt\n";
 }
 
-std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
-                                    RunRequest& request) {
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   Options options;
   try {
     options = ReadOptions(arguments);
   } catch (const ArgumentError& error) {
-    Print(stderr, std::string(kProgram) + ": " + EscapeControlCharacters(error.text) +
-                      "\nMehr dazu: " + std::string(kProgram) + " --help\n");
-    return 2;
+    return {std::nullopt,
+            EXIT_BAD_ARGUMENTS,
+            {},
+            std::string(kProgram) + ": " + EscapeControlCharacters(error.text) +
+                "\nMehr dazu: " + std::string(kProgram) + " --help\n"};
   }
-  if (options.help) return Print(stdout, HelpText()) ? 0 : 1;
+  if (options.help) return {std::nullopt, EXIT_ANSWERED, HelpText(), {}};
   if (options.version) {
-    return Print(stdout, std::string(kProgram) + " " + KALVORAN_VERSION + "\n") ? 0 : 1;
+    return {std::nullopt, EXIT_ANSWERED, std::string(kProgram) + " " + KALVORAN_VERSION + "\n", {}};
   }
+  return {RequestOf(std::move(options)), EXIT_ALL_WHOLE, {}, {}};
+}
 
-  request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
-  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
-  request.checked[SettingEntry::mi_EURO] = options.euro;
-  request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
-  request.zielVerzeichnis = options.target ? Absolute(*options.target) : std::string();
-  request.paths = std::move(options.paths);
-  for (std::string& path : request.paths) path = Absolute(path);
-  request.logStyle = options.json    ? LogStyle::Json
-                     : options.quiet ? LogStyle::Quiet
-                                     : LogStyle::Text;
-  request.progress = options.progress     ? ProgressDisplay::Always
-                     : options.noProgress ? ProgressDisplay::Never
-                                          : ProgressDisplay::WhenWatched;
-  return std::nullopt;
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments,
+                                    RunRequest& request) {
+  CommandLine line = ReadCommandLine(arguments);
+  if (line.run) {
+    request = std::move(*line.run);
+    return std::nullopt;
+  }
+  if (!line.error.empty()) {
+    Print(stderr, line.error);
+    return line.exitStatus;
+  }
+  return Print(stdout, line.output) ? line.exitStatus : EXIT_FAILED;
 }
 
 }  // namespace kalvoran

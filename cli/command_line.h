@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion_host.h"
+#include "exit_status.h"
 
 namespace kalvoran {
 
@@ -31,11 +32,23 @@ struct RunRequest {
   ProgressDisplay progress = ProgressDisplay::WhenWatched;
 };
 
-// Reads the arguments (UTF-8, the program's name first). Returns the exit
-// status when the program is to end here: 0 after --help or --version,
-// which go to standard output (1 when that output fails), and 2 after a bad
-// argument, which is named on standard error. Relative paths come back
-// absolute, as a drop hands them.
+// What the arguments come to, before anything is printed: a run, or an end
+// at once with a text for standard output (--help, --version) or standard
+// error (a bad argument, named there).
+struct CommandLine {
+  std::optional<RunRequest> run;
+  int exitStatus = EXIT_ANSWERED;  // when there is no run
+  std::string output;
+  std::string error;
+};
+
+// Reads the arguments (UTF-8, the program's name first). Relative paths
+// come back absolute, as a drop hands them.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// ReadCommandLine, with its text printed. Returns the exit status when the
+// program is to end here: 0 after --help or --version (1 when standard
+// output fails), 2 after a bad argument.
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, RunRequest& request);
 
 // The text of --help.

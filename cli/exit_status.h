@@ -7,7 +7,8 @@
 namespace kalvoran {
 
 inline constexpr int EXIT_ALL_WHOLE = 0;
-inline constexpr int EXIT_FAILED = 1;  // also when the log could not be written
+inline constexpr int EXIT_ANSWERED = 0;  // --help or --version, shown
+inline constexpr int EXIT_FAILED = 1;    // also when the log could not be written
 inline constexpr int EXIT_BAD_ARGUMENTS = 2;
 inline constexpr int EXIT_NOT_ALL_WHOLE = 3;
 

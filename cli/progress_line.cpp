@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "file_progress_text.h"
+
 namespace kalvoran {
 namespace {
 
@@ -30,13 +32,8 @@ std::size_t Characters(const std::string& text) {
 }  // namespace
 
 std::string ProgressText(const RunProgress& progress, double bytesPerSecond) {
-  std::string text =
-      "Datei " + std::to_string(progress.file) + " von " + std::to_string(progress.files);
-  if (progress.fileBytes <= 0) return text;
-  const double done =
-      static_cast<double>(progress.fileBytesDone) / static_cast<double>(progress.fileBytes);
-  text.append(kDot).append(std::to_string(static_cast<int>(std::floor(done * 100)))).append(" %");
-  if (bytesPerSecond <= 0) return text;
+  std::string text = FileProgressText(progress);
+  if (FilePercent(progress) < 0 || bytesPerSecond <= 0) return text;
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.0f MB/s", bytesPerSecond / 1e6);
   const double left =

@@ -3,13 +3,10 @@
 #include <QString>
 #include <cstdint>
 
+#include "file_progress_text.h"
 #include "run_progress.h"
 
 namespace kalvoran {
-
-// How far the current file is, in whole percent rounded down, so 100 only
-// once it is done; -1 while its size is not known or it has none.
-int FilePercent(const RunProgress& progress);
 
 // "Datei 3 von 7 · 42 %", the percent left out while it is not known.
 QString RunProgressText(const RunProgress& progress);

@@ -1,15 +1,14 @@
-// Drives the built kalvoran-run binary end to end.
+// Drives the built kalvoran-run binary end to end, for what only a process
+// shows: exit statuses, streams, and the files a run leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "platform/path_rules.h"
 #include "price_records.h"
 #include "temp_dir.h"
@@ -150,7 +149,7 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   const std::string missing = dir_ / "FEHLT.DAT";
   const std::string both = dir_ / "both.txt";
 
-  const Result failed = Run({done, missing, done}, {}, ">" + Quoted(both) + " 2>&1");
+  const Result failed = Run({done, missing, done}, {}, std::string(">") + Quoted(both) + " 2>&1");
 
   EXPECT_EQ(failed.exitCode, 1);
   const std::string log = WithoutCarriageReturns(ReadFile(both));
@@ -167,165 +166,33 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   EXPECT_TRUE(report.ends_with(".\n")) << report;
 }
 
-// The conventions of a command-line tool, one row each: what goes to which
-// stream, the exit status, and that every error names its argument.
-TEST_F(KalvoranRun, FollowsTheCommandLineConventions) {
+// What only the process shows of the arguments (the table of them is read
+// in process): which stream their text goes to, and the exit status.
+TEST_F(KalvoranRun, ArgumentsThatEndTheProgramUseTheRightStream) {
   const std::string input = dir_ / "PL2012.DAT";
   testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-  const std::string target = dir_ / "ziel";
-  std::filesystem::create_directory(target);
-  const auto contains = [](std::string part) {
-    return [part](const std::string& text) { return text.find(part) != std::string::npos; };
-  };
-  const auto empty = [](const std::string& text) { return text.empty(); };
-  const auto errorNaming = [](std::string argument) {
-    return [argument](const std::string& text) {
-      return text.starts_with("kalvoran-run: ") && text.find(argument) != std::string::npos;
-    };
-  };
-  const auto helpText = [](const std::string& text) {
-    for (const char* option :
-         {"Aufruf: kalvoran-run", "-h, --help", "--version", "--suffix", "--eol", "--euro",
-          "--split", "--target", "--json", "--quiet", "PFAD", "Exit-Status", "  3  "}) {
-      if (text.find(option) == std::string::npos) return false;
-    }
-    return true;
-  };
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
-    std::function<bool(const std::string&)> out;
-    std::function<bool(const std::string&)> err;
+    std::string out;
+    std::string err;
   };
-  std::vector<Case> cases{
-      {{"--help"}, 0, helpText, empty},
-      {{"-h"}, 0, helpText, empty},
-      {{"--version"},
-       0,
-       [](const std::string& text) { return text.starts_with("kalvoran-run "); },
-       empty},
-      {{}, 2, empty, errorNaming("PFAD")},
-      {{"--bogus", input}, 2, empty, errorNaming("--bogus")},
-      {{"--bogus"}, 2, empty, errorNaming("--bogus")},
-      {{"--target=", input, input}, 2, empty, errorNaming("--target")},
-      {{"--target", "", input}, 2, empty, errorNaming("--target")},
-      {{"--euro=ja", input}, 2, empty, errorNaming("--euro")},
-      {{"--json", "--quiet", input}, 2, empty, errorNaming("--quiet")},
-      {{"--eol", "CRLF", input}, 2, empty, errorNaming("CRLF")},
-      {{"--suffix=xls", input}, 2, empty, errorNaming("xls")},
-      {{input, "--target"}, 2, empty, errorNaming("--target")},
-      {{"-"}, 2, empty, errorNaming("Standardeingabe")},
-      {{"--suffix=txt", "--eol=lf", "--target=" + target, "--split", "--", input},
-       0,
-       contains("Schreibe Zeilen in Datei " + (dir_ / "ziel/PL2012.DAT_07.txt") + ".\n"),
-       empty},
+  const std::vector<Case> cases{
+      {{"--help"}, 0, HelpText(), ""},
+      {{"--version"}, 0, ReadCommandLine({"kalvoran-run", "--version"}).output, ""},
+      {{"--bogus", input},
+       2,
+       "",
+       "kalvoran-run: unbekannte Option --bogus\nMehr dazu: kalvoran-run --help\n"},
   };
-#ifndef _WIN32
-  // Named escaped, as in the log: no terminal control, no line break.
-  cases.push_back({{"--b\x1b[2J\xe2\x80\xa8", input}, 2, empty, errorNaming("--b\\x1b[2J\\u2028")});
-#endif
   for (const Case& test : cases) {
-    std::string shown;
-    for (const auto& argument : test.arguments) shown += argument + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(test.arguments.front());
     const Result result = Run(test.arguments);
     EXPECT_EQ(result.exitCode, test.exitCode);
-    EXPECT_TRUE(test.out(result.out)) << result.out;
-    EXPECT_TRUE(test.err(result.err)) << result.err;
+    EXPECT_EQ(result.out, test.out);
+    EXPECT_EQ(result.err, test.err);
   }
-  EXPECT_TRUE(std::filesystem::exists(testing::NativePath(dir_ / "ziel/PL2012.DAT_07.txt")));
-}
-
-// The same run as text and as JSON Lines: one object per log line with the
-// exact message, the fields that apply, and a summary last.
-TEST_F(KalvoranRun, JsonLinesCarryTheLogAndASummary) {
-#ifdef _WIN32
-  // Windows names hold no quote or backslash; the folder part has backslashes.
-  // ASCII only: the test's command line passes through the console's code page.
-  const std::string clean = dir_ / "A ' #.DAT";
-#else
-  const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
-#endif
-  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
-  const std::string record = testing::PriceRecord(166, 0);
-  const std::string tail = dir_ / "REST.DAT";
-  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
-  const std::string folder = dir_ / "ordner";
-  std::filesystem::create_directory(folder);
-  const std::string missing = dir_ / "FEHLT.DAT";
-  const std::vector<std::string> paths{clean, tail, folder, "", missing, clean};
-
-  const Result text = Run(paths);
-  std::vector<std::string> arguments{"--json", "--"};
-  arguments.insert(arguments.end(), paths.begin(), paths.end());
-  const Result json = Run(arguments);
-
-  EXPECT_EQ(json.exitCode, 1);
-  std::vector<nlohmann::json> objects;
-  std::istringstream lines(json.out);
-  for (std::string line; std::getline(lines, line);) {
-    ASSERT_NO_THROW(objects.push_back(nlohmann::json::parse(line))) << line;
-  }
-  ASSERT_FALSE(objects.empty());
-  std::string messages;
-  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
-    messages += objects[i].at("message").get<std::string>() + "\n";
-  }
-  EXPECT_EQ(messages, text.out);
-
-  const auto find = [&](const std::string& event) {
-    for (const auto& object : objects) {
-      if (object.at("event") == event) return object;
-    }
-    return nlohmann::json();
-  };
-  EXPECT_EQ(find("processing").at("input"), clean);
-  EXPECT_EQ(find("layout").at("layout"), "PD 2012");
-  EXPECT_EQ(find("writing").at("target"), clean + ".csv");
-  EXPECT_EQ(find("written").at("lines"), 2);
-  EXPECT_EQ(find("tail").at("input"), tail);
-  EXPECT_EQ(find("tail").at("bytes"), 2);
-  EXPECT_EQ(find("folder").at("input"), folder);
-  EXPECT_EQ(find("unknown").at("input"), "");
-
-  const nlohmann::json summary = objects.back();
-  EXPECT_EQ(summary.at("event"), "summary");
-  EXPECT_EQ(summary.at("run"), "failed");
-  EXPECT_EQ(summary.at("exit_status"), 1);
-  EXPECT_EQ(summary.at("counts"), (nlohmann::json{{"converted_whole", 1},
-                                                  {"converted_in_part", 1},
-                                                  {"not_converted", 2},
-                                                  {"failed", 1},
-                                                  {"stopped", 0},
-                                                  {"not_treated", 1}}));
-  EXPECT_EQ(summary.at("records"), 4);
-  EXPECT_EQ(summary.at("paths").size(), 5u);
-  EXPECT_EQ(summary.at("paths")[1],
-            (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
-  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
-}
-
-TEST_F(KalvoranRun, QuietShowsOnlyWhatWentWrong) {
-  const std::string clean = dir_ / "A.DAT";
-  testing::WriteFile(clean, testing::PriceFile(295, 2, "\r\n"));
-  const std::string record = testing::PriceRecord(166, 0);
-  const std::string shifted = dir_ / "VERSCHOBEN.DAT";
-  testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
-
-  const Result allWhole = Run({"--quiet", clean, clean});
-  EXPECT_EQ(allWhole.exitCode, 0);
-  EXPECT_EQ(allWhole.out, "");
-
-  const Result partly = Run({"--quiet", clean, shifted, "", clean});
-  EXPECT_EQ(partly.exitCode, 3);
-  EXPECT_EQ(partly.out, "Datensatz 2 von Datei \"" + shifted +
-                            "\" endet nicht mit dem erkannten Zeilenende!\n" + "Zeile: \"" +
-                            record + "\\n" + record.substr(0, 1) + "\nDatei \"\" ist unbekannt\n");
-
-  const Result failed = Run({"--quiet", "--target", dir_ / "gibt-es-nicht", clean});
-  EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_TRUE(failed.out.starts_with("Wir haben ein Problem: ")) << failed.out;
-  EXPECT_EQ(std::count(failed.out.begin(), failed.out.end(), '\n'), 1) << failed.out;
+  EXPECT_FALSE(std::filesystem::exists(testing::NativePath(input + ".csv")));
 }
 
 // The first file fixes the target folder however the files are named.
@@ -344,62 +211,7 @@ TEST_F(KalvoranRun, RelativePathsAreMadeAbsoluteFirst) {
   EXPECT_FALSE(std::filesystem::exists(testing::NativePath(dir_ / "sub/A.DAT.csv")));
 }
 
-// Bytes of a record reach the log; a terminal must see them as text.
-TEST_F(KalvoranRun, ControlCharactersInTheLogAreEscaped) {
-  std::string broken = testing::PriceRecord(295, 1);
-  // 0x81 has no character in Windows-1252 and stays the control U+0081.
-  broken.replace(10, 8, "\x1b]0;x\x07\x7f\x81");
-  const std::string input = dir_ / "PL2012.DAT";
-  testing::WriteFile(input, testing::PriceRecord(295, 0) + "\r\n" + broken + "X\n" +
-                                testing::PriceRecord(295, 2) + "\r\n");
-
-  const Result result = Run({input});
-
-  EXPECT_EQ(result.exitCode, 3) << result.err;  // the shifted record
-  std::string shown = broken;
-  shown.replace(10, 8, "\\x1b]0;x\\x07\\x7f\\u0081");
-  EXPECT_NE(result.out.find("\nZeile: \"" + shown + "X\\n\n"), std::string::npos) << result.out;
-  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 8) << result.out;
-  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-}
-
 #ifndef _WIN32
-TEST_F(KalvoranRun, NamesCannotForgeLogLines) {
-  const std::string input = dir_ / "A\nJob done!\n\x1b[2J.DAT";
-  testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-
-  const Result result = Run({input});
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6) << result.out;
-  EXPECT_NE(result.out.find("A\\nJob done!\\n\\x1b[2J.DAT"), std::string::npos) << result.out;
-}
-
-// In JSON Lines a name is a field, whole, whatever it holds; bytes that are
-// no UTF-8 become U+FFFD, one for each broken sequence.
-TEST_F(KalvoranRun, JsonNamesAreFieldsWhateverTheyHold) {
-  const std::string forged = dir_ / "A\nJob done!\n\x1b[2J.DAT";
-  const std::string broken = dir_ / "Job done!\xff\xe2\x80.DAT";
-  for (const std::string& input : {forged, broken}) {
-    testing::WriteFile(input, testing::PriceFile(295, 1, "\r\n"));
-  }
-
-  const Result result = Run({"--json", forged, broken});
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  std::vector<std::string> events;
-  std::vector<std::string> processed;
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json object = nlohmann::json::parse(line);
-    events.push_back(object.at("event"));
-    if (object.at("event") == "processing") processed.push_back(object.at("input"));
-  }
-  EXPECT_EQ(std::count(events.begin(), events.end(), "job_done"), 1);
-  EXPECT_EQ(processed,
-            (std::vector<std::string>{forged, dir_ / "Job done!\xef\xbf\xbd\xef\xbf\xbd.DAT"}));
-}
-
 // Started with standard input, output and error closed, as some schedulers
 // start jobs: no target takes the place of the console, so the log goes
 // nowhere and every target holds exactly its lines.

@@ -27,6 +27,8 @@ TEST(ProgressLine, SaysFileShareRateAndTimeLeft) {
   const std::vector<Case> cases{
       {{1, 3, 0, 0}, 0, "Datei 1 von 3"},
       {{3, 7, 1000, 429}, 0, "Datei 3 von 7 \u00b7 42 %"},
+      // Whole percents stay whole: 0.29 * 100 as a double is just below 29.
+      {{1, 1, 100, 29}, 0, "Datei 1 von 1 \u00b7 29 %"},
       {{3, 7, 100'000'000, 50'000'000},
        10e6,
        "Datei 3 von 7 \u00b7 50 % \u00b7 10 MB/s \u00b7 noch 0:05"},

@@ -1,0 +1,216 @@
+// The log as kalvoran-run writes it, from real runs in process: what each
+// style shows, and that no name or record can break a line in two or steer
+// a terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console_run.h"
+#include "exit_status.h"
+#include "price_records.h"
+#include "temp_dir.h"
+
+namespace kalvoran {
+namespace {
+
+using testing::PriceFile;
+using testing::PriceRecord;
+
+struct Logged {
+  std::string log;  // standard output
+  std::string err;
+  int exitStatus;
+};
+
+class ConsoleLog : public ::testing::Test {
+ protected:
+  // One run with the defaults but for the log style, as kalvoran-run makes
+  // it, with both of its streams going to files.
+  Logged Run(LogStyle style, const std::vector<std::string>& paths,
+             const std::string& zielVerzeichnis = {}) {
+    RunRequest request;
+    request.logStyle = style;
+    request.zielVerzeichnis = zielVerzeichnis;
+    request.paths = paths;
+    std::FILE* out = Open("out.txt");
+    std::FILE* err = Open("err.txt");
+    const int exitStatus = out && err ? RunOnConsole(request, out, err, nullptr) : -1;
+    for (std::FILE* file : {out, err}) {
+      if (file != nullptr) std::fclose(file);
+    }
+    return {testing::ReadFile(dir_ / "out.txt"), testing::ReadFile(dir_ / "err.txt"), exitStatus};
+  }
+
+  static std::ptrdiff_t Lines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  }
+
+  testing::TempDir dir_;
+
+ private:
+  std::FILE* Open(const char* name) const {
+    const std::filesystem::path path = dir_.Path() / name;
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+  }
+};
+
+TEST_F(ConsoleLog, QuietShowsOnlyWhatWentWrong) {
+  const std::string clean = dir_ / "A.DAT";
+  testing::WriteFile(clean, PriceFile(295, 2, "\r\n"));
+  const std::string record = PriceRecord(166, 0);
+  const std::string shifted = dir_ / "VERSCHOBEN.DAT";
+  testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
+
+  const Logged allWhole = Run(LogStyle::Quiet, {clean, clean});
+  EXPECT_EQ(allWhole.exitStatus, EXIT_ALL_WHOLE);
+  EXPECT_EQ(allWhole.log, "");
+
+  const Logged partly = Run(LogStyle::Quiet, {clean, shifted, "", clean});
+  EXPECT_EQ(partly.exitStatus, EXIT_NOT_ALL_WHOLE);
+  EXPECT_EQ(partly.log, "Datensatz 2 von Datei \"" + shifted +
+                            "\" endet nicht mit dem erkannten Zeilenende!\n" + "Zeile: \"" +
+                            record + "\\n" + record.substr(0, 1) + "\nDatei \"\" ist unbekannt\n");
+
+  const Logged failed = Run(LogStyle::Quiet, {clean}, dir_ / "gibt-es-nicht");
+  EXPECT_EQ(failed.exitStatus, EXIT_FAILED);
+  EXPECT_TRUE(failed.log.starts_with("Wir haben ein Problem: ")) << failed.log;
+  EXPECT_EQ(Lines(failed.log), 1) << failed.log;
+}
+
+// Bytes of a record reach the log; a terminal must see them as text.
+TEST_F(ConsoleLog, ControlCharactersInTheLogAreEscaped) {
+  std::string broken = PriceRecord(295, 1);
+  // 0x81 has no character in Windows-1252 and stays the control U+0081.
+  broken.replace(10, 8, "\x1b]0;x\x07\x7f\x81");
+  const std::string input = dir_ / "PL2012.DAT";
+  testing::WriteFile(input,
+                     PriceRecord(295, 0) + "\r\n" + broken + "X\n" + PriceRecord(295, 2) + "\r\n");
+
+  const Logged logged = Run(LogStyle::Text, {input});
+
+  EXPECT_EQ(logged.exitStatus, EXIT_NOT_ALL_WHOLE);  // the shifted record
+  std::string shown = broken;
+  shown.replace(10, 8, "\\x1b]0;x\\x07\\x7f\\u0081");
+  EXPECT_NE(logged.log.find("\nZeile: \"" + shown + "X\\n\n"), std::string::npos) << logged.log;
+  EXPECT_EQ(Lines(logged.log), 8) << logged.log;
+  EXPECT_EQ(logged.log.find('\x1b'), std::string::npos);
+}
+
+// The same run as text and as JSON Lines: one object per log line with the
+// exact message, the fields that apply, and a summary last.
+TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
+#ifdef _WIN32
+  // Windows names hold no quote or backslash; the folder part has backslashes.
+  const std::string clean = dir_ / "A ' #.DAT";
+#else
+  const std::string clean = dir_ / "A \"\\ \u00c4.DAT";
+#endif
+  testing::WriteFile(clean, PriceFile(295, 2, "\r\n"));
+  const std::string record = PriceRecord(166, 0);
+  const std::string tail = dir_ / "REST.DAT";
+  testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
+  const std::string folder = dir_ / "ordner";
+  std::filesystem::create_directory(folder);
+  const std::string missing = dir_ / "FEHLT.DAT";
+  const std::vector<std::string> paths{clean, tail, folder, "", missing, clean};
+
+  const Logged text = Run(LogStyle::Text, paths);
+  const Logged json = Run(LogStyle::Json, paths);
+
+  EXPECT_EQ(json.exitStatus, EXIT_FAILED);
+  std::vector<nlohmann::json> objects;
+  std::istringstream lines(json.log);
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_NO_THROW(objects.push_back(nlohmann::json::parse(line))) << line;
+  }
+  ASSERT_FALSE(objects.empty());
+  std::string messages;
+  for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
+    messages += objects[i].at("message").get<std::string>() + "\n";
+  }
+  EXPECT_EQ(messages, text.log);
+
+  const auto find = [&](const std::string& event) {
+    for (const auto& object : objects) {
+      if (object.at("event") == event) return object;
+    }
+    return nlohmann::json();
+  };
+  EXPECT_EQ(find("processing").at("input"), clean);
+  EXPECT_EQ(find("layout").at("layout"), "PD 2012");
+  EXPECT_EQ(find("writing").at("target"), clean + ".csv");
+  EXPECT_EQ(find("written").at("lines"), 2);
+  EXPECT_EQ(find("tail").at("input"), tail);
+  EXPECT_EQ(find("tail").at("bytes"), 2);
+  EXPECT_EQ(find("folder").at("input"), folder);
+  EXPECT_EQ(find("unknown").at("input"), "");
+
+  const nlohmann::json summary = objects.back();
+  EXPECT_EQ(summary.at("event"), "summary");
+  EXPECT_EQ(summary.at("run"), "failed");
+  EXPECT_EQ(summary.at("exit_status"), 1);
+  EXPECT_EQ(summary.at("counts"), (nlohmann::json{{"converted_whole", 1},
+                                                  {"converted_in_part", 1},
+                                                  {"not_converted", 2},
+                                                  {"failed", 1},
+                                                  {"stopped", 0},
+                                                  {"not_treated", 1}}));
+  EXPECT_EQ(summary.at("records"), 4);
+  EXPECT_EQ(summary.at("paths").size(), 5u);
+  EXPECT_EQ(summary.at("paths")[1],
+            (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
+  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
+}
+
+#ifndef _WIN32
+TEST_F(ConsoleLog, NamesCannotForgeLogLines) {
+  const std::string input = dir_ / "A\nJob done!\n\x1b[2J.DAT";
+  testing::WriteFile(input, PriceFile(295, 1, "\r\n"));
+
+  const Logged logged = Run(LogStyle::Text, {input});
+
+  EXPECT_EQ(logged.exitStatus, EXIT_ALL_WHOLE);
+  EXPECT_EQ(Lines(logged.log), 6) << logged.log;
+  EXPECT_NE(logged.log.find("A\\nJob done!\\n\\x1b[2J.DAT"), std::string::npos) << logged.log;
+}
+
+// In JSON Lines a name is a field, whole, whatever it holds; bytes that are
+// no UTF-8 become U+FFFD, one for each broken sequence.
+TEST_F(ConsoleLog, JsonNamesAreFieldsWhateverTheyHold) {
+  const std::string forged = dir_ / "A\nJob done!\n\x1b[2J.DAT";
+  const std::string broken = dir_ / "Job done!\xff\xe2\x80.DAT";
+  for (const std::string& input : {forged, broken}) {
+    testing::WriteFile(input, PriceFile(295, 1, "\r\n"));
+  }
+
+  const Logged logged = Run(LogStyle::Json, {forged, broken});
+
+  EXPECT_EQ(logged.exitStatus, EXIT_ALL_WHOLE);
+  std::vector<std::string> events;
+  std::vector<std::string> processed;
+  std::istringstream lines(logged.log);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    events.push_back(object.at("event"));
+    if (object.at("event") == "processing") processed.push_back(object.at("input"));
+  }
+  EXPECT_EQ(std::count(events.begin(), events.end(), "job_done"), 1);
+  EXPECT_EQ(processed,
+            (std::vector<std::string>{forged, dir_ / "Job done!\xef\xbf\xbd\xef\xbf\xbd.DAT"}));
+}
+#endif
+
+}  // namespace
+}  // namespace kalvoran
