@@ -29,7 +29,7 @@
 #include "settings_menu.h"
 
 using kalvoran::TMainForm;
-using namespace kalvoran::test;
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -108,8 +108,8 @@ class DropTest : public QObject {
     const QString first = dir_->filePath("ZWEITE.DAT");
     const QString second = dir_->filePath("ERSTE.DAT");
     const QString folder = dir_->filePath("ordner");
-    WritePd2012File(first, 3);
-    WritePd2012File(second, 2);
+    QVERIFY(WritePd2012File(first, 3));
+    QVERIFY(WritePd2012File(second, 2));
     QVERIFY(QDir(dir_->path()).mkdir("ordner"));
 
     QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first, folder, second})));
@@ -136,7 +136,7 @@ class DropTest : public QObject {
   // the run.
   void runStartsAfterTheDropEvent() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 2);
+    QVERIFY(WritePd2012File(file, 2));
     QVERIFY(DropOnly(form_->DropTarget1, *FileDrag({file})));
     QCOMPARE(Log(*form_), QStringList());
     QVERIFY(!form_->DropTarget1->isEnabled());
@@ -161,7 +161,7 @@ class DropTest : public QObject {
     const QByteArray folder = QFile::encodeName(dir_->path());
     const QByteArray latin1 = folder + "/PREIS\xe4.DAT";
     const QString utf8 = dir_->filePath(QStringLiteral("M\u00fcller.DAT"));
-    WritePd2012File(utf8, 1);
+    QVERIFY(WritePd2012File(utf8, 1));
     std::FILE* file = std::fopen(latin1.constData(), "wb");
     QVERIFY(file);
     const QByteArray content = ReadAll(utf8);
@@ -196,7 +196,7 @@ class DropTest : public QObject {
 #else
     const QByteArray folder = QFile::encodeName(dir_->path());
     const QString content = dir_->filePath("INHALT.DAT");
-    WritePd2012File(content, 1);
+    QVERIFY(WritePd2012File(content, 1));
     // Qt cannot name these files, so they are made and removed by bytes.
     const std::string root = folder.toStdString();
     const std::vector<std::string> latin1 = {root + "/PREIS\xe4.DAT", root + "/A\xe4.DAT",
@@ -245,8 +245,8 @@ class DropTest : public QObject {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     const QString first = dir_->filePath("B.DAT");
     const QString second = dir_->filePath("A.DAT");
-    WritePd2012File(first, 2);
-    WritePd2012File(second, 1);
+    QVERIFY(WritePd2012File(first, 2));
+    QVERIFY(WritePd2012File(second, 1));
     QStringList titles;
     form_->SelectFiles = [&](QWidget*, const QString& title, const QString&) {
       titles << title;
@@ -344,7 +344,7 @@ class DropTest : public QObject {
 
   void disabledDropAreaTakesNoDrop() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 1);
+    QVERIFY(WritePd2012File(file, 1));
     form_->DropTarget1->setEnabled(false);
     const auto data = FileDrag({file});
     QVERIFY(!DragAndDrop(form_->DropTarget1, *data));
@@ -358,7 +358,7 @@ class DropTest : public QObject {
   // spinner shows, and the event loop gets its turn inside the run.
   void runLocksTheWindowAndKeepsItLive() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 5);
+    QVERIFY(WritePd2012File(file, 5));
     QList<bool> enabledDuringRun;
     QList<bool> busyDuringRun;
     connect(form_->MainMemo, &kalvoran::LogMemo::lineAppended, this, [&] {
@@ -384,7 +384,7 @@ class DropTest : public QObject {
   // the run until the guard below closes it.)
   void contextMenuDuringRunLetsTheRunGoOn() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] {
@@ -408,8 +408,8 @@ class DropTest : public QObject {
   void menuChangesDuringRunApplyAsTheyShould() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
-    WritePd2012File(first, 1);
-    WritePd2012File(second, 1);
+    QVERIFY(WritePd2012File(first, 1));
+    QVERIFY(WritePd2012File(second, 1));
     QTemporaryDir ziel;
     form_->SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
       chosen = Native(ziel.path());
@@ -434,8 +434,8 @@ class DropTest : public QObject {
     const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
     const QString after = dir_->filePath("DANACH.DAT");
-    WritePd2012File(before, 2);
-    WritePd2012File(after, 1);
+    QVERIFY(WritePd2012File(before, 2));
+    QVERIFY(WritePd2012File(after, 1));
 
     QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({before, missing, after})));
 
@@ -465,8 +465,8 @@ class DropTest : public QObject {
   void closingDuringRunFinishesTheRunThenEnds() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
-    WritePd2012File(first, 2000);
-    WritePd2012File(second, 2000);
+    QVERIFY(WritePd2012File(first, 2000));
+    QVERIFY(WritePd2012File(second, 2000));
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
     int linesAtClose = -1;
@@ -511,7 +511,7 @@ class DropTest : public QObject {
     kalvoran::SetFailureReportShower(previousShower_);
     const QString first = dir_->filePath("A.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
-    WritePd2012File(first, 2000);
+    QVERIFY(WritePd2012File(first, 2000));
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
     QString shown;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,12 +13,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
-#include <string>
 
 #include "drop_target.h"
 #include "log_memo.h"
 #include "main_form.h"
-#include "price_file_generator.h"
+#include "price_files.h"
 
 namespace {
 
@@ -28,18 +26,6 @@ bool Save(QWidget& window, const QString& path) {
   if (window.grab().save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
-}
-
-bool WritePriceFile(const QString& path, int records) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  std::string record;
-  for (int i = 0; i < records; ++i) {
-    kalvoran::testing::FillPriceRecord(record, kalvoran::PD_2012_WIDTH, i, "07");
-    record += "\r\n";
-    if (file.write(record.data(), static_cast<qint64>(record.size())) < 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -57,7 +43,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir work;
   const QString input = work.filePath("PREISE.DAT");
-  if (!WritePriceFile(input, 20000)) return 1;
+  if (!kalvoran::testing::WritePd2012File(input, 20000)) return 1;
   QMimeData drag;
   drag.setUrls({QUrl::fromLocalFile(input)});
   QDragEnterEvent enter(form.DropTarget1->rect().center(), Qt::CopyAction, &drag, Qt::LeftButton,
@@ -98,7 +84,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 24 && QDir().mkpath(folder); ++i) {
     files << QDir::toNativeSeparators(
         folder + QStringLiteral("/PL20%1.DAT").arg(i, 2, 10, QLatin1Char('0')));
-    if (!WritePriceFile(files.last(), 3)) return 1;
+    if (!kalvoran::testing::WritePd2012File(files.last(), 3)) return 1;
   }
   kalvoran::TMainForm pager;
   pager.show();

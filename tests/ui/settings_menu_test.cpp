@@ -165,7 +165,7 @@ class SettingsMenuTest : public QObject {
     TMainForm form;
     if (byRun) {
       const QString input = folder + QDir::separator() + "PREISE.DAT";
-      kalvoran::test::WritePd2012File(input, 1);
+      QVERIFY(kalvoran::testing::WritePd2012File(input, 1));
       form.DropTarget1DragDrop({input});
       QCOMPARE(form.MainMemo->Line(form.MainMemo->LineCount() - 1), QStringLiteral("Job done!"));
     } else {

@@ -14,7 +14,7 @@
 #include "price_files.h"
 
 using kalvoran::TMainForm;
-using namespace kalvoran::test;
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -88,10 +88,10 @@ class StopRunTest : public QObject {
     const QString first = Native(dir_->filePath("A.DAT"));
     const QString second = Native(dir_->filePath("B.DAT"));
     const QString third = Native(dir_->filePath("C.DAT"));
-    WritePd2012File(first, 3);
+    QVERIFY(WritePd2012File(first, 3));
     // Big enough that the event loop gets its turn many times in its records.
-    WritePd2012File(second, 50000);
-    WritePd2012File(third, 2);
+    QVERIFY(WritePd2012File(second, 50000));
+    QVERIFY(WritePd2012File(third, 2));
     const QByteArray oldTarget = "Abverkauf;alt\r\n";
     {
       QFile target(second + ".csv");
@@ -141,7 +141,7 @@ class StopRunTest : public QObject {
   // was stopped, and no "Job done!".
   void stopBeforeTheFirstFile() {
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     DropAndStop(
         *form_, {file}, [] { return true; }, [&] { QTest::keyClick(form_.get(), Qt::Key_Escape); });
     QCOMPARE(Log(*form_), QStringList{"Lauf abgebrochen."});
@@ -152,7 +152,7 @@ class StopRunTest : public QObject {
   // Esc outside a run stops nothing later: the next run goes to its end.
   void escapeWithoutRunIsForgotten() {
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     QTest::keyClick(form_.get(), Qt::Key_Escape);
     DropAndStop(*form_, {file}, {}, {});
     QCOMPARE(Log(*form_), ConvertedLines(file, 3) + QStringList{"Job done!"});
@@ -163,8 +163,8 @@ class StopRunTest : public QObject {
   void stopAfterACloseClosesTheWindow() {
     const QString first = Native(dir_->filePath("A.DAT"));
     const QString second = Native(dir_->filePath("B.DAT"));
-    WritePd2012File(first, 50000);
-    WritePd2012File(second, 2);
+    QVERIFY(WritePd2012File(first, 50000));
+    QVERIFY(WritePd2012File(second, 2));
     const QString writing = "Schreibe Zeilen in Datei " + first + ".csv.";
     DropAndStop(
         *form_, {first, second}, [&] { return Log(*form_).contains(writing); },
@@ -189,7 +189,7 @@ class StopRunTest : public QObject {
     QCOMPARE(form_->StopButton->accessibleName(), QStringLiteral("Lauf abbrechen"));
     QVERIFY(!form_->StopButton->accessibleDescription().isEmpty());
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     bool reached = false;
     DropAndStop(
         *form_, {file}, [] { return true; },
