@@ -1,5 +1,5 @@
-// Start and end of the program: the application object, the main window in
-// MainForm, and the event loop until the window is closed.
+// Start and end of the program: the application object, the main window,
+// and the event loop until the window is closed.
 #include <memory>
 
 #ifndef _WIN32

@@ -173,7 +173,7 @@ void LogMemo::CopySelection() const {
   try {
     QGuiApplication::clipboard()->setMimeData(new LogClipboardData(SelectedUtf8()));
   } catch (const std::bad_alloc& failure) {
-    ReportFailure(failure);
+    ReportFailure(window(), failure);
   }
 }
 
@@ -407,7 +407,7 @@ void LogMemo::OfferSelection() const {
   try {
     clipboard->setMimeData(new LogClipboardData(SelectedUtf8()), QClipboard::Selection);
   } catch (const std::bad_alloc& failure) {
-    ReportFailure(failure);
+    ReportFailure(window(), failure);
   }
 }
 

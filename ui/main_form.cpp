@@ -31,8 +31,6 @@
 
 namespace kalvoran {
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // The area below the menu bar; it places the three controls by hand because
@@ -131,12 +129,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
           [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
 
   FormCreate(this);
-  if (!MainForm) MainForm = this;
 }
 
-TMainForm::~TMainForm() {
-  if (MainForm == this) MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 // The drop area at its full height with its text on one line, and a few
 // rows of the log below it.
@@ -165,7 +160,7 @@ void TMainForm::FormCreate(QObject*) {
 }
 
 void TMainForm::SelectMenuItem(QObject* Sender) {
-  ReportingFailures([&] {
+  ReportingFailures(this, [&] {
     if (Sender == MainMenu->mi_Zielverzeichnis) {
       ChooseZielVerzeichnis();
     } else if (!MainMenu->WriteMarks(Sender)) {
@@ -255,7 +250,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // the default report here, before it could unwind through the toolkit,
   // and after the log shows every line of the run.
   running_ = true;
-  ReportingFailures([&] {
+  ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     WindowHost host(*this);
     run_ = &host;

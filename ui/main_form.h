@@ -81,8 +81,4 @@ class TMainForm final : public QMainWindow {
   bool closeAfterRun_ = false;
 };
 
-// The main window while it exists: the first one made, the parent of the
-// default failure report.
-extern TMainForm* MainForm;
-
 }  // namespace kalvoran

@@ -86,7 +86,7 @@ class DropTest : public QObject {
  private slots:
   void init() {
     reports_.clear();
-    previousShower_ = kalvoran::SetFailureReportShower([this](const QString& text) {
+    previousShower_ = kalvoran::SetFailureReportShower([this](QWidget*, const QString& text) {
       reports_ << text;
       shownAtReport_ = form_ ? form_->MainMemo->ShownLineCount() : -1;
     });
