@@ -178,7 +178,7 @@ void TMainForm::ChooseZielVerzeichnis() {
     return;
   }
   ZielVerzeichnis = chosen.toStdString();
-  MainMenu->ShowZielverzeichnis(chosen);
+  MainMenu->ShowZielVerzeichnis(chosen);
 }
 
 namespace {

@@ -77,7 +77,7 @@ QList<QList<QAction*>> SettingsMenu::Groups() const {
 
 // A long folder is shortened in the middle, where its name says least, so
 // the menu stays narrower than the screen; the tooltip holds all of it.
-void SettingsMenu::ShowZielverzeichnis(const QString& folder) {
+void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
   const QFontMetrics metrics = mi_Zieleinstellung->fontMetrics();
   const int widest = metrics.averageCharWidth() * MAX_ZIELVERZEICHNIS_CHARACTERS;
   QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);

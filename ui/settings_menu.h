@@ -36,7 +36,7 @@ class SettingsMenu final : public QObject {
   // Shows a folder in the entry mi_Zielverzeichnis as it is: an "&" in it is
   // no shortcut marker. A long one is shortened in the middle; the entry's
   // tooltip is the whole folder.
-  void ShowZielverzeichnis(const QString& folder);
+  void ShowZielVerzeichnis(const QString& folder);
 
   // The eleven entries whose clicks do something.
   QList<QAction*> SelectableEntries() const;

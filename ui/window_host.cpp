@@ -22,8 +22,8 @@ void WindowHost::SetZielVerzeichnis(const std::string& directory) {
   kalvoran::ZielVerzeichnis = directory;
 }
 
-void WindowHost::SetZielverzeichnisCaption(const std::string& caption) {
-  if (form_) form_->MainMenu->ShowZielverzeichnis(QString::fromStdString(caption));
+void WindowHost::SetZielVerzeichnisCaption(const std::string& caption) {
+  if (form_) form_->MainMenu->ShowZielVerzeichnis(QString::fromStdString(caption));
 }
 
 void WindowHost::SetDropTargetEnabled(bool enabled) {

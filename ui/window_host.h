@@ -19,7 +19,7 @@ class WindowHost final : public ConversionHost {
   bool IsChecked(SettingEntry entry) const override;
   const std::string& ZielVerzeichnis() const override;
   void SetZielVerzeichnis(const std::string& directory) override;
-  void SetZielverzeichnisCaption(const std::string& caption) override;
+  void SetZielVerzeichnisCaption(const std::string& caption) override;
   void SetDropTargetEnabled(bool enabled) override;
   void SetBusyIndicatorVisible(bool visible) override;
   void AppendLog(std::string_view line) override;

@@ -187,7 +187,7 @@ class SettingsMenuTest : public QObject {
     const QString head = QStringLiteral("/daten/kunden/");
     const QString tail = QStringLiteral("/preise & listen");
     const QString folder = head + QString(300, QLatin1Char('x')) + tail;
-    form.MainMenu->ShowZielverzeichnis(folder);
+    form.MainMenu->ShowZielVerzeichnis(folder);
     const QString drawn = DrawnText(form.MainMenu->mi_Zielverzeichnis->text());
     QVERIFY2(drawn.startsWith(head) && drawn.endsWith(tail), qPrintable(drawn));
     QVERIFY(drawn.contains(QChar(0x2026)));
