@@ -156,7 +156,7 @@ void TMainForm::FormCreate(QObject*) {
   MainMenu->mi_keineUmrechnung->setChecked(true);
   MainMenu->mi_HWG_Trennen->setChecked(false);
   MainMenu->mi_HWG_ignorieren->setChecked(true);
-  ZielVerzeichnis.clear();
+  zielVerzeichnis_.clear();
 }
 
 void TMainForm::SelectMenuItem(QObject* Sender) {
@@ -174,10 +174,10 @@ void TMainForm::SelectMenuItem(QObject* Sender) {
 void TMainForm::ChooseZielVerzeichnis() {
   QString chosen;
   if (!SelectDirectory(this, QStringLiteral("Zielverzeichnis w\u00e4hlen"),
-                       QString::fromStdString(ZielVerzeichnis), chosen)) {
+                       QString::fromStdString(zielVerzeichnis_), chosen)) {
     return;
   }
-  ZielVerzeichnis = chosen.toStdString();
+  zielVerzeichnis_ = chosen.toStdString();
   MainMenu->ShowZielVerzeichnis(chosen);
 }
 
@@ -199,7 +199,7 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
 // The chosen files are treated as one drop of them would be.
 void TMainForm::ChooseFiles() {
   QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
-                                  QString::fromStdString(ZielVerzeichnis));
+                                  QString::fromStdString(zielVerzeichnis_));
   if (files.isEmpty()) return;
   for (QString& file : files) file = QDir::toNativeSeparators(file);
   ConvertSoon(FromUnicode(files));

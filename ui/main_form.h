@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "drop_target.h"
 #include "file_dialog.h"
@@ -42,6 +43,12 @@ class TMainForm final : public QMainWindow {
   // that brought them has been handled to its end.
   void ConvertSoon(const NativePaths& Files);
 
+  // The target directory: empty or a directory path, UTF-8 in native form.
+  // The folder dialog sets it, the run completes it; it lives as long as
+  // the window and is never saved.
+  const std::string& ZielVerzeichnis() const { return zielVerzeichnis_; }
+  void SetZielVerzeichnis(const std::string& directory) { zielVerzeichnis_ = directory; }
+
   // How far the run is, in the drop area, the title and on the task bar:
   // from its start, a few times a second while it goes on, to its end.
   void StartRunProgress();
@@ -71,6 +78,7 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  std::string zielVerzeichnis_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;
   // The window's side of the run going on, if one is.

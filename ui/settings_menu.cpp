@@ -7,8 +7,6 @@
 
 namespace kalvoran {
 
-std::string ZielVerzeichnis;
-
 namespace {
 
 QAction* AddGroupMember(QMenu& menu, const char* name, const QString& text, bool checked) {

@@ -3,17 +3,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QObject>
-#include <string>
 
 #include "conversion_host.h"
 
 class QMenuBar;
 
 namespace kalvoran {
-
-// The target directory shared by the menu and the conversion run: empty or a
-// directory path, UTF-8 in native form.
-extern std::string ZielVerzeichnis;
 
 // The menus "Zielformat" and "Zielverzeichnis". Their check marks are the
 // settings; nothing else stores them.

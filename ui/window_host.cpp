@@ -16,10 +16,13 @@ bool WindowHost::IsChecked(SettingEntry entry) const {
   return form_ && form_->MainMenu->IsChecked(entry);
 }
 
-const std::string& WindowHost::ZielVerzeichnis() const { return kalvoran::ZielVerzeichnis; }
+const std::string& WindowHost::ZielVerzeichnis() const {
+  return form_ ? form_->ZielVerzeichnis() : zielVerzeichnis_;
+}
 
 void WindowHost::SetZielVerzeichnis(const std::string& directory) {
-  kalvoran::ZielVerzeichnis = directory;
+  zielVerzeichnis_ = directory;
+  if (form_) form_->SetZielVerzeichnis(directory);
 }
 
 void WindowHost::SetZielVerzeichnisCaption(const std::string& caption) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <string>
 
 #include "conversion_host.h"
 #include "message_throttle.h"
@@ -34,6 +35,9 @@ class WindowHost final : public ConversionHost {
 
  private:
   QPointer<TMainForm> form_;
+  // The target directory as the run last set it, for a window that went
+  // away in the middle of the run.
+  std::string zielVerzeichnis_;
   MessageThrottle throttle_;
   ProgressPace pace_;
   const RunProgress* progress_ = nullptr;

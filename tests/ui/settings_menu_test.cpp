@@ -67,14 +67,15 @@ class SettingsMenuTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { kalvoran::ZielVerzeichnis = "left over"; }
-
   void startsWithTheDefaults() {
     TMainForm form;
     QCOMPARE(CheckedEntries(form), kDefaults);
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
     QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
     QVERIFY(!form.MainMenu->mi_Zielverzeichnis->isCheckable());
+    form.SetZielVerzeichnis("left over");
+    form.FormCreate(&form);
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
   }
 
   void menuTexts() {
@@ -130,7 +131,7 @@ class SettingsMenuTest : public QObject {
 
   void folderDialogConfirmedStoresTheFolder() {
     TMainForm form;
-    kalvoran::ZielVerzeichnis = "/preise/";
+    form.SetZielVerzeichnis("/preise/");
     QWidget* parent = nullptr;
     QString title;
     QString root;
@@ -145,7 +146,7 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(parent, &form);
     QCOMPARE(title, QStringLiteral("Zielverzeichnis wählen"));
     QCOMPARE(root, QStringLiteral("/preise/"));
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string("/daten/ziel"));
+    QCOMPARE(form.ZielVerzeichnis(), std::string("/daten/ziel"));
     QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("/daten/ziel"));
     QCOMPARE(CheckedEntries(form), kDefaults);
   }
@@ -208,7 +209,7 @@ class SettingsMenuTest : public QObject {
     };
     form.MainMenu->mi_Zielverzeichnis->trigger();
     QCOMPARE(root, QString());
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
     QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
     QCOMPARE(form.MainMemo->LineCount(), 0);
   }
