@@ -125,8 +125,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   connect(stopKey_, &QShortcut::activated, this, &TMainForm::StopRun);
   taskbar_ = std::make_unique<TaskbarProgress>(*this);
   // The menu bar from the keyboard, whatever the style does with Alt.
-  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
-          [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, MainMenu,
+          &SettingsMenu::ActivateFromKeyboard);
 
   FormCreate(this);
 }
@@ -146,22 +146,13 @@ QSize TMainForm::MinimumClientSize() const {
 }
 
 void TMainForm::FormCreate(QObject*) {
-  MainMenu->mi_CSV->setChecked(true);
-  MainMenu->mi_TXT->setChecked(false);
-  MainMenu->mi_CRLF->setChecked(true);
-  MainMenu->mi_LF->setChecked(false);
-  MainMenu->mi_LFCR->setChecked(false);
-  MainMenu->mi_CR->setChecked(false);
-  MainMenu->mi_EURO->setChecked(false);
-  MainMenu->mi_keineUmrechnung->setChecked(true);
-  MainMenu->mi_HWG_Trennen->setChecked(false);
-  MainMenu->mi_HWG_ignorieren->setChecked(true);
+  MainMenu->CheckDefaults();
   zielVerzeichnis_.clear();
 }
 
 void TMainForm::SelectMenuItem(QObject* Sender) {
   ReportingFailures(this, [&] {
-    if (Sender == MainMenu->mi_Zielverzeichnis) {
+    if (MainMenu->IsZielVerzeichnisEntry(Sender)) {
       ChooseZielVerzeichnis();
     } else if (!MainMenu->WriteMarks(Sender)) {
       MainMemo->AppendLine(QStringLiteral("Men\u00fc Auswahl ist unbekannt"));
@@ -300,6 +291,18 @@ void TMainForm::EndRunProgress() {
 void TMainForm::StopRun() {
   if (run_) run_->RequestStop();
 }
+
+bool TMainForm::IsChecked(SettingEntry entry) const { return MainMenu->IsChecked(entry); }
+
+void TMainForm::SetZielVerzeichnisCaption(const QString& caption) {
+  MainMenu->ShowZielVerzeichnis(caption);
+}
+
+void TMainForm::SetDropTargetEnabled(bool enabled) { DropTarget1->setEnabled(enabled); }
+
+void TMainForm::SetBusyIndicatorVisible(bool visible) { AniIndicator1->setVisible(visible); }
+
+void TMainForm::AppendLog(std::string_view line) { MainMemo->AppendLine(line); }
 
 // The report box is gone once read; the log keeps why the run stopped and
 // which paths of the drop it did not reach.

@@ -5,7 +5,9 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "conversion_host.h"
 #include "drop_target.h"
 #include "file_dialog.h"
 #include "folder_dialog.h"
@@ -57,12 +59,14 @@ class TMainForm final : public QMainWindow {
   // Asks the run to stop after the record it is on (Esc, StopButton).
   void StopRun();
 
-  SettingsMenu* MainMenu;
-  LogMemo* MainMemo;
-  DropTarget* DropTarget1;
-  BusyIndicator* AniIndicator1;
-  // Shown over the drop area while a run goes on.
-  QPushButton* StopButton;
+  // What a run reads and changes of the window besides its progress.
+  bool IsChecked(SettingEntry entry) const;
+  // Shows the target directory in the menu entry mi_Zielverzeichnis.
+  void SetZielVerzeichnisCaption(const QString& caption);
+  void SetDropTargetEnabled(bool enabled);
+  void SetBusyIndicatorVisible(bool visible);
+  // One line at the end of the log, UTF-8.
+  void AppendLog(std::string_view line);
 
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
@@ -78,6 +82,12 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  SettingsMenu* MainMenu;
+  LogMemo* MainMemo;
+  DropTarget* DropTarget1;
+  BusyIndicator* AniIndicator1;
+  // Shown over the drop area while a run goes on.
+  QPushButton* StopButton;
   std::string zielVerzeichnis_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;

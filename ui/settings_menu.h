@@ -19,6 +19,9 @@ class SettingsMenu final : public QObject {
   // Builds the entries with their initial marks into bar.
   explicit SettingsMenu(QMenuBar& bar);
 
+  // Checks the default of every group and clears the other members.
+  void CheckDefaults();
+
   // Checks the clicked group member and clears the others of its group, in
   // a fixed order. False when clicked is no group member.
   bool WriteMarks(const QObject* clicked);
@@ -35,7 +38,17 @@ class SettingsMenu final : public QObject {
 
   // The eleven entries whose clicks do something.
   QList<QAction*> SelectableEntries() const;
+  // The entry whose click opens the folder dialog.
+  bool IsZielVerzeichnisEntry(const QObject* entry) const { return entry == mi_Zielverzeichnis; }
 
+  // Opens the menu bar at its first menu, as F10 does.
+  void ActivateFromKeyboard();
+
+ private:
+  // The four groups of which exactly one entry is checked.
+  QList<QList<QAction*>> Groups() const;
+
+  QMenuBar& bar_;
   QMenu* mi_Einstellungen;
   QMenu* mi_Filetyp;
   QAction* mi_CSV;
@@ -53,10 +66,6 @@ class SettingsMenu final : public QObject {
   QAction* mi_HWG_ignorieren;
   QMenu* mi_Zieleinstellung;
   QAction* mi_Zielverzeichnis;
-
- private:
-  // The four groups of which exactly one entry is checked.
-  QList<QList<QAction*>> Groups() const;
 };
 
 }  // namespace kalvoran

@@ -6,11 +6,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
 
 using kalvoran::TMainForm;
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -71,8 +74,8 @@ class SettingsMenuTest : public QObject {
     TMainForm form;
     QCOMPARE(CheckedEntries(form), kDefaults);
     QCOMPARE(form.ZielVerzeichnis(), std::string());
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
-    QVERIFY(!form.MainMenu->mi_Zielverzeichnis->isCheckable());
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("..."));
+    QVERIFY(!MenuEntryOf(form, "mi_Zielverzeichnis")->isCheckable());
     form.SetZielVerzeichnis("left over");
     form.FormCreate(&form);
     QCOMPARE(form.ZielVerzeichnis(), std::string());
@@ -80,15 +83,14 @@ class SettingsMenuTest : public QObject {
 
   void menuTexts() {
     TMainForm form;
-    const auto* menu = form.MainMenu;
-    QCOMPARE(menu->mi_Einstellungen->title(), QStringLiteral("Zielformat"));
-    QCOMPARE(menu->mi_Zieleinstellung->title(), QStringLiteral("Zielverzeichnis"));
+    QCOMPARE(MenuOf(form, "mi_Einstellungen")->title(), QStringLiteral("Zielformat"));
+    QCOMPARE(MenuOf(form, "mi_Zieleinstellung")->title(), QStringLiteral("Zielverzeichnis"));
     QStringList subMenus;
-    for (QAction* action : menu->mi_Einstellungen->actions()) subMenus << action->text();
+    for (QAction* action : MenuOf(form, "mi_Einstellungen")->actions()) subMenus << action->text();
     QCOMPARE(subMenus,
              QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung", "Haupt Waren-Gruppen"}));
     QStringList lineEnds;
-    for (QAction* action : menu->mi_Zeilenende->actions()) lineEnds << action->text();
+    for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) lineEnds << action->text();
     QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
   }
 
@@ -117,7 +119,7 @@ class SettingsMenuTest : public QObject {
       Entry(form, entry)->trigger();
       QCOMPARE(CheckedEntries(form), expected);
     }
-    QCOMPARE(form.MainMemo->LineCount(), 0);
+    QCOMPARE(MainMemoOf(form)->LineCount(), 0);
   }
 
   void unknownSenderIsLoggedAndChangesNothing() {
@@ -125,8 +127,8 @@ class SettingsMenuTest : public QObject {
     QObject stranger;
     form.SelectMenuItem(&stranger);
     QCOMPARE(CheckedEntries(form), kDefaults);
-    QCOMPARE(form.MainMemo->LineCount(), 1);
-    QCOMPARE(form.MainMemo->Line(0), QStringLiteral("Menü Auswahl ist unbekannt"));
+    QCOMPARE(MainMemoOf(form)->LineCount(), 1);
+    QCOMPARE(MainMemoOf(form)->Line(0), QStringLiteral("Menü Auswahl ist unbekannt"));
   }
 
   void folderDialogConfirmedStoresTheFolder() {
@@ -142,12 +144,12 @@ class SettingsMenuTest : public QObject {
       chosen = QStringLiteral("/daten/ziel");
       return true;
     };
-    form.MainMenu->mi_Zielverzeichnis->trigger();
+    MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     QCOMPARE(parent, &form);
     QCOMPARE(title, QStringLiteral("Zielverzeichnis wählen"));
     QCOMPARE(root, QStringLiteral("/preise/"));
     QCOMPARE(form.ZielVerzeichnis(), std::string("/daten/ziel"));
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("/daten/ziel"));
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("/daten/ziel"));
     QCOMPARE(CheckedEntries(form), kDefaults);
   }
 
@@ -168,15 +170,16 @@ class SettingsMenuTest : public QObject {
       const QString input = folder + QDir::separator() + "PREISE.DAT";
       QVERIFY(kalvoran::testing::WritePd2012File(input, 1));
       form.DropTarget1DragDrop({input});
-      QCOMPARE(form.MainMemo->Line(form.MainMemo->LineCount() - 1), QStringLiteral("Job done!"));
+      QCOMPARE(MainMemoOf(form)->Line(MainMemoOf(form)->LineCount() - 1),
+               QStringLiteral("Job done!"));
     } else {
       form.SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
         chosen = folder;
         return true;
       };
-      form.MainMenu->mi_Zielverzeichnis->trigger();
+      MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     }
-    const QString text = form.MainMenu->mi_Zielverzeichnis->text();
+    const QString text = MenuEntryOf(form, "mi_Zielverzeichnis")->text();
     QCOMPARE(DrawnText(text), byRun ? folder + QDir::separator() : folder);
     QVERIFY(QKeySequence::mnemonic(text).isEmpty());
   }
@@ -188,15 +191,15 @@ class SettingsMenuTest : public QObject {
     const QString head = QStringLiteral("/daten/kunden/");
     const QString tail = QStringLiteral("/preise & listen");
     const QString folder = head + QString(300, QLatin1Char('x')) + tail;
-    form.MainMenu->ShowZielVerzeichnis(folder);
-    const QString drawn = DrawnText(form.MainMenu->mi_Zielverzeichnis->text());
+    form.SetZielVerzeichnisCaption(folder);
+    const QString drawn = DrawnText(MenuEntryOf(form, "mi_Zielverzeichnis")->text());
     QVERIFY2(drawn.startsWith(head) && drawn.endsWith(tail), qPrintable(drawn));
     QVERIFY(drawn.contains(QChar(0x2026)));
-    const QFontMetrics metrics = form.MainMenu->mi_Zieleinstellung->fontMetrics();
+    const QFontMetrics metrics = MenuOf(form, "mi_Zieleinstellung")->fontMetrics();
     QVERIFY(metrics.horizontalAdvance(drawn) <=
             metrics.averageCharWidth() * kalvoran::SettingsMenu::MAX_ZIELVERZEICHNIS_CHARACTERS);
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->toolTip(), folder);
-    QVERIFY(form.MainMenu->mi_Zieleinstellung->toolTipsVisible());
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->toolTip(), folder);
+    QVERIFY(MenuOf(form, "mi_Zieleinstellung")->toolTipsVisible());
   }
 
   void folderDialogCancelledChangesNothing() {
@@ -207,11 +210,11 @@ class SettingsMenuTest : public QObject {
       chosen = QStringLiteral("/ignored");
       return false;
     };
-    form.MainMenu->mi_Zielverzeichnis->trigger();
+    MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     QCOMPARE(root, QString());
     QCOMPARE(form.ZielVerzeichnis(), std::string());
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
-    QCOMPARE(form.MainMemo->LineCount(), 0);
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("..."));
+    QCOMPARE(MainMemoOf(form)->LineCount(), 0);
   }
 
   // The toolkit's own dialog, answered by a timer.

@@ -9,6 +9,7 @@
 
 #include "busy_indicator.h"
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
@@ -20,7 +21,7 @@ namespace {
 
 QStringList Log(const TMainForm& form) {
   QStringList lines;
-  for (int i = 0; i < form.MainMemo->LineCount(); ++i) lines << form.MainMemo->Line(i);
+  for (int i = 0; i < MainMemoOf(form)->LineCount(); ++i) lines << MainMemoOf(form)->Line(i);
   return lines;
 }
 
@@ -41,11 +42,11 @@ void DropAndStop(TMainForm& form, const QStringList& files, const std::function<
   QList<QUrl> urls;
   for (const QString& file : files) urls << QUrl::fromLocalFile(file);
   drag.setUrls(urls);
-  const QPoint middle = form.DropTarget1->rect().center();
+  const QPoint middle = DropTarget1Of(form)->rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &enter);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &enter);
   QDropEvent drop(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &drop);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &drop);
   QTimer watch;
   watch.setInterval(0);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -105,9 +106,9 @@ class StopRunTest : public QObject {
     DropAndStop(
         *form_, {first, second, third}, [&] { return Log(*form_).contains(writing); },
         [&] {
-          buttonWasThere = form_->StopButton->isVisible();
+          buttonWasThere = StopButtonOf(*form_)->isVisible();
           if (byButton) {
-            QTest::mouseClick(form_->StopButton, Qt::LeftButton);
+            QTest::mouseClick(StopButtonOf(*form_), Qt::LeftButton);
           } else {
             QTest::keyClick(form_.get(), Qt::Key_Escape);
           }
@@ -125,13 +126,13 @@ class StopRunTest : public QObject {
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 4);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              kFolderAfterStop);
-    QVERIFY(form_->DropTarget1->isEnabled());
-    QVERIFY(!form_->AniIndicator1->isVisible());
-    QVERIFY(!form_->StopButton->isVisible());
-    QCOMPARE(form_->DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!AniIndicator1Of(*form_)->isVisible());
+    QVERIFY(!StopButtonOf(*form_)->isVisible());
+    QCOMPARE(DropTarget1Of(*form_)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kalvoran"));
 
-    const int before = form_->MainMemo->LineCount();
+    const int before = MainMemoOf(*form_)->LineCount();
     DropAndStop(*form_, {second}, {}, {});
     QCOMPARE(Log(*form_).mid(before), ConvertedLines(second, 50000) + QStringList{"Job done!"});
     QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 50001);
@@ -146,7 +147,7 @@ class StopRunTest : public QObject {
         *form_, {file}, [] { return true; }, [&] { QTest::keyClick(form_.get(), Qt::Key_Escape); });
     QCOMPARE(Log(*form_), QStringList{"Lauf abgebrochen."});
     QVERIFY(!QFile::exists(file + ".csv"));
-    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
   }
 
   // Esc outside a run stops nothing later: the next run goes to its end.
@@ -185,19 +186,19 @@ class StopRunTest : public QObject {
 
   // Reachable without a mouse, and named for screen readers.
   void stopButtonIsInTheTabOrderAndNamed() {
-    QVERIFY(form_->StopButton->focusPolicy() & Qt::TabFocus);
-    QCOMPARE(form_->StopButton->accessibleName(), QStringLiteral("Lauf abbrechen"));
-    QVERIFY(!form_->StopButton->accessibleDescription().isEmpty());
+    QVERIFY(StopButtonOf(*form_)->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(StopButtonOf(*form_)->accessibleName(), QStringLiteral("Lauf abbrechen"));
+    QVERIFY(!StopButtonOf(*form_)->accessibleDescription().isEmpty());
     const QString file = Native(dir_->filePath("A.DAT"));
     QVERIFY(WritePd2012File(file, 3));
     bool reached = false;
     DropAndStop(
         *form_, {file}, [] { return true; },
         [&] {
-          form_->MainMemo->setFocus();
-          QTest::keyClick(form_->MainMemo, Qt::Key_Tab);
-          reached = form_->StopButton->hasFocus();
-          QTest::keyClick(form_->StopButton, Qt::Key_Space);
+          MainMemoOf(*form_)->setFocus();
+          QTest::keyClick(MainMemoOf(*form_), Qt::Key_Tab);
+          reached = StopButtonOf(*form_)->hasFocus();
+          QTest::keyClick(StopButtonOf(*form_), Qt::Key_Space);
         });
     QVERIFY(reached);
     QCOMPARE(Log(*form_), QStringList{"Lauf abgebrochen."});
