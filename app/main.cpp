@@ -12,9 +12,9 @@
 #include "command_line_paths.h"
 #include "main_form.h"
 #include "platform/process_start.h"
-#include "platform/running_mark.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
+#include "running_mark.h"
 
 int main(int argc, char** argv) {
   kalvoran::KeepStandardStreamsOpen();

@@ -14,10 +14,10 @@
 #include "failure_report.h"
 #include "json_lines.h"
 #include "platform/process_start.h"
-#include "platform/running_mark.h"
 #include "platform/stop_request.h"
 #include "platform/system_error_text.h"
 #include "platform/terminal.h"
+#include "running_mark.h"
 #include "utf8_command_line.h"
 
 #ifndef _WIN32
