@@ -57,10 +57,10 @@ class ClientArea final : public QWidget {
   void Arrange(QSize client) {
     if (!memo_) return;
     const ClientAreaLayout layout = LayoutClientArea(client, stopButton_->sizeHint());
-    memo_->setGeometry(layout.MainMemo);
-    dropTarget_->setGeometry(layout.DropTarget1);
-    indicator_->setGeometry(layout.AniIndicator1);
-    stopButton_->setGeometry(layout.StopButton);
+    memo_->setGeometry(layout.log);
+    dropTarget_->setGeometry(layout.dropTarget);
+    indicator_->setGeometry(layout.busyIndicator);
+    stopButton_->setGeometry(layout.stopButton);
   }
 
   QWidget* memo_ = nullptr;
