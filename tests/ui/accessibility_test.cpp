@@ -157,7 +157,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(text->cursorPosition(), second + 3);
 
     text->setSelection(0, second + 3, second + 6);
-    QCOMPARE(log_->SelectedText(), QStringLiteral("Job"));
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), QStringLiteral("Job"));
     text->removeSelection(0);
     QVERIFY(!log_->HasSelection());
     text->setCursorPosition(second + 14);

@@ -244,10 +244,10 @@ class LogMemoTest : public QObject {
     send(QEvent::MouseButtonPress, onWord, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, onWord, Qt::NoButton);
     send(QEvent::MouseButtonDblClick, onWord, Qt::LeftButton);
-    QCOMPARE(log_->SelectedText(), word);
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), word);
     send(QEvent::MouseMove, target, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, target, Qt::NoButton);
-    QCOMPARE(log_->SelectedText(), selected);
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), selected);
   }
 
   // With a later row of a wrapped line at the top, nothing of the row above
@@ -321,7 +321,7 @@ class LogMemoTest : public QObject {
     const int top = log_->TopRow().line;
     QTest::qWait(200);
     QCOMPARE(log_->TopRow().line, top);
-    QVERIFY(log_->SelectedText().count(QLatin1Char('\n')) >= top);
+    QVERIFY(QString::fromUtf8(log_->SelectedUtf8()).count(QLatin1Char('\n')) >= top);
   }
 
   // Lines selected whole are highlighted to the right edge; the rest is not.
