@@ -100,15 +100,8 @@ void LogMemo::ShowPendingLines() {
 }
 
 LogMemo::RowPosition LogMemo::LastWhollyVisibleRow() {
-  RowPosition last = top_;
-  if (LineCount() == 0) return last;
-  qreal used = RowHeight(top_);
-  for (auto next = NextRow(top_); next; next = NextRow(*next)) {
-    used += RowHeight(*next);
-    if (used > TextHeight()) break;
-    last = *next;
-  }
-  return last;
+  if (LineCount() == 0) return top_;
+  return FarthestRowInView(top_, Direction::Down);
 }
 
 int LogMemo::RowCount(int line) { return LaidOut(line).lineCount(); }
@@ -201,8 +194,7 @@ void LogMemo::paintEvent(QPaintEvent*) {
   // The rows above the top row are out of the view, the one just above it
   // included: without the clip, its lower edge would show in the margin.
   if (top_.row > 0) painter.setClipRect(QRectF(0, kMargin, right, bottom - kMargin));
-  int index = top_.line;
-  for (; index < LineCount() && top < bottom; ++index) {
+  for (int index = top_.line; index < LineCount() && top < bottom; ++index) {
     const QTextLayout& layout = LaidOut(index);
     QList<QTextLayout::FormatRange> selection;
     if (from != to && from.line <= index && index <= to.line) {
@@ -225,7 +217,6 @@ void LogMemo::paintEvent(QPaintEvent*) {
     layout.draw(&painter, QPointF(kMargin, top), selection);
     top += layout.boundingRect().height();
   }
-  visibleLines_ = index - top_.line;
   roomBelow_ = top < bottom;
   painter.setClipping(false);
   if (hasFocus()) {
@@ -440,17 +431,27 @@ LogMemo::RowPosition LogMemo::LastRow() {
   return {LineCount() - 1, RowCount(LineCount() - 1) - 1};
 }
 
+// The rows from one row on, up or down, as many as the view holds whole:
+// the last of them. Paging, the end of the scroll range and the last row
+// seen are all this one count.
+LogMemo::RowPosition LogMemo::FarthestRowInView(RowPosition from, Direction direction) {
+  const auto step = [&](RowPosition row) {
+    return direction == Direction::Down ? NextRow(row) : PreviousRow(row);
+  };
+  RowPosition farthest = from;
+  qreal used = RowHeight(from);
+  for (auto row = step(from); row; row = step(*row)) {
+    used += RowHeight(*row);
+    if (used > TextHeight()) break;
+    farthest = *row;
+  }
+  return farthest;
+}
+
 // The highest top row from which the last row is still wholly seen.
 LogMemo::RowPosition LogMemo::EndRow() {
-  RowPosition top = LastRow();
-  if (LineCount() == 0) return top;
-  qreal used = RowHeight(top);
-  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
-    used += RowHeight(*previous);
-    if (used > TextHeight()) break;
-    top = *previous;
-  }
-  return top;
+  if (LineCount() == 0) return LastRow();
+  return FarthestRowInView(LastRow(), Direction::Up);
 }
 
 // The last row wholly seen becomes the top row, so the page moves by the
@@ -464,13 +465,7 @@ LogMemo::RowPosition LogMemo::PageDownRow() {
 // The top row becomes the last row wholly seen.
 LogMemo::RowPosition LogMemo::PageUpRow() {
   if (LineCount() == 0) return {};
-  RowPosition top = top_;
-  qreal used = RowHeight(top_);
-  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
-    used += RowHeight(*previous);
-    if (used > TextHeight()) break;
-    top = *previous;
-  }
+  const RowPosition top = FarthestRowInView(top_, Direction::Up);
   if (top != top_) return top;
   return RowsFrom(top_, -1);
 }

@@ -48,15 +48,13 @@ class LogMemo final : public QAbstractScrollArea {
   void ShowPendingLines();
   // The lines that the scroll range and the picture take in so far.
   int ShownLineCount() const { return shownLines_; }
-  int FirstVisibleLine() const { return top_.line; }
-  // The lines at least partly on screen, after the last update.
-  int VisibleLineCount() const { return visibleLines_; }
 
   // The row at the top of the view, and the last row that is wholly seen.
   RowPosition TopRow() const { return top_; }
   RowPosition LastWhollyVisibleRow();
   // The rows a line wraps into at the current width.
   int RowCount(int line);
+  // Puts a row at the top, as the keys and the scroll bar do.
   void ScrollToRow(RowPosition row);
 
   bool HasSelection() const { return !selection_.IsEmpty(); }
@@ -80,6 +78,7 @@ class LogMemo final : public QAbstractScrollArea {
   void ShowPosition(TextPosition position);
 
  signals:
+  // Each line as it is stored, before the view shows it.
   void lineAppended();
 
  protected:
@@ -106,6 +105,8 @@ class LogMemo final : public QAbstractScrollArea {
   qreal RowTop(RowPosition row);
   std::optional<RowPosition> NextRow(RowPosition row);
   std::optional<RowPosition> PreviousRow(RowPosition row);
+  enum class Direction { Up, Down };
+  RowPosition FarthestRowInView(RowPosition from, Direction direction);
   RowPosition LastRow();
   RowPosition EndRow();
   RowPosition PageDownRow();
@@ -143,7 +144,6 @@ class LogMemo final : public QAbstractScrollArea {
   // signals must still go out: the scroll area shows or hides the bar on
   // its rangeChanged.
   bool updatingBar_ = false;
-  int visibleLines_ = 0;
   int wheelRemainder_ = 0;
   LogSelection selection_{lines_};
   bool selecting_ = false;

@@ -77,20 +77,19 @@ class LogMemoTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(bar->maximum() > 50);
     bar->setValue(scrolledTo < 0 ? bar->maximum() : scrolledTo);
-    const int first = log_->FirstVisibleLine();
+    const int first = log_->TopRow().line;
     const int maximum = bar->maximum();
 
     AppendNumbered(*log_, 20, QStringLiteral("mehr"));
     QCoreApplication::processEvents();
-    QCOMPARE(log_->FirstVisibleLine(), first);
+    QCOMPARE(log_->TopRow().line, first);
     QCOMPARE(bar->maximum(), maximum + 20);
     QCOMPARE(log_->LineCount(), 120);
     QCOMPARE(log_->Line(119), QStringLiteral("mehr 119"));
 
     // The end of the scroll range shows the last line.
     bar->setValue(bar->maximum());
-    log_->viewport()->repaint();
-    QCOMPARE(log_->FirstVisibleLine() + log_->VisibleLineCount(), 120);
+    QCOMPARE(log_->LastWhollyVisibleRow(), Row({119, 0}));
   }
 
   // What a standard read-only text view does from the keyboard and the
