@@ -15,8 +15,8 @@ namespace kalvoran::testing {
 // The window's controls found by the names they carry, as a screen reader
 // or a user finds them, not by reaching into the form.
 template <typename Control>
-Control* NamedControl(const TMainForm& form, const char* name) {
-  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+Control* NamedControl(const TMainForm& form, const QString& name) {
+  auto* control = form.findChild<Control*>(name);
   Q_ASSERT(control);
   return control;
 }
@@ -34,11 +34,11 @@ inline QPushButton* StopButtonOf(const TMainForm& form) {
   return NamedControl<QPushButton>(form, "StopButton");
 }
 // A settings entry such as "mi_CSV" or "mi_Zielverzeichnis".
-inline QAction* MenuEntryOf(const TMainForm& form, const char* name) {
+inline QAction* MenuEntryOf(const TMainForm& form, const QString& name) {
   return NamedControl<QAction>(form, name);
 }
 // A menu such as "mi_Einstellungen".
-inline QMenu* MenuOf(const TMainForm& form, const char* name) {
+inline QMenu* MenuOf(const TMainForm& form, const QString& name) {
   return NamedControl<QMenu>(form, name);
 }
 

@@ -25,13 +25,11 @@ const QList<QStringList> kGroups{
 };
 const QStringList kDefaults{"mi_CSV", "mi_CRLF", "mi_keineUmrechnung", "mi_HWG_ignorieren"};
 
-QAction* Entry(TMainForm& form, const QString& name) { return form.findChild<QAction*>(name); }
-
 QStringList CheckedEntries(TMainForm& form) {
   QStringList checked;
   for (const QStringList& group : kGroups) {
     for (const QString& name : group) {
-      if (Entry(form, name)->isChecked()) checked.append(name);
+      if (MenuEntryOf(form, name)->isChecked()) checked.append(name);
     }
   }
   return checked;
@@ -116,7 +114,7 @@ class SettingsMenuTest : public QObject {
       }
     }
     for (int click = 1; click <= 2; ++click) {
-      Entry(form, entry)->trigger();
+      MenuEntryOf(form, entry)->trigger();
       QCOMPARE(CheckedEntries(form), expected);
     }
     QCOMPARE(MainMemoOf(form)->LineCount(), 0);
