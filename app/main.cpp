@@ -1,5 +1,5 @@
-// Start and end of the program: the application object, the main window in
-// MainForm, and the event loop until the window is closed.
+// Start and end of the program: the application object, the main window,
+// and the event loop until the window is closed.
 #include <memory>
 
 #ifndef _WIN32
@@ -12,9 +12,9 @@
 #include "command_line_paths.h"
 #include "main_form.h"
 #include "platform/process_start.h"
-#include "platform/running_mark.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
+#include "running_mark.h"
 
 int main(int argc, char** argv) {
   kalvoran::KeepStandardStreamsOpen();

@@ -36,7 +36,7 @@ class CountingHost final : public ConversionHost {
   }
   const std::string& ZielVerzeichnis() const override { return directory_; }
   void SetZielVerzeichnis(const std::string& directory) override { directory_ = directory; }
-  void SetZielverzeichnisCaption(const std::string&) override {}
+  void SetZielVerzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
   void AppendLog(std::string_view line) override {

@@ -17,10 +17,13 @@
 #include <fstream>
 
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "reporting_application.h"
 #include "settings_menu.h"
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -58,17 +61,17 @@ int main(int argc, char** argv) {
 
   kalvoran::TMainForm form;
   form.show();
-  if (split) form.MainMenu->mi_HWG_Trennen->trigger();
+  if (split) MenuEntryOf(form, "mi_HWG_Trennen")->trigger();
   QCoreApplication::processEvents();
 
-  const QPoint middle = form.DropTarget1->rect().center();
+  const QPoint middle = DropTarget1Of(form)->rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &enter);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &enter);
   QDropEvent drop(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
   const long long residentBefore = ResidentBytes();
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  QCoreApplication::sendEvent(form.DropTarget1, &drop);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &drop);
   // The run starts once the drop event is over, from the event loop.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -77,11 +80,11 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const long long residentAfter = ResidentBytes();
 
-  const int lines = form.MainMemo->LineCount();
-  const bool done = lines > 0 && form.MainMemo->Line(lines - 1) == QStringLiteral("Job done!");
+  const int lines = MainMemoOf(form)->LineCount();
+  const bool done = lines > 0 && MainMemoOf(form)->Line(lines - 1) == QStringLiteral("Job done!");
   if (!done) {
     for (int i = 0; i < lines; ++i)
-      std::fprintf(stderr, "%s\n", qPrintable(form.MainMemo->Line(i)));
+      std::fprintf(stderr, "%s\n", qPrintable(MainMemoOf(form)->Line(i)));
     return 1;
   }
   std::printf("%.3f %d %lld %.3f\n", elapsed.count(), lines, residentAfter - residentBefore, cpu);

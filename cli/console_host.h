@@ -31,7 +31,7 @@ class ConsoleHost final : public ConversionHost {
   bool IsChecked(SettingEntry entry) const override;
   const std::string& ZielVerzeichnis() const override { return zielVerzeichnis_; }
   void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis_ = directory; }
-  void SetZielverzeichnisCaption(const std::string&) override {}
+  void SetZielVerzeichnisCaption(const std::string&) override {}
   void SetDropTargetEnabled(bool) override {}
   void SetBusyIndicatorVisible(bool) override {}
   // The run reports every line as an entry; a bare line would be one it

@@ -7,9 +7,9 @@
 #include "console_code_page.h"
 #include "console_run.h"
 #include "platform/process_start.h"
-#include "platform/running_mark.h"
 #include "platform/stop_request.h"
 #include "platform/terminal.h"
+#include "running_mark.h"
 #include "utf8_command_line.h"
 
 #ifndef _WIN32

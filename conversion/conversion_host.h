@@ -25,7 +25,7 @@ class ConversionHost {
   virtual const std::string& ZielVerzeichnis() const = 0;
   virtual void SetZielVerzeichnis(const std::string& directory) = 0;
   // The caption of the menu entry that shows the target directory.
-  virtual void SetZielverzeichnisCaption(const std::string& caption) = 0;
+  virtual void SetZielVerzeichnisCaption(const std::string& caption) = 0;
 
   virtual void SetDropTargetEnabled(bool enabled) = 0;
   virtual void SetBusyIndicatorVisible(bool visible) = 0;

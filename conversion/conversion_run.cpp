@@ -65,7 +65,7 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
   if (directory.empty()) directory = DirectoryPart(InFilename, NATIVE_PATH_STYLE);
   CompleteDirectory(directory, NATIVE_PATH_STYLE);
   host.SetZielVerzeichnis(directory);
-  host.SetZielverzeichnisCaption(directory);
+  host.SetZielVerzeichnisCaption(directory);
 }
 
 PathOutcome RejectionOf(const ProbeResult& probe) {

@@ -26,7 +26,7 @@ QImage DrawIcon(int size) {
   const qreal height = size * 0.94;
   const qreal width = height * 0.6;
   const QRectF box((size - width) / 2, (size - height) / 2, width, height);
-  painter.fillPath(kalvoran::ArrowPath(box), kalvoran::kCrimson);
+  painter.fillPath(kalvoran::ArrowPath(box), kalvoran::CRIMSON);
   return image;
 }
 

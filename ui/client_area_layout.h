@@ -7,10 +7,10 @@ namespace kalvoran {
 
 // Where the controls sit in a client area of a given size.
 struct ClientAreaLayout {
-  QRect MainMemo;
-  QRect DropTarget1;
-  QRect AniIndicator1;
-  QRect StopButton;
+  QRect log;
+  QRect dropTarget;
+  QRect busyIndicator;
+  QRect stopButton;
 };
 
 inline constexpr QSize DESIGN_CLIENT_SIZE{551, 313};

@@ -122,13 +122,13 @@ void DropTarget::paintEvent(QPaintEvent*) {
   if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
 
   const QRectF area = QRectF(rect()).adjusted(0, topMargin_, 0, 0);
-  painter.setPen(QPen(kCrimson, 1));
+  painter.setPen(QPen(CRIMSON, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(FramePath(area));
 
   const QRectF arrowBox(area.center().x() - kArrowSize / 2, area.center().y() - kArrowSize / 2,
                         kArrowSize, kArrowSize);
-  painter.fillPath(ArrowPath(arrowBox), kCrimson);
+  painter.fillPath(ArrowPath(arrowBox), CRIMSON);
 
   QFont oblique = font();
   oblique.setItalic(true);

@@ -4,23 +4,22 @@
 #include <utility>
 
 #include "failure_report.h"
-#include "main_form.h"
 
 namespace kalvoran {
 namespace {
 
-// Centred over the main window even while another program is active, as
-// during a drop from a file manager.
-void ShowFailureReportBox(const QString& text) { MakeFailureReportBox(MainForm, text)->exec(); }
+void ShowFailureReportBox(QWidget* parent, const QString& text) {
+  MakeFailureReportBox(parent, text)->exec();
+}
 
 FailureReportShower& CurrentShower() {
   static FailureReportShower shower = ShowFailureReportBox;
   return shower;
 }
 
-void Show(const QString& text) noexcept {
+void Show(QWidget* parent, const QString& text) noexcept {
   try {
-    CurrentShower()(text);
+    CurrentShower()(parent, text);
   } catch (...) {
     // A report that fails itself has nowhere left to go.
   }
@@ -40,12 +39,12 @@ FailureReportShower SetFailureReportShower(FailureReportShower shower) {
   return std::exchange(CurrentShower(), std::move(shower));
 }
 
-void ReportFailure(const std::exception& failure) {
-  Show(QString::fromStdString(FailureReportText(failure)));
+void ReportFailure(QWidget* parent, const std::exception& failure) {
+  Show(parent, QString::fromStdString(FailureReportText(failure)));
 }
 
-void ReportUnknownFailure() {
-  Show(QString::fromStdString(WithReportPeriod("Unbekannter Fehler")));
+void ReportUnknownFailure(QWidget* parent) {
+  Show(parent, QString::fromStdString(WithReportPeriod("Unbekannter Fehler")));
 }
 
 }  // namespace kalvoran

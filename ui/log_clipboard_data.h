@@ -14,8 +14,6 @@ class LogClipboardData final : public QMimeData {
  public:
   explicit LogClipboardData(QByteArray utf8);
 
-  const QByteArray& Utf8() const { return utf8_; }
-
   QStringList formats() const override;
   bool hasFormat(const QString& mimeType) const override;
 

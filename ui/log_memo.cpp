@@ -37,26 +37,10 @@ QString DisplayText(QString text) {
   return text;
 }
 
-// The byte offset in valid UTF-8 of a UTF-16 position: four-byte sequences
-// are two UTF-16 units, all others one.
-std::size_t ByteOffset(std::string_view utf8, int column) {
-  std::size_t offset = 0;
-  for (int units = 0; units < column && offset < utf8.size(); ++offset) {
-    const auto byte = static_cast<unsigned char>(utf8[offset]);
-    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
-  }
-  while (offset < utf8.size() && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80) {
-    ++offset;
-  }
-  return offset;
-}
-
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 }  // namespace
 
@@ -116,55 +100,23 @@ void LogMemo::ShowPendingLines() {
 }
 
 LogMemo::RowPosition LogMemo::LastWhollyVisibleRow() {
-  RowPosition last = top_;
-  if (LineCount() == 0) return last;
-  qreal used = RowHeight(top_);
-  for (auto next = NextRow(top_); next; next = NextRow(*next)) {
-    used += RowHeight(*next);
-    if (used > TextHeight()) break;
-    last = *next;
-  }
-  return last;
+  if (LineCount() == 0) return top_;
+  return FarthestRowInView(top_, Direction::Down);
 }
 
 int LogMemo::RowCount(int line) { return LaidOut(line).lineCount(); }
 
 void LogMemo::ScrollToRow(RowPosition row) { MoveTo(row); }
 
-QByteArray LogMemo::SelectedUtf8() const {
-  const auto [from, to] = std::minmax(anchor_, cursor_);
-  const int last = std::min(to.line, LineCount() - 1);
-  if (from == to || from.line > last) return {};
-  // Each line's part, then the whole text sized once and filled in place.
-  const auto part = [&](int index) {
-    const std::string_view line = lines_.Line(static_cast<std::size_t>(index));
-    const std::size_t start = index == from.line ? ByteOffset(line, from.column) : 0;
-    const std::size_t end = index == to.line ? ByteOffset(line, to.column) : line.size();
-    return line.substr(start, end - std::min(start, end));
-  };
-  std::size_t size = static_cast<std::size_t>(last - from.line);
-  for (int index = from.line; index <= last; ++index) size += part(index).size();
-  QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
-  char* out = text.data();
-  for (int index = from.line; index <= last; ++index) {
-    if (index != from.line) *out++ = '\n';
-    const std::string_view piece = part(index);
-    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  }
-  return text;
-}
-
 void LogMemo::Select(TextPosition from, TextPosition to) {
-  anchor_ = from;
-  cursor_ = to;
-  viewport()->update();
-  LogMemoAccessible::SelectionChanged(*this);
+  selection_.Select(from, to);
+  SelectionChanged();
 }
 
 // Offered as the primary selection too, as text views do on X11.
 void LogMemo::SelectAll() {
-  Select({}, EndOfText());
+  selection_.SelectAll();
+  SelectionChanged();
   OfferSelection();
 }
 
@@ -173,7 +125,7 @@ void LogMemo::CopySelection() const {
   try {
     QGuiApplication::clipboard()->setMimeData(new LogClipboardData(SelectedUtf8()));
   } catch (const std::bad_alloc& failure) {
-    ReportFailure(failure);
+    ReportFailure(window(), failure);
   }
 }
 
@@ -194,7 +146,7 @@ LogMemo::TextPosition LogMemo::PositionAt(QPoint point) {
     }
     top += layout.boundingRect().height();
   }
-  return EndOfText();
+  return selection_.EndOfText();
 }
 
 QRect LogMemo::CharacterRect(TextPosition position) {
@@ -235,15 +187,14 @@ bool LogMemo::eventFilter(QObject* watched, QEvent* event) {
 void LogMemo::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Text));
-  const auto [from, to] = std::minmax(anchor_, cursor_);
+  const auto [from, to] = selection_.Range();
   const qreal bottom = viewport()->height();
   const qreal right = viewport()->width();
   qreal top = LineCount() == 0 ? kMargin : kMargin - RowTop(top_);
   // The rows above the top row are out of the view, the one just above it
   // included: without the clip, its lower edge would show in the margin.
   if (top_.row > 0) painter.setClipRect(QRectF(0, kMargin, right, bottom - kMargin));
-  int index = top_.line;
-  for (; index < LineCount() && top < bottom; ++index) {
+  for (int index = top_.line; index < LineCount() && top < bottom; ++index) {
     const QTextLayout& layout = LaidOut(index);
     QList<QTextLayout::FormatRange> selection;
     if (from != to && from.line <= index && index <= to.line) {
@@ -266,7 +217,6 @@ void LogMemo::paintEvent(QPaintEvent*) {
     layout.draw(&painter, QPointF(kMargin, top), selection);
     top += layout.boundingRect().height();
   }
-  visibleLines_ = index - top_.line;
   roomBelow_ = top < bottom;
   painter.setClipping(false);
   if (hasFocus()) {
@@ -365,14 +315,13 @@ void LogMemo::mousePressEvent(QMouseEvent* event) {
       sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
       (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
     sinceDoubleClick_.invalidate();
-    SelectLine(position.line);
+    if (selection_.SelectLine(position.line)) SelectionChanged();
     OfferSelection();
     return;
   }
-  if (!event->modifiers().testFlag(Qt::ShiftModifier)) anchor_ = position;
-  SetCursor(position);
+  selection_.PressAt(position, event->modifiers().testFlag(Qt::ShiftModifier));
+  SelectionChanged();
   selecting_ = true;
-  selectingWords_ = false;
   dragPoint_ = point;
 }
 
@@ -388,13 +337,13 @@ void LogMemo::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (!outside) autoScroll_.stop();
-  ExtendByWordsTo(PositionAt(dragPoint_));
+  DragTo(PositionAt(dragPoint_));
 }
 
 void LogMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
-  selectingWords_ = false;
+  selection_.EndDrag();
   autoScroll_.stop();
   OfferSelection();
 }
@@ -407,7 +356,7 @@ void LogMemo::OfferSelection() const {
   try {
     clipboard->setMimeData(new LogClipboardData(SelectedUtf8()), QClipboard::Selection);
   } catch (const std::bad_alloc& failure) {
-    ReportFailure(failure);
+    ReportFailure(window(), failure);
   }
 }
 
@@ -415,13 +364,9 @@ void LogMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   doubleClickPoint_ = event->position().toPoint();
   sinceDoubleClick_.start();
-  const TextPosition position = PositionAt(doubleClickPoint_);
-  SelectWordAt(position);
+  if (selection_.SelectWordAt(PositionAt(doubleClickPoint_))) SelectionChanged();
   OfferSelection();
   selecting_ = true;
-  selectingWords_ = position.line < LineCount();
-  firstWordStart_ = anchor_;
-  firstWordEnd_ = cursor_;
 }
 
 // popup(), not exec(): a menu's own event loop inside a run's look at the
@@ -486,17 +431,27 @@ LogMemo::RowPosition LogMemo::LastRow() {
   return {LineCount() - 1, RowCount(LineCount() - 1) - 1};
 }
 
+// The rows from one row on, up or down, as many as the view holds whole:
+// the last of them. Paging, the end of the scroll range and the last row
+// seen are all this one count.
+LogMemo::RowPosition LogMemo::FarthestRowInView(RowPosition from, Direction direction) {
+  const auto step = [&](RowPosition row) {
+    return direction == Direction::Down ? NextRow(row) : PreviousRow(row);
+  };
+  RowPosition farthest = from;
+  qreal used = RowHeight(from);
+  for (auto row = step(from); row; row = step(*row)) {
+    used += RowHeight(*row);
+    if (used > TextHeight()) break;
+    farthest = *row;
+  }
+  return farthest;
+}
+
 // The highest top row from which the last row is still wholly seen.
 LogMemo::RowPosition LogMemo::EndRow() {
-  RowPosition top = LastRow();
-  if (LineCount() == 0) return top;
-  qreal used = RowHeight(top);
-  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
-    used += RowHeight(*previous);
-    if (used > TextHeight()) break;
-    top = *previous;
-  }
-  return top;
+  if (LineCount() == 0) return LastRow();
+  return FarthestRowInView(LastRow(), Direction::Up);
 }
 
 // The last row wholly seen becomes the top row, so the page moves by the
@@ -510,13 +465,7 @@ LogMemo::RowPosition LogMemo::PageDownRow() {
 // The top row becomes the last row wholly seen.
 LogMemo::RowPosition LogMemo::PageUpRow() {
   if (LineCount() == 0) return {};
-  RowPosition top = top_;
-  qreal used = RowHeight(top_);
-  for (auto previous = PreviousRow(top); previous; previous = PreviousRow(*previous)) {
-    used += RowHeight(*previous);
-    if (used > TextHeight()) break;
-    top = *previous;
-  }
+  const RowPosition top = FarthestRowInView(top_, Direction::Up);
   if (top != top_) return top;
   return RowsFrom(top_, -1);
 }
@@ -629,50 +578,14 @@ void LogMemo::ForgetLayouts() {
   viewport()->update();
 }
 
-void LogMemo::SetCursor(TextPosition position) {
-  cursor_ = position;
+void LogMemo::SelectionChanged() {
   viewport()->update();
   LogMemoAccessible::SelectionChanged(*this);
 }
 
-// The word at a place, or the one character there when it is no word.
-std::pair<int, int> LogMemo::WordAt(TextPosition position) const {
-  const QString text = Line(position.line);
-  int start = std::min(position.column, static_cast<int>(text.size()));
-  int end = start;
-  if (start < text.size() && IsWordCharacter(text[start])) {
-    while (start > 0 && IsWordCharacter(text[start - 1])) --start;
-    while (end < text.size() && IsWordCharacter(text[end])) ++end;
-  } else if (start < text.size()) {
-    ++end;
-  }
-  return {start, end};
-}
-
-void LogMemo::SelectWordAt(TextPosition position) {
-  if (position.line >= LineCount()) return;
-  const auto [start, end] = WordAt(position);
-  Select({position.line, start}, {position.line, end});
-}
-
-// Keeps the double-clicked word and takes whole words up to the place, on
-// whichever side of it the place is.
-void LogMemo::ExtendByWordsTo(TextPosition position) {
-  if (!selectingWords_ || position.line >= LineCount()) {
-    SetCursor(position);
-    return;
-  }
-  const auto [start, end] = WordAt(position);
-  if (position < firstWordStart_) {
-    Select(firstWordEnd_, {position.line, start});
-  } else {
-    Select(firstWordStart_, std::max(firstWordEnd_, TextPosition{position.line, end}));
-  }
-}
-
-void LogMemo::SelectLine(int line) {
-  if (line >= LineCount()) return;
-  Select({line, 0}, {line, static_cast<int>(Line(line).size())});
+void LogMemo::DragTo(TextPosition position) {
+  selection_.DragTo(position);
+  SelectionChanged();
 }
 
 void LogMemo::AutoScroll() {
@@ -683,12 +596,7 @@ void LogMemo::AutoScroll() {
   if (dragPoint_.y() < 0) MoveTo(RowsFrom(top_, -1));
   if (dragPoint_.y() >= viewport()->height()) MoveTo(RowsFrom(top_, 1));
   const QPoint inside(dragPoint_.x(), std::clamp(dragPoint_.y(), 0, viewport()->height() - 1));
-  ExtendByWordsTo(PositionAt(inside));
-}
-
-LogMemo::TextPosition LogMemo::EndOfText() const {
-  if (LineCount() == 0) return {};
-  return {LineCount() - 1, static_cast<int>(Line(LineCount() - 1).size())};
+  DragTo(PositionAt(inside));
 }
 
 }  // namespace kalvoran

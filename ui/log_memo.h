@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "log_lines.h"
+#include "log_selection.h"
 
 namespace kalvoran {
 
@@ -25,12 +26,7 @@ class LogMemo final : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // A place in the text: a line and a UTF-16 position inside it.
-  struct TextPosition {
-    int line = 0;
-    int column = 0;
-    auto operator<=>(const TextPosition&) const = default;
-  };
+  using TextPosition = LogTextPosition;
   // A row on screen: a line and one of the rows it wraps into.
   struct RowPosition {
     int line = 0;
@@ -52,24 +48,21 @@ class LogMemo final : public QAbstractScrollArea {
   void ShowPendingLines();
   // The lines that the scroll range and the picture take in so far.
   int ShownLineCount() const { return shownLines_; }
-  int FirstVisibleLine() const { return top_.line; }
-  // The lines at least partly on screen, after the last update.
-  int VisibleLineCount() const { return visibleLines_; }
 
   // The row at the top of the view, and the last row that is wholly seen.
   RowPosition TopRow() const { return top_; }
   RowPosition LastWhollyVisibleRow();
   // The rows a line wraps into at the current width.
   int RowCount(int line);
+  // Puts a row at the top, as the keys and the scroll bar do.
   void ScrollToRow(RowPosition row);
 
-  bool HasSelection() const { return anchor_ != cursor_; }
+  bool HasSelection() const { return !selection_.IsEmpty(); }
   // Where the selection began, and where it ends: the caret.
-  TextPosition Anchor() const { return anchor_; }
-  TextPosition Cursor() const { return cursor_; }
+  TextPosition Anchor() const { return selection_.Anchor(); }
+  TextPosition Cursor() const { return selection_.Cursor(); }
   // The selected text in UTF-8, lines joined by "\n".
-  QByteArray SelectedUtf8() const;
-  QString SelectedText() const { return QString::fromUtf8(SelectedUtf8()); }
+  QByteArray SelectedUtf8() const { return selection_.SelectedUtf8(); }
   void Select(TextPosition from, TextPosition to);
   void SelectAll();
   // Hands the selection to the clipboard; if memory runs out, says so and
@@ -85,6 +78,7 @@ class LogMemo final : public QAbstractScrollArea {
   void ShowPosition(TextPosition position);
 
  signals:
+  // Each line as it is stored, before the view shows it.
   void lineAppended();
 
  protected:
@@ -111,6 +105,8 @@ class LogMemo final : public QAbstractScrollArea {
   qreal RowTop(RowPosition row);
   std::optional<RowPosition> NextRow(RowPosition row);
   std::optional<RowPosition> PreviousRow(RowPosition row);
+  enum class Direction { Up, Down };
+  RowPosition FarthestRowInView(RowPosition from, Direction direction);
   RowPosition LastRow();
   RowPosition EndRow();
   RowPosition PageDownRow();
@@ -123,15 +119,11 @@ class LogMemo final : public QAbstractScrollArea {
   void SyncScrollBar();
   void UpdateScrollRange();
   void ForgetLayouts();
-  void SetCursor(TextPosition position);
-  std::pair<int, int> WordAt(TextPosition position) const;
-  void SelectWordAt(TextPosition position);
-  void ExtendByWordsTo(TextPosition position);
+  void SelectionChanged();
+  void DragTo(TextPosition position);
   int RowStart(RowPosition row);
-  void SelectLine(int line);
   void OfferSelection() const;
   void AutoScroll();
-  TextPosition EndOfText() const;
 
   LogLines lines_;
   QCache<int, QTextLayout> layouts_;
@@ -152,16 +144,9 @@ class LogMemo final : public QAbstractScrollArea {
   // signals must still go out: the scroll area shows or hides the bar on
   // its rangeChanged.
   bool updatingBar_ = false;
-  int visibleLines_ = 0;
   int wheelRemainder_ = 0;
-  TextPosition anchor_;
-  TextPosition cursor_;
+  LogSelection selection_{lines_};
   bool selecting_ = false;
-  // After a double-click, a drag extends by whole words from the word it
-  // took, as text views do.
-  bool selectingWords_ = false;
-  TextPosition firstWordStart_;
-  TextPosition firstWordEnd_;
   QPoint dragPoint_;
   QTimer autoScroll_;
   QElapsedTimer sinceDoubleClick_;

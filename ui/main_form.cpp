@@ -31,8 +31,6 @@
 
 namespace kalvoran {
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // The area below the menu bar; it places the three controls by hand because
@@ -59,10 +57,10 @@ class ClientArea final : public QWidget {
   void Arrange(QSize client) {
     if (!memo_) return;
     const ClientAreaLayout layout = LayoutClientArea(client, stopButton_->sizeHint());
-    memo_->setGeometry(layout.MainMemo);
-    dropTarget_->setGeometry(layout.DropTarget1);
-    indicator_->setGeometry(layout.AniIndicator1);
-    stopButton_->setGeometry(layout.StopButton);
+    memo_->setGeometry(layout.log);
+    dropTarget_->setGeometry(layout.dropTarget);
+    indicator_->setGeometry(layout.busyIndicator);
+    stopButton_->setGeometry(layout.stopButton);
   }
 
   QWidget* memo_ = nullptr;
@@ -127,16 +125,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   connect(stopKey_, &QShortcut::activated, this, &TMainForm::StopRun);
   taskbar_ = std::make_unique<TaskbarProgress>(*this);
   // The menu bar from the keyboard, whatever the style does with Alt.
-  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
-          [this] { menuBar()->setActiveAction(MainMenu->mi_Einstellungen->menuAction()); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, MainMenu,
+          &SettingsMenu::ActivateFromKeyboard);
 
   FormCreate(this);
-  if (!MainForm) MainForm = this;
 }
 
-TMainForm::~TMainForm() {
-  if (MainForm == this) MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 // The drop area at its full height with its text on one line, and a few
 // rows of the log below it.
@@ -151,22 +146,13 @@ QSize TMainForm::MinimumClientSize() const {
 }
 
 void TMainForm::FormCreate(QObject*) {
-  MainMenu->mi_CSV->setChecked(true);
-  MainMenu->mi_TXT->setChecked(false);
-  MainMenu->mi_CRLF->setChecked(true);
-  MainMenu->mi_LF->setChecked(false);
-  MainMenu->mi_LFCR->setChecked(false);
-  MainMenu->mi_CR->setChecked(false);
-  MainMenu->mi_EURO->setChecked(false);
-  MainMenu->mi_keineUmrechnung->setChecked(true);
-  MainMenu->mi_HWG_Trennen->setChecked(false);
-  MainMenu->mi_HWG_ignorieren->setChecked(true);
-  ZielVerzeichnis.clear();
+  MainMenu->CheckDefaults();
+  zielVerzeichnis_.clear();
 }
 
 void TMainForm::SelectMenuItem(QObject* Sender) {
-  ReportingFailures([&] {
-    if (Sender == MainMenu->mi_Zielverzeichnis) {
+  ReportingFailures(this, [&] {
+    if (MainMenu->IsZielVerzeichnisEntry(Sender)) {
       ChooseZielVerzeichnis();
     } else if (!MainMenu->WriteMarks(Sender)) {
       MainMemo->AppendLine(QStringLiteral("Men\u00fc Auswahl ist unbekannt"));
@@ -179,11 +165,11 @@ void TMainForm::SelectMenuItem(QObject* Sender) {
 void TMainForm::ChooseZielVerzeichnis() {
   QString chosen;
   if (!SelectDirectory(this, QStringLiteral("Zielverzeichnis w\u00e4hlen"),
-                       QString::fromStdString(ZielVerzeichnis), chosen)) {
+                       QString::fromStdString(zielVerzeichnis_), chosen)) {
     return;
   }
-  ZielVerzeichnis = chosen.toStdString();
-  MainMenu->ShowZielverzeichnis(chosen);
+  zielVerzeichnis_ = chosen.toStdString();
+  MainMenu->ShowZielVerzeichnis(chosen);
 }
 
 namespace {
@@ -204,7 +190,7 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
 // The chosen files are treated as one drop of them would be.
 void TMainForm::ChooseFiles() {
   QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
-                                  QString::fromStdString(ZielVerzeichnis));
+                                  QString::fromStdString(zielVerzeichnis_));
   if (files.isEmpty()) return;
   for (QString& file : files) file = QDir::toNativeSeparators(file);
   ConvertSoon(FromUnicode(files));
@@ -255,7 +241,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // the default report here, before it could unwind through the toolkit,
   // and after the log shows every line of the run.
   running_ = true;
-  ReportingFailures([&] {
+  ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     WindowHost host(*this);
     run_ = &host;
@@ -305,6 +291,18 @@ void TMainForm::EndRunProgress() {
 void TMainForm::StopRun() {
   if (run_) run_->RequestStop();
 }
+
+bool TMainForm::IsChecked(SettingEntry entry) const { return MainMenu->IsChecked(entry); }
+
+void TMainForm::SetZielVerzeichnisCaption(const QString& caption) {
+  MainMenu->ShowZielVerzeichnis(caption);
+}
+
+void TMainForm::SetDropTargetEnabled(bool enabled) { DropTarget1->setEnabled(enabled); }
+
+void TMainForm::SetBusyIndicatorVisible(bool visible) { AniIndicator1->setVisible(visible); }
+
+void TMainForm::AppendLog(std::string_view line) { MainMemo->AppendLine(line); }
 
 // The report box is gone once read; the log keeps why the run stopped and
 // which paths of the drop it did not reach.

@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "conversion_host.h"
 #include "drop_target.h"
 #include "file_dialog.h"
 #include "folder_dialog.h"
@@ -42,6 +45,12 @@ class TMainForm final : public QMainWindow {
   // that brought them has been handled to its end.
   void ConvertSoon(const NativePaths& Files);
 
+  // The target directory: empty or a directory path, UTF-8 in native form.
+  // The folder dialog sets it, the run completes it; it lives as long as
+  // the window and is never saved.
+  const std::string& ZielVerzeichnis() const { return zielVerzeichnis_; }
+  void SetZielVerzeichnis(const std::string& directory) { zielVerzeichnis_ = directory; }
+
   // How far the run is, in the drop area, the title and on the task bar:
   // from its start, a few times a second while it goes on, to its end.
   void StartRunProgress();
@@ -50,12 +59,14 @@ class TMainForm final : public QMainWindow {
   // Asks the run to stop after the record it is on (Esc, StopButton).
   void StopRun();
 
-  SettingsMenu* MainMenu;
-  LogMemo* MainMemo;
-  DropTarget* DropTarget1;
-  BusyIndicator* AniIndicator1;
-  // Shown over the drop area while a run goes on.
-  QPushButton* StopButton;
+  // What a run reads and changes of the window besides its progress.
+  bool IsChecked(SettingEntry entry) const;
+  // Shows the target directory in the menu entry mi_Zielverzeichnis.
+  void SetZielVerzeichnisCaption(const QString& caption);
+  void SetDropTargetEnabled(bool enabled);
+  void SetBusyIndicatorVisible(bool visible);
+  // One line at the end of the log, UTF-8.
+  void AppendLog(std::string_view line);
 
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
@@ -71,6 +82,13 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure, const NativePaths& paths);
   QSize MinimumClientSize() const;
 
+  SettingsMenu* MainMenu;
+  LogMemo* MainMemo;
+  DropTarget* DropTarget1;
+  BusyIndicator* AniIndicator1;
+  // Shown over the drop area while a run goes on.
+  QPushButton* StopButton;
+  std::string zielVerzeichnis_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;
   // The window's side of the run going on, if one is.
@@ -80,9 +98,5 @@ class TMainForm final : public QMainWindow {
   bool deleteAfterRun_ = false;
   bool closeAfterRun_ = false;
 };
-
-// The main window while it exists: the first one made, the parent of the
-// default failure report.
-extern TMainForm* MainForm;
 
 }  // namespace kalvoran

@@ -7,8 +7,6 @@
 
 namespace kalvoran {
 
-std::string ZielVerzeichnis;
-
 namespace {
 
 QAction* AddGroupMember(QMenu& menu, const char* name, const QString& text, bool checked) {
@@ -27,7 +25,7 @@ QMenu* AddMenu(QWidget& parent, const char* name, const QString& title) {
 
 }  // namespace
 
-SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar) {
+SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_Einstellungen = AddMenu(bar, "mi_Einstellungen", QStringLiteral("Zielformat"));
   mi_Filetyp = AddMenu(*mi_Einstellungen, "mi_Filetyp", QStringLiteral("Dateityp"));
   mi_CSV = AddGroupMember(*mi_Filetyp, "mi_CSV", QStringLiteral(".CSV"), true);
@@ -57,6 +55,21 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar) {
   bar.addMenu(mi_Zieleinstellung);
 }
 
+void SettingsMenu::CheckDefaults() {
+  mi_CSV->setChecked(true);
+  mi_TXT->setChecked(false);
+  mi_CRLF->setChecked(true);
+  mi_LF->setChecked(false);
+  mi_LFCR->setChecked(false);
+  mi_CR->setChecked(false);
+  mi_EURO->setChecked(false);
+  mi_keineUmrechnung->setChecked(true);
+  mi_HWG_Trennen->setChecked(false);
+  mi_HWG_ignorieren->setChecked(true);
+}
+
+void SettingsMenu::ActivateFromKeyboard() { bar_.setActiveAction(mi_Einstellungen->menuAction()); }
+
 // The menu toggles a checkable entry before the handler runs; writing every
 // mark of the group undoes that, so a checked entry stays checked.
 bool SettingsMenu::WriteMarks(const QObject* clicked) {
@@ -77,7 +90,7 @@ QList<QList<QAction*>> SettingsMenu::Groups() const {
 
 // A long folder is shortened in the middle, where its name says least, so
 // the menu stays narrower than the screen; the tooltip holds all of it.
-void SettingsMenu::ShowZielverzeichnis(const QString& folder) {
+void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
   const QFontMetrics metrics = mi_Zieleinstellung->fontMetrics();
   const int widest = metrics.averageCharWidth() * MAX_ZIELVERZEICHNIS_CHARACTERS;
   QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);

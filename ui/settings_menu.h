@@ -3,17 +3,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QObject>
-#include <string>
 
 #include "conversion_host.h"
 
 class QMenuBar;
 
 namespace kalvoran {
-
-// The target directory shared by the menu and the conversion run: empty or a
-// directory path, UTF-8 in native form.
-extern std::string ZielVerzeichnis;
 
 // The menus "Zielformat" and "Zielverzeichnis". Their check marks are the
 // settings; nothing else stores them.
@@ -23,6 +18,9 @@ class SettingsMenu final : public QObject {
  public:
   // Builds the entries with their initial marks into bar.
   explicit SettingsMenu(QMenuBar& bar);
+
+  // Checks the default of every group and clears the other members.
+  void CheckDefaults();
 
   // Checks the clicked group member and clears the others of its group, in
   // a fixed order. False when clicked is no group member.
@@ -36,11 +34,21 @@ class SettingsMenu final : public QObject {
   // Shows a folder in the entry mi_Zielverzeichnis as it is: an "&" in it is
   // no shortcut marker. A long one is shortened in the middle; the entry's
   // tooltip is the whole folder.
-  void ShowZielverzeichnis(const QString& folder);
+  void ShowZielVerzeichnis(const QString& folder);
 
   // The eleven entries whose clicks do something.
   QList<QAction*> SelectableEntries() const;
+  // The entry whose click opens the folder dialog.
+  bool IsZielVerzeichnisEntry(const QObject* entry) const { return entry == mi_Zielverzeichnis; }
 
+  // Opens the menu bar at its first menu, as F10 does.
+  void ActivateFromKeyboard();
+
+ private:
+  // The four groups of which exactly one entry is checked.
+  QList<QList<QAction*>> Groups() const;
+
+  QMenuBar& bar_;
   QMenu* mi_Einstellungen;
   QMenu* mi_Filetyp;
   QAction* mi_CSV;
@@ -58,10 +66,6 @@ class SettingsMenu final : public QObject {
   QAction* mi_HWG_ignorieren;
   QMenu* mi_Zieleinstellung;
   QAction* mi_Zielverzeichnis;
-
- private:
-  // The four groups of which exactly one entry is checked.
-  QList<QList<QAction*>> Groups() const;
 };
 
 }  // namespace kalvoran

@@ -2,44 +2,41 @@
 
 #include <QCoreApplication>
 
-#include "busy_indicator.h"
-#include "drop_target.h"
-#include "log_memo.h"
 #include "main_form.h"
-#include "settings_menu.h"
 
 namespace kalvoran {
 
 WindowHost::WindowHost(TMainForm& form) : form_(&form) {}
 
-bool WindowHost::IsChecked(SettingEntry entry) const {
-  return form_ && form_->MainMenu->IsChecked(entry);
-}
+bool WindowHost::IsChecked(SettingEntry entry) const { return form_ && form_->IsChecked(entry); }
 
-const std::string& WindowHost::ZielVerzeichnis() const { return kalvoran::ZielVerzeichnis; }
+const std::string& WindowHost::ZielVerzeichnis() const {
+  return form_ ? form_->ZielVerzeichnis() : zielVerzeichnis_;
+}
 
 void WindowHost::SetZielVerzeichnis(const std::string& directory) {
-  kalvoran::ZielVerzeichnis = directory;
+  zielVerzeichnis_ = directory;
+  if (form_) form_->SetZielVerzeichnis(directory);
 }
 
-void WindowHost::SetZielverzeichnisCaption(const std::string& caption) {
-  if (form_) form_->MainMenu->ShowZielverzeichnis(QString::fromStdString(caption));
+void WindowHost::SetZielVerzeichnisCaption(const std::string& caption) {
+  if (form_) form_->SetZielVerzeichnisCaption(QString::fromStdString(caption));
 }
 
 void WindowHost::SetDropTargetEnabled(bool enabled) {
-  if (form_) form_->DropTarget1->setEnabled(enabled);
+  if (form_) form_->SetDropTargetEnabled(enabled);
   throttle_.MarkVisibleChange();
 }
 
 void WindowHost::SetBusyIndicatorVisible(bool visible) {
-  if (form_) form_->AniIndicator1->setVisible(visible);
+  if (form_) form_->SetBusyIndicatorVisible(visible);
   throttle_.MarkVisibleChange();
 }
 
 // The log shows new lines by itself on the next turn of the event loop, so a
 // line is no reason to hand the loop its messages early.
 void WindowHost::AppendLog(std::string_view line) {
-  if (form_) form_->MainMemo->AppendLine(line);
+  if (form_) form_->AppendLog(line);
 }
 
 // The progress rides on the clock reading that the throttle made anyway, so

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <string>
 
 #include "conversion_host.h"
 #include "message_throttle.h"
@@ -19,7 +20,7 @@ class WindowHost final : public ConversionHost {
   bool IsChecked(SettingEntry entry) const override;
   const std::string& ZielVerzeichnis() const override;
   void SetZielVerzeichnis(const std::string& directory) override;
-  void SetZielverzeichnisCaption(const std::string& caption) override;
+  void SetZielVerzeichnisCaption(const std::string& caption) override;
   void SetDropTargetEnabled(bool enabled) override;
   void SetBusyIndicatorVisible(bool visible) override;
   void AppendLog(std::string_view line) override;
@@ -34,6 +35,9 @@ class WindowHost final : public ConversionHost {
 
  private:
   QPointer<TMainForm> form_;
+  // The target directory as the run last set it, for a window that went
+  // away in the middle of the run.
+  std::string zielVerzeichnis_;
   MessageThrottle throttle_;
   ProgressPace pace_;
   const RunProgress* progress_ = nullptr;

@@ -58,7 +58,7 @@ class RecordingHost final : public ConversionHost {
   }
   const std::string& ZielVerzeichnis() const override { return zielVerzeichnis; }
   void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
-  void SetZielverzeichnisCaption(const std::string& text) override { caption = text; }
+  void SetZielVerzeichnisCaption(const std::string& text) override { caption = text; }
   void SetDropTargetEnabled(bool enabled) override { dropTargetEnabled = enabled; }
   void SetBusyIndicatorVisible(bool visible) override { busyIndicatorVisible = visible; }
   // The text goes on to AppendLog as it does for the window.

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "log_memo_accessible.h"
 #include "main_form.h"
 
 using kalvoran::LogMemo;
 using kalvoran::TMainForm;
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -154,7 +157,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(text->cursorPosition(), second + 3);
 
     text->setSelection(0, second + 3, second + 6);
-    QCOMPARE(log_->SelectedText(), QStringLiteral("Job"));
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), QStringLiteral("Job"));
     text->removeSelection(0);
     QVERIFY(!log_->HasSelection());
     text->setCursorPosition(second + 14);
@@ -214,7 +217,7 @@ class AccessibilityTest : public QObject {
       ++asked;
       return QStringList();
     };
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form.DropTarget1);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(DropTarget1Of(form));
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Button);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Dateien umwandeln"));
@@ -224,7 +227,7 @@ class AccessibilityTest : public QObject {
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(asked, 1);
-    form.DropTarget1->setEnabled(false);
+    DropTarget1Of(form)->setEnabled(false);
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(asked, 1);
   }

@@ -23,13 +23,14 @@
 #include "drop_target.h"
 #include "failure_report_box.h"
 #include "file_dialog.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
 #include "settings_menu.h"
 
 using kalvoran::TMainForm;
-using namespace kalvoran::test;
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -66,7 +67,7 @@ bool DragAndDrop(QWidget* target, const QMimeData& data, const std::function<voi
 
 QStringList Log(const TMainForm& form) {
   QStringList lines;
-  for (int i = 0; i < form.MainMemo->LineCount(); ++i) lines << form.MainMemo->Line(i);
+  for (int i = 0; i < MainMemoOf(form)->LineCount(); ++i) lines << MainMemoOf(form)->Line(i);
   return lines;
 }
 
@@ -86,9 +87,9 @@ class DropTest : public QObject {
  private slots:
   void init() {
     reports_.clear();
-    previousShower_ = kalvoran::SetFailureReportShower([this](const QString& text) {
+    previousShower_ = kalvoran::SetFailureReportShower([this](QWidget*, const QString& text) {
       reports_ << text;
-      shownAtReport_ = form_ ? form_->MainMemo->ShownLineCount() : -1;
+      shownAtReport_ = form_ ? MainMemoOf(*form_)->ShownLineCount() : -1;
     });
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -108,11 +109,11 @@ class DropTest : public QObject {
     const QString first = dir_->filePath("ZWEITE.DAT");
     const QString second = dir_->filePath("ERSTE.DAT");
     const QString folder = dir_->filePath("ordner");
-    WritePd2012File(first, 3);
-    WritePd2012File(second, 2);
+    QVERIFY(WritePd2012File(first, 3));
+    QVERIFY(WritePd2012File(second, 2));
     QVERIFY(QDir(dir_->path()).mkdir("ordner"));
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first, folder, second})));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({first, folder, second})));
 
     const QString directory = Native(dir_->path() + "/");
     const QStringList expected = ConvertedLines(Native(first), Native(first) + ".csv", 3) +
@@ -120,15 +121,15 @@ class DropTest : public QObject {
                                  ConvertedLines(Native(second), Native(second) + ".csv", 2) +
                                  QStringList{"Job done!"};
     QCOMPARE(Log(*form_), expected);
-    QCOMPARE(form_->MainMemo->ShownLineCount(), expected.size());
-    QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), directory);
+    QCOMPARE(MainMemoOf(*form_)->ShownLineCount(), expected.size());
+    QCOMPARE(MenuEntryOf(*form_, "mi_Zielverzeichnis")->text(), directory);
 
     const QByteArray output = ReadAll(first + ".csv");
     QCOMPARE(output.count("\r\n"), 4);
     QVERIFY(output.startsWith("Abverkauf;"));
     QVERIFY(output.contains(";N2DEF"));
-    QVERIFY(form_->DropTarget1->isEnabled());
-    QVERIFY(!form_->AniIndicator1->isVisible());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!AniIndicator1Of(*form_)->isVisible());
   }
 
   // The system's drop code has the drop event back before the run starts;
@@ -136,18 +137,18 @@ class DropTest : public QObject {
   // the run.
   void runStartsAfterTheDropEvent() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 2);
-    QVERIFY(DropOnly(form_->DropTarget1, *FileDrag({file})));
+    QVERIFY(WritePd2012File(file, 2));
+    QVERIFY(DropOnly(DropTarget1Of(*form_), *FileDrag({file})));
     QCOMPARE(Log(*form_), QStringList());
-    QVERIFY(!form_->DropTarget1->isEnabled());
-    QVERIFY(!DropOnly(form_->DropTarget1, *FileDrag({file})));
+    QVERIFY(!DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!DropOnly(DropTarget1Of(*form_), *FileDrag({file})));
     form_->close();
     QVERIFY(form_->isVisible());
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
     QCOMPARE(Log(*form_).count("Job done!"), 1);
-    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
     QVERIFY(!form_->isVisible());
   }
 
@@ -161,7 +162,7 @@ class DropTest : public QObject {
     const QByteArray folder = QFile::encodeName(dir_->path());
     const QByteArray latin1 = folder + "/PREIS\xe4.DAT";
     const QString utf8 = dir_->filePath(QStringLiteral("M\u00fcller.DAT"));
-    WritePd2012File(utf8, 1);
+    QVERIFY(WritePd2012File(utf8, 1));
     std::FILE* file = std::fopen(latin1.constData(), "wb");
     QVERIFY(file);
     const QByteArray content = ReadAll(utf8);
@@ -173,7 +174,7 @@ class DropTest : public QObject {
                  "file://" + folder.toPercentEncoding("/") + "/PREIS%E4.DAT\r\n" +
                      QUrl::fromLocalFile(utf8).toEncoded() + "\r\n");
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, data));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), data));
 
     const QString shown = dir_->filePath(QStringLiteral("PREIS\ufffd.DAT"));
     QCOMPARE(Log(*form_), ConvertedLines(shown, shown + ".csv", 1) +
@@ -196,7 +197,7 @@ class DropTest : public QObject {
 #else
     const QByteArray folder = QFile::encodeName(dir_->path());
     const QString content = dir_->filePath("INHALT.DAT");
-    WritePd2012File(content, 1);
+    QVERIFY(WritePd2012File(content, 1));
     // Qt cannot name these files, so they are made and removed by bytes.
     const std::string root = folder.toStdString();
     const std::vector<std::string> latin1 = {root + "/PREIS\xe4.DAT", root + "/A\xe4.DAT",
@@ -210,7 +211,7 @@ class DropTest : public QObject {
                      folder.toPercentEncoding("/") + "/A%EF%BF%BD.DAT\r\n" +
                      QUrl::fromLocalFile(content).toEncoded() + "\r\n");
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, data));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), data));
 
     const QString shown = dir_->filePath(QStringLiteral("PREIS\ufffd.DAT"));
     const QString ambiguous = dir_->filePath(QStringLiteral("A\ufffd.DAT"));
@@ -245,21 +246,21 @@ class DropTest : public QObject {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     const QString first = dir_->filePath("B.DAT");
     const QString second = dir_->filePath("A.DAT");
-    WritePd2012File(first, 2);
-    WritePd2012File(second, 1);
+    QVERIFY(WritePd2012File(first, 2));
+    QVERIFY(WritePd2012File(second, 1));
     QStringList titles;
     form_->SelectFiles = [&](QWidget*, const QString& title, const QString&) {
       titles << title;
       return QStringList{first, second};
     };
-    form_->DropTarget1->setFocus();
+    DropTarget1Of(*form_)->setFocus();
     if (key) {
-      QTest::keyClick(form_->DropTarget1, Qt::Key(key), modifiers);
+      QTest::keyClick(DropTarget1Of(*form_), Qt::Key(key), modifiers);
     } else {
-      QTest::mouseClick(form_->DropTarget1, Qt::LeftButton);
+      QTest::mouseClick(DropTarget1Of(*form_), Qt::LeftButton);
     }
     QCOMPARE(titles, QStringList{QStringLiteral("Preisdateien w\u00e4hlen")});
-    QVERIFY(!form_->DropTarget1->isEnabled());
+    QVERIFY(!DropTarget1Of(*form_)->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(Log(*form_), ConvertedLines(Native(first), Native(first) + ".csv", 2) +
                               ConvertedLines(Native(second), Native(second) + ".csv", 1) +
@@ -273,15 +274,15 @@ class DropTest : public QObject {
       ++asked;
       return QStringList();
     };
-    form_->DropTarget1->setFocus();
-    QTest::keyClick(form_->DropTarget1, Qt::Key_A);
-    QTest::keyClick(form_->DropTarget1, Qt::Key_Return, Qt::ControlModifier);
+    DropTarget1Of(*form_)->setFocus();
+    QTest::keyClick(DropTarget1Of(*form_), Qt::Key_A);
+    QTest::keyClick(DropTarget1Of(*form_), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(asked, 0);
-    QTest::keyClick(form_->DropTarget1, Qt::Key_Space);
+    QTest::keyClick(DropTarget1Of(*form_), Qt::Key_Space);
     QCOMPARE(asked, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(Log(*form_), QStringList());
-    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
   }
 
   // The real dialog: several files, price files first, all files offered.
@@ -320,36 +321,36 @@ class DropTest : public QObject {
     QMimeData data;
     if (!text.isEmpty()) data.setText(text);
     if (!url.isEmpty()) data.setUrls({QUrl(url)});
-    QVERIFY(!DragAndDrop(form_->DropTarget1, data));
+    QVERIFY(!DragAndDrop(DropTarget1Of(*form_), data));
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_->DropTarget1, &drop);
+    QCoreApplication::sendEvent(DropTarget1Of(*form_), &drop);
     QCOMPARE(Log(*form_), QStringList());
   }
 
   void hoverAnimatesUntilTheDragLeaves() {
     const auto data = FileDrag({dir_->filePath("A.DAT")});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_->DropTarget1, &enter);
+    QCoreApplication::sendEvent(DropTarget1Of(*form_), &enter);
     QVERIFY(enter.isAccepted());
-    QVERIFY(form_->DropTarget1->IsHoverAnimationRunning());
-    form_->DropTarget1->SetHoverAnimationTime(300);
-    QCOMPARE(form_->DropTarget1->TopMargin(), -20.0);
-    form_->DropTarget1->SetHoverAnimationTime(450);
-    QCOMPARE(form_->DropTarget1->TopMargin(), -10.0);
+    QVERIFY(DropTarget1Of(*form_)->IsHoverAnimationRunning());
+    DropTarget1Of(*form_)->SetHoverAnimationTime(300);
+    QCOMPARE(DropTarget1Of(*form_)->TopMargin(), -20.0);
+    DropTarget1Of(*form_)->SetHoverAnimationTime(450);
+    QCOMPARE(DropTarget1Of(*form_)->TopMargin(), -10.0);
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(form_->DropTarget1, &leave);
-    QVERIFY(!form_->DropTarget1->IsHoverAnimationRunning());
-    QCOMPARE(form_->DropTarget1->TopMargin(), 0.0);
+    QCoreApplication::sendEvent(DropTarget1Of(*form_), &leave);
+    QVERIFY(!DropTarget1Of(*form_)->IsHoverAnimationRunning());
+    QCOMPARE(DropTarget1Of(*form_)->TopMargin(), 0.0);
   }
 
   void disabledDropAreaTakesNoDrop() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 1);
-    form_->DropTarget1->setEnabled(false);
+    QVERIFY(WritePd2012File(file, 1));
+    DropTarget1Of(*form_)->setEnabled(false);
     const auto data = FileDrag({file});
-    QVERIFY(!DragAndDrop(form_->DropTarget1, *data));
+    QVERIFY(!DragAndDrop(DropTarget1Of(*form_), *data));
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_->DropTarget1, &drop);
+    QCoreApplication::sendEvent(DropTarget1Of(*form_), &drop);
     QCOMPARE(Log(*form_), QStringList());
     QVERIFY(!QFile::exists(file + ".csv"));
   }
@@ -358,16 +359,17 @@ class DropTest : public QObject {
   // spinner shows, and the event loop gets its turn inside the run.
   void runLocksTheWindowAndKeepsItLive() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 5);
+    QVERIFY(WritePd2012File(file, 5));
     QList<bool> enabledDuringRun;
     QList<bool> busyDuringRun;
-    connect(form_->MainMemo, &kalvoran::LogMemo::lineAppended, this, [&] {
-      enabledDuringRun << form_->DropTarget1->isEnabled();
-      busyDuringRun << form_->AniIndicator1->isVisible();
+    connect(MainMemoOf(*form_), &kalvoran::LogMemo::lineAppended, this, [&] {
+      enabledDuringRun << DropTarget1Of(*form_)->isEnabled();
+      busyDuringRun << AniIndicator1Of(*form_)->isVisible();
     });
     bool timerFiredDuringRun = false;
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
-      timerFiredDuringRun = form_->MainMemo->LineCount() < 6 && !form_->DropTarget1->isEnabled();
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({file}), [&] {
+      timerFiredDuringRun =
+          MainMemoOf(*form_)->LineCount() < 6 && !DropTarget1Of(*form_)->isEnabled();
     }));
 
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
@@ -375,8 +377,8 @@ class DropTest : public QObject {
     QVERIFY(!enabledDuringRun.isEmpty());
     QVERIFY(!enabledDuringRun.contains(true));
     QVERIFY(!busyDuringRun.contains(false));
-    QVERIFY(form_->DropTarget1->isEnabled());
-    QVERIFY(!form_->AniIndicator1->isVisible());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!AniIndicator1Of(*form_)->isVisible());
   }
 
   // The log's context menu opened during a run: the run goes on to its end
@@ -384,15 +386,15 @@ class DropTest : public QObject {
   // the run until the guard below closes it.)
   void contextMenuDuringRunLetsTheRunGoOn() {
     const QString file = dir_->filePath("A.DAT");
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] {
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({file}), [&] {
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({file}), [&] {
       guard.start(3000);
-      QWidget* viewport = form_->MainMemo->viewport();
+      QWidget* viewport = MainMemoOf(*form_)->viewport();
       QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                               viewport->mapToGlobal(QPoint(5, 5)));
       QCoreApplication::sendEvent(viewport, &event);
@@ -408,21 +410,21 @@ class DropTest : public QObject {
   void menuChangesDuringRunApplyAsTheyShould() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
-    WritePd2012File(first, 1);
-    WritePd2012File(second, 1);
+    QVERIFY(WritePd2012File(first, 1));
+    QVERIFY(WritePd2012File(second, 1));
     QTemporaryDir ziel;
     form_->SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
       chosen = Native(ziel.path());
       return true;
     };
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({first}), [&] {
-      form_->MainMenu->mi_TXT->trigger();
-      form_->MainMenu->mi_Zielverzeichnis->trigger();
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({first}), [&] {
+      MenuEntryOf(*form_, "mi_TXT")->trigger();
+      MenuEntryOf(*form_, "mi_Zielverzeichnis")->trigger();
     }));
     QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
-    QCOMPARE(form_->MainMenu->mi_Zielverzeichnis->text(), Native(ziel.path() + "/"));
+    QCOMPARE(MenuEntryOf(*form_, "mi_Zielverzeichnis")->text(), Native(ziel.path() + "/"));
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({second})));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({second})));
     QVERIFY(QFile::exists(ziel.filePath("B.DAT.txt")));
   }
 
@@ -434,10 +436,10 @@ class DropTest : public QObject {
     const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
     const QString after = dir_->filePath("DANACH.DAT");
-    WritePd2012File(before, 2);
-    WritePd2012File(after, 1);
+    QVERIFY(WritePd2012File(before, 2));
+    QVERIFY(WritePd2012File(after, 1));
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({before, missing, after})));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({before, missing, after})));
 
     QCOMPARE(reports_.size(), 1);
     QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
@@ -450,10 +452,10 @@ class DropTest : public QObject {
     QCOMPARE(Log(*form_), expected);
     QCOMPARE(shownAtReport_, expected.size());
     QVERIFY(!QFile::exists(after + ".csv"));
-    QVERIFY(form_->DropTarget1->isEnabled());
-    QVERIFY(!form_->AniIndicator1->isVisible());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!AniIndicator1Of(*form_)->isVisible());
 
-    QVERIFY(DragAndDrop(form_->DropTarget1, *FileDrag({after})));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({after})));
     QCOMPARE(Log(*form_).last(), QStringLiteral("Job done!"));
     QVERIFY(QFile::exists(after + ".csv"));
   }
@@ -465,19 +467,19 @@ class DropTest : public QObject {
   void closingDuringRunFinishesTheRunThenEnds() {
     const QString first = dir_->filePath("A.DAT");
     const QString second = dir_->filePath("B.DAT");
-    WritePd2012File(first, 2000);
-    WritePd2012File(second, 2000);
+    QVERIFY(WritePd2012File(first, 2000));
+    QVERIFY(WritePd2012File(second, 2000));
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
     int linesAtClose = -1;
     bool visibleAfterClose = false;
     QStringList log;
-    connect(form->MainMemo, &kalvoran::LogMemo::lineAppended, this,
-            [&] { log << form->MainMemo->Line(form->MainMemo->LineCount() - 1); });
+    connect(MainMemoOf(*form), &kalvoran::LogMemo::lineAppended, this,
+            [&] { log << MainMemoOf(*form)->Line(MainMemoOf(*form)->LineCount() - 1); });
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      DragAndDrop(form->DropTarget1, *FileDrag({first, second}), [&] {
-        linesAtClose = form->MainMemo->LineCount();
+      DragAndDrop(DropTarget1Of(*form), *FileDrag({first, second}), [&] {
+        linesAtClose = MainMemoOf(*form)->LineCount();
         form->close();
         form->close();
         visibleAfterClose = form->isVisible();
@@ -511,7 +513,7 @@ class DropTest : public QObject {
     kalvoran::SetFailureReportShower(previousShower_);
     const QString first = dir_->filePath("A.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
-    WritePd2012File(first, 2000);
+    QVERIFY(WritePd2012File(first, 2000));
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
     QString shown;
@@ -525,7 +527,7 @@ class DropTest : public QObject {
     answer.start(5);
     bool gaveUp = false;
     QTimer::singleShot(0, this, [&] {
-      DragAndDrop(form->DropTarget1, *FileDrag({first, missing}), [&] {
+      DragAndDrop(DropTarget1Of(*form), *FileDrag({first, missing}), [&] {
         form->close();
         // What the closing posts is handled as at the run's next look at
         // the event loop, which a longer file would give it.

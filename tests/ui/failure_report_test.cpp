@@ -17,6 +17,8 @@ constexpr auto kThrowingEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 // A control whose handler fails the way a run can fail.
 class FailingWidget final : public QWidget {
  public:
+  explicit FailingWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+
   QString message;
   bool outOfMemory = false;
   int handled = 0;
@@ -38,7 +40,8 @@ class FailureReportTest : public QObject {
  private slots:
   void init() {
     reports_.clear();
-    previous_ = kalvoran::SetFailureReportShower([this](const QString& text) { reports_ << text; });
+    previous_ = kalvoran::SetFailureReportShower(
+        [this](QWidget*, const QString& text) { reports_ << text; });
   }
   void cleanup() { kalvoran::SetFailureReportShower(previous_); }
 
@@ -96,7 +99,7 @@ class FailureReportTest : public QObject {
         std::throw_with_nested(std::runtime_error("Datei konnte nicht gelesen werden"));
       }
     } catch (const std::exception& failure) {
-      kalvoran::ReportFailure(failure);
+      kalvoran::ReportFailure(nullptr, failure);
     }
     QCOMPARE(reports_, QStringList{"Stream-Lesefehler."});
   }
@@ -138,18 +141,20 @@ class FailureReportTest : public QObject {
       wasModal = box->isModal() && box->windowTitle() == QStringLiteral("Fehler");
       box->button(QMessageBox::Ok)->click();
     });
-    kalvoran::ReportFailure(std::runtime_error("Stream-Lesefehler"));
+    kalvoran::ReportFailure(nullptr, std::runtime_error("Stream-Lesefehler"));
     QVERIFY(wasModal);
   }
 
-  // The box belongs to the main window and comes up over it, also while no
-  // window of the program is active (a drop from another program).
+  // The box of a failure in a control of the main window belongs to that
+  // window and comes up over it, also while no window of the program is
+  // active (a drop from another program).
   void realBoxStandsOverTheMainWindow() {
     kalvoran::SetFailureReportShower(previous_);
     kalvoran::TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(kalvoran::MainForm == &form);
+    FailingWidget control(&form);
+    control.message = QStringLiteral("Stream-Lesefehler");
     QApplication::setActiveWindow(nullptr);
     QWidget* parent = nullptr;
     QPoint centre;
@@ -160,7 +165,8 @@ class FailureReportTest : public QObject {
       centre = box->frameGeometry().center();
       box->button(QMessageBox::Ok)->click();
     });
-    kalvoran::ReportFailure(std::runtime_error("Stream-Lesefehler"));
+    QEvent event(kThrowingEvent);
+    QCoreApplication::sendEvent(&control, &event);
     QCOMPARE(parent, &form);
     QVERIFY(form.frameGeometry().contains(centre));
   }

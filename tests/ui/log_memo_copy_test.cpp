@@ -81,7 +81,7 @@ class LogMemoCopyTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
     QStringList reports;
     const auto previous =
-        kalvoran::SetFailureReportShower([&](const QString& text) { reports << text; });
+        kalvoran::SetFailureReportShower([&](QWidget*, const QString& text) { reports << text; });
     log_.SelectAll();
     rlimit original{};
     QCOMPARE(getrlimit(RLIMIT_AS, &original), 0);

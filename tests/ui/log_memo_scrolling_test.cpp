@@ -186,7 +186,7 @@ class LogMemoScrollingTest : public QObject {
     for (const int width : {300, 900, 551}) {
       log.resize(width, 197);
       QTRY_COMPARE(log.viewport()->width(), width - (log.width() - log.viewport()->width()));
-      QCOMPARE(log.FirstVisibleLine(), 40);
+      QCOMPARE(log.TopRow().line, 40);
       QCOMPARE(bar->value(), 40);
     }
     bar->setValue(bar->maximum());

@@ -77,20 +77,19 @@ class LogMemoTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(bar->maximum() > 50);
     bar->setValue(scrolledTo < 0 ? bar->maximum() : scrolledTo);
-    const int first = log_->FirstVisibleLine();
+    const int first = log_->TopRow().line;
     const int maximum = bar->maximum();
 
     AppendNumbered(*log_, 20, QStringLiteral("mehr"));
     QCoreApplication::processEvents();
-    QCOMPARE(log_->FirstVisibleLine(), first);
+    QCOMPARE(log_->TopRow().line, first);
     QCOMPARE(bar->maximum(), maximum + 20);
     QCOMPARE(log_->LineCount(), 120);
     QCOMPARE(log_->Line(119), QStringLiteral("mehr 119"));
 
     // The end of the scroll range shows the last line.
     bar->setValue(bar->maximum());
-    log_->viewport()->repaint();
-    QCOMPARE(log_->FirstVisibleLine() + log_->VisibleLineCount(), 120);
+    QCOMPARE(log_->LastWhollyVisibleRow(), Row({119, 0}));
   }
 
   // What a standard read-only text view does from the keyboard and the
@@ -244,10 +243,10 @@ class LogMemoTest : public QObject {
     send(QEvent::MouseButtonPress, onWord, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, onWord, Qt::NoButton);
     send(QEvent::MouseButtonDblClick, onWord, Qt::LeftButton);
-    QCOMPARE(log_->SelectedText(), word);
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), word);
     send(QEvent::MouseMove, target, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, target, Qt::NoButton);
-    QCOMPARE(log_->SelectedText(), selected);
+    QCOMPARE(QString::fromUtf8(log_->SelectedUtf8()), selected);
   }
 
   // With a later row of a wrapped line at the top, nothing of the row above
@@ -321,7 +320,7 @@ class LogMemoTest : public QObject {
     const int top = log_->TopRow().line;
     QTest::qWait(200);
     QCOMPARE(log_->TopRow().line, top);
-    QVERIFY(log_->SelectedText().count(QLatin1Char('\n')) >= top);
+    QVERIFY(QString::fromUtf8(log_->SelectedUtf8()).count(QLatin1Char('\n')) >= top);
   }
 
   // Lines selected whole are highlighted to the right edge; the rest is not.

@@ -5,10 +5,13 @@
 
 #include "busy_indicator.h"
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "settings_menu.h"
 
 using kalvoran::TMainForm;
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -40,14 +43,14 @@ class MainFormTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(form.minimumSize() != form.maximumSize());
 
-    QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, 551, 197));
-    QCOMPARE(form.MainMemo->LineCount(), 0);
-    QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, 551, 116));
-    QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
-    QVERIFY(form.DropTarget1->isEnabled());
-    QVERIFY(form.DropTarget1->acceptDrops());
-    QCOMPARE(form.AniIndicator1->geometry(), QRect(422, 54, 61, 39));
-    QVERIFY(!form.AniIndicator1->isVisible());
+    QCOMPARE(MainMemoOf(form)->geometry(), QRect(0, 116, 551, 197));
+    QCOMPARE(MainMemoOf(form)->LineCount(), 0);
+    QCOMPARE(DropTarget1Of(form)->geometry(), QRect(0, 0, 551, 116));
+    QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(DropTarget1Of(form)->isEnabled());
+    QVERIFY(DropTarget1Of(form)->acceptDrops());
+    QCOMPARE(AniIndicator1Of(form)->geometry(), QRect(422, 54, 61, 39));
+    QVERIFY(!AniIndicator1Of(form)->isVisible());
   }
 
   // Shrunk as far as it goes, the window keeps the drop area whole, its
@@ -57,12 +60,14 @@ class MainFormTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(8, 8);
-    QTRY_VERIFY(form.MainMemo->isVisible());
-    QCOMPARE(form.DropTarget1->height(), 116);
+    QTRY_VERIFY(MainMemoOf(form)->isVisible());
+    QCOMPARE(DropTarget1Of(form)->height(), 116);
     const int textWidth =
-        form.DropTarget1->fontMetrics().horizontalAdvance(form.DropTarget1->Text());
-    QVERIFY2(form.DropTarget1->width() >= textWidth + 20, qPrintable(QString::number(textWidth)));
-    QVERIFY(form.MainMemo->viewport()->height() >= 4 * form.MainMemo->fontMetrics().lineSpacing());
+        DropTarget1Of(form)->fontMetrics().horizontalAdvance(DropTarget1Of(form)->Text());
+    QVERIFY2(DropTarget1Of(form)->width() >= textWidth + 20,
+             qPrintable(QString::number(textWidth)));
+    QVERIFY(MainMemoOf(form)->viewport()->height() >=
+            4 * MainMemoOf(form)->fontMetrics().lineSpacing());
   }
 
   // The log first, then the drop area; the log also hands Tab on.
@@ -71,10 +76,10 @@ class MainFormTest : public QObject {
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.MainMemo->setFocus();
-    QTRY_VERIFY(form.MainMemo->hasFocus());
-    QTest::keyClick(form.MainMemo, Qt::Key_Tab);
-    QTRY_VERIFY(form.DropTarget1->hasFocus());
+    MainMemoOf(form)->setFocus();
+    QTRY_VERIFY(MainMemoOf(form)->hasFocus());
+    QTest::keyClick(MainMemoOf(form), Qt::Key_Tab);
+    QTRY_VERIFY(DropTarget1Of(form)->hasFocus());
   }
 
   // F10 opens the first menu, whatever the style does with Alt.
@@ -84,8 +89,8 @@ class MainFormTest : public QObject {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_F10);
-    QTRY_VERIFY(form.MainMenu->mi_Einstellungen->isVisible());
-    QCOMPARE(form.menuBar()->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
+    QTRY_VERIFY(MenuOf(form, "mi_Einstellungen")->isVisible());
+    QCOMPARE(form.menuBar()->activeAction(), MenuOf(form, "mi_Einstellungen")->menuAction());
   }
 
   // Alt alone makes the first menu title current, and it must look so.
@@ -94,14 +99,14 @@ class MainFormTest : public QObject {
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.MainMemo->setFocus();
+    MainMemoOf(form)->setFocus();
     QMenuBar* bar = form.menuBar();
-    const QRect title = bar->actionGeometry(form.MainMenu->mi_Einstellungen->menuAction());
+    const QRect title = bar->actionGeometry(MenuOf(form, "mi_Einstellungen")->menuAction());
     const QImage before = bar->grab(title).toImage();
-    QTest::keyPress(form.MainMemo, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(form.MainMemo, Qt::Key_Alt);
-    QCOMPARE(bar->activeAction(), form.MainMenu->mi_Einstellungen->menuAction());
-    QVERIFY(!form.MainMenu->mi_Einstellungen->isVisible());
+    QTest::keyPress(MainMemoOf(form), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(MainMemoOf(form), Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), MenuOf(form, "mi_Einstellungen")->menuAction());
+    QVERIFY(!MenuOf(form, "mi_Einstellungen")->isVisible());
     QVERIFY(bar->grab(title).toImage() != before);
   }
 
@@ -120,21 +125,21 @@ class MainFormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ResizeClient(form, QSize(700, 500));
     ResizeClient(form, client);
-    QCOMPARE(form.DropTarget1->geometry(), QRect(0, 0, client.width(), 116));
-    QCOMPARE(form.MainMemo->geometry(), QRect(0, 116, client.width(), client.height() - 116));
-    QCOMPARE(form.AniIndicator1->geometry(), indicator);
+    QCOMPARE(DropTarget1Of(form)->geometry(), QRect(0, 0, client.width(), 116));
+    QCOMPARE(MainMemoOf(form)->geometry(), QRect(0, 116, client.width(), client.height() - 116));
+    QCOMPARE(AniIndicator1Of(form)->geometry(), indicator);
   }
 
   void busyIndicatorTurnsOnlyWhileVisible() {
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.AniIndicator1->IsTurning());
-    form.AniIndicator1->show();
-    const int before = form.AniIndicator1->HighlightedSpoke();
-    QTRY_VERIFY(form.AniIndicator1->HighlightedSpoke() != before);
-    form.AniIndicator1->hide();
-    QVERIFY(!form.AniIndicator1->IsTurning());
+    QVERIFY(!AniIndicator1Of(form)->IsTurning());
+    AniIndicator1Of(form)->show();
+    const int before = AniIndicator1Of(form)->HighlightedSpoke();
+    QTRY_VERIFY(AniIndicator1Of(form)->HighlightedSpoke() != before);
+    AniIndicator1Of(form)->hide();
+    QVERIFY(!AniIndicator1Of(form)->IsTurning());
   }
 };
 

@@ -3,28 +3,30 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QUrl>
-#include <QtTest>
 #include <string>
 
 #include "price_file_generator.h"
 
-namespace kalvoran::test {
+namespace kalvoran::testing {
 
 inline constexpr int PD_2012_RECORD = 295;
 
 // A PD 2012 file of count records ended by CR LF; every record differs (its
-// article number is "N" and its index) and the group code is "07".
-inline void WritePd2012File(const QString& path, int count) {
+// article number is "N" and its index) and the group code is "07". False
+// when the file cannot be written whole.
+[[nodiscard]] inline bool WritePd2012File(const QString& path, int count) {
   QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
+  if (!file.open(QIODevice::WriteOnly)) return false;
   std::string record;
   for (int i = 0; i < count; ++i) {
-    kalvoran::testing::FillPriceRecord(record, PD_2012_RECORD, i, "07");
+    FillPriceRecord(record, PD_2012_RECORD, i, "07");
     record += "\r\n";
-    QCOMPARE(file.write(record.data(), static_cast<qint64>(record.size())),
-             qint64{PD_2012_RECORD + 2});
+    if (file.write(record.data(), static_cast<qint64>(record.size())) !=
+        static_cast<qint64>(record.size())) {
+      return false;
+    }
   }
+  return true;
 }
 
 inline QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -35,4 +37,4 @@ inline QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-}  // namespace kalvoran::test
+}  // namespace kalvoran::testing

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,12 +13,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
-#include <string>
 
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
-#include "price_file_generator.h"
+#include "price_files.h"
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -28,18 +29,6 @@ bool Save(QWidget& window, const QString& path) {
   if (window.grab().save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
-}
-
-bool WritePriceFile(const QString& path, int records) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  std::string record;
-  for (int i = 0; i < records; ++i) {
-    kalvoran::testing::FillPriceRecord(record, kalvoran::PD_2012_WIDTH, i, "07");
-    record += "\r\n";
-    if (file.write(record.data(), static_cast<qint64>(record.size())) < 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -57,36 +46,36 @@ int main(int argc, char** argv) {
 
   QTemporaryDir work;
   const QString input = work.filePath("PREISE.DAT");
-  if (!WritePriceFile(input, 20000)) return 1;
+  if (!kalvoran::testing::WritePd2012File(input, 20000)) return 1;
   QMimeData drag;
   drag.setUrls({QUrl::fromLocalFile(input)});
-  QDragEnterEvent enter(form.DropTarget1->rect().center(), Qt::CopyAction, &drag, Qt::LeftButton,
+  QDragEnterEvent enter(DropTarget1Of(form)->rect().center(), Qt::CopyAction, &drag, Qt::LeftButton,
                         Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &enter);
-  form.DropTarget1->SetHoverAnimationTime(300);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &enter);
+  DropTarget1Of(form)->SetHoverAnimationTime(300);
   saved = Save(form, out.filePath("window-hover.png")) && saved;
   QDragLeaveEvent leave;
-  QCoreApplication::sendEvent(form.DropTarget1, &leave);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &leave);
 
   // Taken once the run has logged its first lines.
   bool busySaved = false;
   QTimer busyShot;
   busyShot.setInterval(0);
   QObject::connect(&busyShot, &QTimer::timeout, [&] {
-    if (busySaved || form.MainMemo->LineCount() < 3) return;
+    if (busySaved || MainMemoOf(form)->LineCount() < 3) return;
     busySaved = Save(form, out.filePath("window-busy.png"));
   });
   busyShot.start();
   form.DropTarget1DragDrop({QDir::toNativeSeparators(input)});
 
-  form.MainMemo->Select({1, 6}, {3, 12});
+  MainMemoOf(form)->Select({1, 6}, {3, 12});
   saved = Save(form, out.filePath("window-log.png")) && saved;
 
-  form.MainMemo->setFocus();
+  MainMemoOf(form)->setFocus();
   QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
   QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.MainMemo, &altDown);
-  QCoreApplication::sendEvent(form.MainMemo, &altUp);
+  QCoreApplication::sendEvent(MainMemoOf(form), &altDown);
+  QCoreApplication::sendEvent(MainMemoOf(form), &altUp);
   saved = Save(form, out.filePath("window-menu-keyboard.png")) && saved;
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(form.menuBar(), &escape);
@@ -98,27 +87,27 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 24 && QDir().mkpath(folder); ++i) {
     files << QDir::toNativeSeparators(
         folder + QStringLiteral("/PL20%1.DAT").arg(i, 2, 10, QLatin1Char('0')));
-    if (!WritePriceFile(files.last(), 3)) return 1;
+    if (!kalvoran::testing::WritePd2012File(files.last(), 3)) return 1;
   }
   kalvoran::TMainForm pager;
   pager.show();
   pager.DropTarget1DragDrop(files);
   QApplication::setActiveWindow(&pager);
-  pager.MainMemo->setFocus();
+  MainMemoOf(pager)->setFocus();
   QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
-  QCoreApplication::sendEvent(pager.MainMemo, &home);
+  QCoreApplication::sendEvent(MainMemoOf(pager), &home);
   for (int page = 1; page < 100; ++page) {
     saved =
         Save(pager,
              out.filePath(QStringLiteral("log-page-%1.png").arg(page, 2, 10, QLatin1Char('0')))) &&
         saved;
-    const auto top = pager.MainMemo->TopRow();
+    const auto top = MainMemoOf(pager)->TopRow();
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    QCoreApplication::sendEvent(pager.MainMemo, &pageDown);
-    if (pager.MainMemo->TopRow() == top) break;
+    QCoreApplication::sendEvent(MainMemoOf(pager), &pageDown);
+    if (MainMemoOf(pager)->TopRow() == top) break;
   }
   QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-  QCoreApplication::sendEvent(pager.MainMemo, &end);
+  QCoreApplication::sendEvent(MainMemoOf(pager), &end);
   saved = Save(pager, out.filePath("log-end.png")) && saved;
   return saved && busySaved ? 0 : 1;
 }

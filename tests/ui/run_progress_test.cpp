@@ -6,6 +6,7 @@
 
 #include "busy_indicator.h"
 #include "drop_target.h"
+#include "form_controls.h"
 #include "main_form.h"
 #include "progress_pace.h"
 #include "run_progress_text.h"
@@ -14,6 +15,7 @@
 using kalvoran::RunProgress;
 using kalvoran::TMainForm;
 using kalvoran::WindowHost;
+using namespace kalvoran::testing;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RunProgress)
@@ -69,26 +71,26 @@ class RunProgressTest : public QObject {
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.StopButton->isVisible());
+    QVERIFY(!StopButtonOf(form)->isVisible());
     {
       WindowHost host(form);
       RunProgress progress{0, 7, 0, 0};
       host.WatchProgress(&progress);
-      QVERIFY(form.StopButton->isVisible());
-      QVERIFY(form.DropTarget1->geometry().contains(form.StopButton->geometry()));
-      QVERIFY(!form.StopButton->geometry().intersects(form.AniIndicator1->geometry()));
+      QVERIFY(StopButtonOf(form)->isVisible());
+      QVERIFY(DropTarget1Of(form)->geometry().contains(StopButtonOf(form)->geometry()));
+      QVERIFY(!StopButtonOf(form)->geometry().intersects(AniIndicator1Of(form)->geometry()));
       // Nothing to tell before the first file.
       host.ShowProgress();
       QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));
-      QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+      QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
 
       progress = {3, 7, 2000, 840};
       host.ShowProgress();
-      QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei 3 von 7 \u00b7 42 %"));
+      QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei 3 von 7 \u00b7 42 %"));
       QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 42 %"));
       progress = {7, 7, 100, 100};
       host.ShowProgress();
-      QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei 7 von 7 \u00b7 100 %"));
+      QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei 7 von 7 \u00b7 100 %"));
       QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 100 %"));
 
       host.WatchProgress(nullptr);
@@ -96,8 +98,8 @@ class RunProgressTest : public QObject {
       host.ShowProgress();
     }
     QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));
-    QCOMPARE(form.DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
-    QVERIFY(!form.StopButton->isVisible());
+    QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(!StopButtonOf(form)->isVisible());
   }
 
   // A window closed during the run says so in its drop area to the end;
@@ -113,13 +115,13 @@ class RunProgressTest : public QObject {
     form.ConvertSoon({});
     host.WatchProgress(&progress);
     form.close();
-    const QString note = form.DropTarget1->Text();
+    const QString note = DropTarget1Of(form)->Text();
     QVERIFY(note.startsWith(QStringLiteral("Das Fenster wird geschlossen")));
     host.ShowProgress();
-    QCOMPARE(form.DropTarget1->Text(), note);
+    QCOMPARE(DropTarget1Of(form)->Text(), note);
     QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 50 %"));
     host.WatchProgress(nullptr);
-    QCOMPARE(form.DropTarget1->Text(), note);
+    QCOMPARE(DropTarget1Of(form)->Text(), note);
     QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QVERIFY(!form.isVisible());

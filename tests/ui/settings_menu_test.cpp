@@ -6,11 +6,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
 
 using kalvoran::TMainForm;
+
+using namespace kalvoran::testing;
 
 namespace {
 
@@ -22,13 +25,11 @@ const QList<QStringList> kGroups{
 };
 const QStringList kDefaults{"mi_CSV", "mi_CRLF", "mi_keineUmrechnung", "mi_HWG_ignorieren"};
 
-QAction* Entry(TMainForm& form, const QString& name) { return form.findChild<QAction*>(name); }
-
 QStringList CheckedEntries(TMainForm& form) {
   QStringList checked;
   for (const QStringList& group : kGroups) {
     for (const QString& name : group) {
-      if (Entry(form, name)->isChecked()) checked.append(name);
+      if (MenuEntryOf(form, name)->isChecked()) checked.append(name);
     }
   }
   return checked;
@@ -67,27 +68,27 @@ class SettingsMenuTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { kalvoran::ZielVerzeichnis = "left over"; }
-
   void startsWithTheDefaults() {
     TMainForm form;
     QCOMPARE(CheckedEntries(form), kDefaults);
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
-    QVERIFY(!form.MainMenu->mi_Zielverzeichnis->isCheckable());
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("..."));
+    QVERIFY(!MenuEntryOf(form, "mi_Zielverzeichnis")->isCheckable());
+    form.SetZielVerzeichnis("left over");
+    form.FormCreate(&form);
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
   }
 
   void menuTexts() {
     TMainForm form;
-    const auto* menu = form.MainMenu;
-    QCOMPARE(menu->mi_Einstellungen->title(), QStringLiteral("Zielformat"));
-    QCOMPARE(menu->mi_Zieleinstellung->title(), QStringLiteral("Zielverzeichnis"));
+    QCOMPARE(MenuOf(form, "mi_Einstellungen")->title(), QStringLiteral("Zielformat"));
+    QCOMPARE(MenuOf(form, "mi_Zieleinstellung")->title(), QStringLiteral("Zielverzeichnis"));
     QStringList subMenus;
-    for (QAction* action : menu->mi_Einstellungen->actions()) subMenus << action->text();
+    for (QAction* action : MenuOf(form, "mi_Einstellungen")->actions()) subMenus << action->text();
     QCOMPARE(subMenus,
              QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung", "Haupt Waren-Gruppen"}));
     QStringList lineEnds;
-    for (QAction* action : menu->mi_Zeilenende->actions()) lineEnds << action->text();
+    for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) lineEnds << action->text();
     QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
   }
 
@@ -113,10 +114,10 @@ class SettingsMenuTest : public QObject {
       }
     }
     for (int click = 1; click <= 2; ++click) {
-      Entry(form, entry)->trigger();
+      MenuEntryOf(form, entry)->trigger();
       QCOMPARE(CheckedEntries(form), expected);
     }
-    QCOMPARE(form.MainMemo->LineCount(), 0);
+    QCOMPARE(MainMemoOf(form)->LineCount(), 0);
   }
 
   void unknownSenderIsLoggedAndChangesNothing() {
@@ -124,13 +125,13 @@ class SettingsMenuTest : public QObject {
     QObject stranger;
     form.SelectMenuItem(&stranger);
     QCOMPARE(CheckedEntries(form), kDefaults);
-    QCOMPARE(form.MainMemo->LineCount(), 1);
-    QCOMPARE(form.MainMemo->Line(0), QStringLiteral("Menü Auswahl ist unbekannt"));
+    QCOMPARE(MainMemoOf(form)->LineCount(), 1);
+    QCOMPARE(MainMemoOf(form)->Line(0), QStringLiteral("Menü Auswahl ist unbekannt"));
   }
 
   void folderDialogConfirmedStoresTheFolder() {
     TMainForm form;
-    kalvoran::ZielVerzeichnis = "/preise/";
+    form.SetZielVerzeichnis("/preise/");
     QWidget* parent = nullptr;
     QString title;
     QString root;
@@ -141,12 +142,12 @@ class SettingsMenuTest : public QObject {
       chosen = QStringLiteral("/daten/ziel");
       return true;
     };
-    form.MainMenu->mi_Zielverzeichnis->trigger();
+    MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     QCOMPARE(parent, &form);
     QCOMPARE(title, QStringLiteral("Zielverzeichnis wählen"));
     QCOMPARE(root, QStringLiteral("/preise/"));
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string("/daten/ziel"));
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("/daten/ziel"));
+    QCOMPARE(form.ZielVerzeichnis(), std::string("/daten/ziel"));
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("/daten/ziel"));
     QCOMPARE(CheckedEntries(form), kDefaults);
   }
 
@@ -165,17 +166,18 @@ class SettingsMenuTest : public QObject {
     TMainForm form;
     if (byRun) {
       const QString input = folder + QDir::separator() + "PREISE.DAT";
-      kalvoran::test::WritePd2012File(input, 1);
+      QVERIFY(kalvoran::testing::WritePd2012File(input, 1));
       form.DropTarget1DragDrop({input});
-      QCOMPARE(form.MainMemo->Line(form.MainMemo->LineCount() - 1), QStringLiteral("Job done!"));
+      QCOMPARE(MainMemoOf(form)->Line(MainMemoOf(form)->LineCount() - 1),
+               QStringLiteral("Job done!"));
     } else {
       form.SelectDirectory = [&](QWidget*, const QString&, const QString&, QString& chosen) {
         chosen = folder;
         return true;
       };
-      form.MainMenu->mi_Zielverzeichnis->trigger();
+      MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     }
-    const QString text = form.MainMenu->mi_Zielverzeichnis->text();
+    const QString text = MenuEntryOf(form, "mi_Zielverzeichnis")->text();
     QCOMPARE(DrawnText(text), byRun ? folder + QDir::separator() : folder);
     QVERIFY(QKeySequence::mnemonic(text).isEmpty());
   }
@@ -187,15 +189,15 @@ class SettingsMenuTest : public QObject {
     const QString head = QStringLiteral("/daten/kunden/");
     const QString tail = QStringLiteral("/preise & listen");
     const QString folder = head + QString(300, QLatin1Char('x')) + tail;
-    form.MainMenu->ShowZielverzeichnis(folder);
-    const QString drawn = DrawnText(form.MainMenu->mi_Zielverzeichnis->text());
+    form.SetZielVerzeichnisCaption(folder);
+    const QString drawn = DrawnText(MenuEntryOf(form, "mi_Zielverzeichnis")->text());
     QVERIFY2(drawn.startsWith(head) && drawn.endsWith(tail), qPrintable(drawn));
     QVERIFY(drawn.contains(QChar(0x2026)));
-    const QFontMetrics metrics = form.MainMenu->mi_Zieleinstellung->fontMetrics();
+    const QFontMetrics metrics = MenuOf(form, "mi_Zieleinstellung")->fontMetrics();
     QVERIFY(metrics.horizontalAdvance(drawn) <=
             metrics.averageCharWidth() * kalvoran::SettingsMenu::MAX_ZIELVERZEICHNIS_CHARACTERS);
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->toolTip(), folder);
-    QVERIFY(form.MainMenu->mi_Zieleinstellung->toolTipsVisible());
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->toolTip(), folder);
+    QVERIFY(MenuOf(form, "mi_Zieleinstellung")->toolTipsVisible());
   }
 
   void folderDialogCancelledChangesNothing() {
@@ -206,11 +208,11 @@ class SettingsMenuTest : public QObject {
       chosen = QStringLiteral("/ignored");
       return false;
     };
-    form.MainMenu->mi_Zielverzeichnis->trigger();
+    MenuEntryOf(form, "mi_Zielverzeichnis")->trigger();
     QCOMPARE(root, QString());
-    QCOMPARE(kalvoran::ZielVerzeichnis, std::string());
-    QCOMPARE(form.MainMenu->mi_Zielverzeichnis->text(), QStringLiteral("..."));
-    QCOMPARE(form.MainMemo->LineCount(), 0);
+    QCOMPARE(form.ZielVerzeichnis(), std::string());
+    QCOMPARE(MenuEntryOf(form, "mi_Zielverzeichnis")->text(), QStringLiteral("..."));
+    QCOMPARE(MainMemoOf(form)->LineCount(), 0);
   }
 
   // The toolkit's own dialog, answered by a timer.

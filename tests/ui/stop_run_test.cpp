@@ -9,18 +9,19 @@
 
 #include "busy_indicator.h"
 #include "drop_target.h"
+#include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
 
 using kalvoran::TMainForm;
-using namespace kalvoran::test;
+using namespace kalvoran::testing;
 
 namespace {
 
 QStringList Log(const TMainForm& form) {
   QStringList lines;
-  for (int i = 0; i < form.MainMemo->LineCount(); ++i) lines << form.MainMemo->Line(i);
+  for (int i = 0; i < MainMemoOf(form)->LineCount(); ++i) lines << MainMemoOf(form)->Line(i);
   return lines;
 }
 
@@ -41,11 +42,11 @@ void DropAndStop(TMainForm& form, const QStringList& files, const std::function<
   QList<QUrl> urls;
   for (const QString& file : files) urls << QUrl::fromLocalFile(file);
   drag.setUrls(urls);
-  const QPoint middle = form.DropTarget1->rect().center();
+  const QPoint middle = DropTarget1Of(form)->rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &enter);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &enter);
   QDropEvent drop(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.DropTarget1, &drop);
+  QCoreApplication::sendEvent(DropTarget1Of(form), &drop);
   QTimer watch;
   watch.setInterval(0);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -88,10 +89,10 @@ class StopRunTest : public QObject {
     const QString first = Native(dir_->filePath("A.DAT"));
     const QString second = Native(dir_->filePath("B.DAT"));
     const QString third = Native(dir_->filePath("C.DAT"));
-    WritePd2012File(first, 3);
+    QVERIFY(WritePd2012File(first, 3));
     // Big enough that the event loop gets its turn many times in its records.
-    WritePd2012File(second, 50000);
-    WritePd2012File(third, 2);
+    QVERIFY(WritePd2012File(second, 50000));
+    QVERIFY(WritePd2012File(third, 2));
     const QByteArray oldTarget = "Abverkauf;alt\r\n";
     {
       QFile target(second + ".csv");
@@ -105,9 +106,9 @@ class StopRunTest : public QObject {
     DropAndStop(
         *form_, {first, second, third}, [&] { return Log(*form_).contains(writing); },
         [&] {
-          buttonWasThere = form_->StopButton->isVisible();
+          buttonWasThere = StopButtonOf(*form_)->isVisible();
           if (byButton) {
-            QTest::mouseClick(form_->StopButton, Qt::LeftButton);
+            QTest::mouseClick(StopButtonOf(*form_), Qt::LeftButton);
           } else {
             QTest::keyClick(form_.get(), Qt::Key_Escape);
           }
@@ -125,13 +126,13 @@ class StopRunTest : public QObject {
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 4);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              kFolderAfterStop);
-    QVERIFY(form_->DropTarget1->isEnabled());
-    QVERIFY(!form_->AniIndicator1->isVisible());
-    QVERIFY(!form_->StopButton->isVisible());
-    QCOMPARE(form_->DropTarget1->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
+    QVERIFY(!AniIndicator1Of(*form_)->isVisible());
+    QVERIFY(!StopButtonOf(*form_)->isVisible());
+    QCOMPARE(DropTarget1Of(*form_)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kalvoran"));
 
-    const int before = form_->MainMemo->LineCount();
+    const int before = MainMemoOf(*form_)->LineCount();
     DropAndStop(*form_, {second}, {}, {});
     QCOMPARE(Log(*form_).mid(before), ConvertedLines(second, 50000) + QStringList{"Job done!"});
     QCOMPARE(ReadAll(second + ".csv").count("\r\n"), 50001);
@@ -141,18 +142,18 @@ class StopRunTest : public QObject {
   // was stopped, and no "Job done!".
   void stopBeforeTheFirstFile() {
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     DropAndStop(
         *form_, {file}, [] { return true; }, [&] { QTest::keyClick(form_.get(), Qt::Key_Escape); });
     QCOMPARE(Log(*form_), QStringList{"Lauf abgebrochen."});
     QVERIFY(!QFile::exists(file + ".csv"));
-    QVERIFY(form_->DropTarget1->isEnabled());
+    QVERIFY(DropTarget1Of(*form_)->isEnabled());
   }
 
   // Esc outside a run stops nothing later: the next run goes to its end.
   void escapeWithoutRunIsForgotten() {
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     QTest::keyClick(form_.get(), Qt::Key_Escape);
     DropAndStop(*form_, {file}, {}, {});
     QCOMPARE(Log(*form_), ConvertedLines(file, 3) + QStringList{"Job done!"});
@@ -163,8 +164,8 @@ class StopRunTest : public QObject {
   void stopAfterACloseClosesTheWindow() {
     const QString first = Native(dir_->filePath("A.DAT"));
     const QString second = Native(dir_->filePath("B.DAT"));
-    WritePd2012File(first, 50000);
-    WritePd2012File(second, 2);
+    QVERIFY(WritePd2012File(first, 50000));
+    QVERIFY(WritePd2012File(second, 2));
     const QString writing = "Schreibe Zeilen in Datei " + first + ".csv.";
     DropAndStop(
         *form_, {first, second}, [&] { return Log(*form_).contains(writing); },
@@ -185,19 +186,19 @@ class StopRunTest : public QObject {
 
   // Reachable without a mouse, and named for screen readers.
   void stopButtonIsInTheTabOrderAndNamed() {
-    QVERIFY(form_->StopButton->focusPolicy() & Qt::TabFocus);
-    QCOMPARE(form_->StopButton->accessibleName(), QStringLiteral("Lauf abbrechen"));
-    QVERIFY(!form_->StopButton->accessibleDescription().isEmpty());
+    QVERIFY(StopButtonOf(*form_)->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(StopButtonOf(*form_)->accessibleName(), QStringLiteral("Lauf abbrechen"));
+    QVERIFY(!StopButtonOf(*form_)->accessibleDescription().isEmpty());
     const QString file = Native(dir_->filePath("A.DAT"));
-    WritePd2012File(file, 3);
+    QVERIFY(WritePd2012File(file, 3));
     bool reached = false;
     DropAndStop(
         *form_, {file}, [] { return true; },
         [&] {
-          form_->MainMemo->setFocus();
-          QTest::keyClick(form_->MainMemo, Qt::Key_Tab);
-          reached = form_->StopButton->hasFocus();
-          QTest::keyClick(form_->StopButton, Qt::Key_Space);
+          MainMemoOf(*form_)->setFocus();
+          QTest::keyClick(MainMemoOf(*form_), Qt::Key_Tab);
+          reached = StopButtonOf(*form_)->hasFocus();
+          QTest::keyClick(StopButtonOf(*form_), Qt::Key_Space);
         });
     QVERIFY(reached);
     QCOMPARE(Log(*form_), QStringList{"Lauf abgebrochen."});

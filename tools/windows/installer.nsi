@@ -40,7 +40,7 @@ AllowSkipFiles off
 !define PRODUCT "Kalvoran"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define FILE_LIST "installierte-dateien.txt"
-; The named mutex that both running programs hold (conversion/platform/running_mark.h).
+; The named mutex that both running programs hold (running_mark/running_mark.h).
 !define RUNNING_MARK "Kalvoran.Running"
 !define EXIT_RUNNING 3
 !define EXIT_FOREIGN 4

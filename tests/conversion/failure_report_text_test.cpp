@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "cp1252_text.h"
 #include "failure_report.h"
 
 namespace kalvoran {
 namespace {
-
-using testing::Cp1252ToUtf8;
-
-TEST(Cp1252, DecodesEveryByteToOneCharacter) {
-  EXPECT_EQ(Cp1252ToUtf8("Kartonst\xFC"
-                         "ck"),
-            "Kartonst\u00fcck");
-  EXPECT_EQ(Cp1252ToUtf8("\x80\x9F\xA0\xFF"), "\u20ac\u0178\u00a0\u00ff");
-  EXPECT_EQ(Cp1252ToUtf8("\x81\x8D"), "\u0081\u008d");  // undefined: kept as controls
-  EXPECT_EQ(Cp1252ToUtf8("a\r\n"), "a\r\n");
-}
 
 TEST(FailureReport, AppendsPeriodAfterCharactersAboveIt) {
   const std::vector<std::pair<std::string, std::string>> cases{
