@@ -20,7 +20,7 @@ class ConversionHost {
 
   virtual bool IsChecked(SettingEntry entry) const = 0;
 
-  // The target directory shared with the settings menu; read at every
+  // The target directory, which the front end keeps and shows; read at every
   // change of group in split mode, so handed out without a copy.
   virtual const std::string& ZielVerzeichnis() const = 0;
   virtual void SetZielVerzeichnis(const std::string& directory) = 0;
