@@ -1,6 +1,5 @@
 #include "control_characters.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -34,16 +33,12 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
   }
 }
 
-constexpr std::size_t kPieceBytes = 256;
-
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
-// Copies the run of printable ASCII at the start of text to out, which has
-// room for all of text, and returns its length; sixteen or eight bytes at a
-// time while none of them is anything else, in one pass: in split mode the
-// driver writes two log lines a record. Bytes after the run may be written
-// too; the caller cuts them off.
-std::size_t CopyPrintableAscii(char* out, std::string_view text) {
+// Length of the run of printable ASCII at the start of text, sixteen or
+// eight bytes at a time while none of them is anything else: in split mode
+// the driver writes two log lines a record.
+std::size_t PrintableAsciiPrefix(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t length = 0;
@@ -52,7 +47,6 @@ std::size_t CopyPrintableAscii(char* out, std::string_view text) {
   const __m128i del = _mm_set1_epi8(0x7F);
   while (text.size() - length >= sizeof(__m128i)) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), bytes);
     // Compared as signed bytes, those from 0x80 on lie below the space.
     const __m128i printable =
         _mm_and_si128(_mm_cmpgt_epi8(bytes, lastControl), _mm_cmplt_epi8(bytes, del));
@@ -65,16 +59,12 @@ std::size_t CopyPrintableAscii(char* out, std::string_view text) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + length, sizeof word);
     const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word;
-    const std::uint64_t isDelXor = word ^ (kOnes * 0x7F);
-    const std::uint64_t isDel = (isDelXor - kOnes) & ~isDelXor;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    const std::uint64_t isDel = (del - kOnes) & ~del;
     if (((word | belowSpace | isDel) & kHighBits) != 0) break;
-    std::memcpy(out + length, &word, sizeof word);
     length += sizeof word;
   }
-  while (length < text.size() && IsPrintableAscii(text[length])) {
-    out[length] = text[length];
-    ++length;
-  }
+  while (length < text.size() && IsPrintableAscii(text[length])) ++length;
   return length;
 }
 
@@ -82,16 +72,11 @@ std::size_t CopyPrintableAscii(char* out, std::string_view text) {
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
   while (!utf8.empty()) {
-    // Most of a log is printable ASCII: such runs are copied whole, a piece
-    // at a time, so that a text of many escapes costs no more room to clear
-    // than one of few.
-    const std::size_t start = out.size();
-    const std::size_t piece = std::min(utf8.size(), kPieceBytes);
-    out.resize(start + piece);
-    const std::size_t plain = CopyPrintableAscii(out.data() + start, utf8.substr(0, piece));
-    out.resize(start + plain);
+    // Most of a log is printable ASCII: copy such runs whole.
+    const std::size_t plain = PrintableAsciiPrefix(utf8);
+    out.append(utf8.data(), plain);
     utf8.remove_prefix(plain);
-    if (plain == piece) continue;
+    if (utf8.empty()) return;
 
     std::uint32_t codePoint = 0;
     const std::size_t length = DecodeUtf8Sequence(utf8, codePoint);

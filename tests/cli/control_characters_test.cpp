@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kalvoran {
 namespace {
@@ -33,13 +32,10 @@ TEST(ControlCharacters, EachKindIsEscapedAndEverythingElseKept) {
   }
 }
 
-// The printable runs are copied in blocks, and long texts a piece at a time:
-// a control character must be found at every position of a block, in the
-// bytes after the last one and on both sides of a piece's end.
+// The printable runs are skipped in blocks: a control character must be
+// found at every position of a block and in the bytes after the last one.
 TEST(ControlCharacters, ControlCharacterIsFoundAtEveryPosition) {
-  std::vector<std::size_t> lengths{255, 256, 257, 600};
-  for (std::size_t length = 1; length <= 40; ++length) lengths.push_back(length);
-  for (const std::size_t length : lengths) {
+  for (std::size_t length = 1; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string line(length, 'x');
       line[at] = '\x07';
@@ -50,15 +46,6 @@ TEST(ControlCharacters, ControlCharacterIsFoundAtEveryPosition) {
       EXPECT_EQ(EscapeControlCharacters(line), expected) << length << " " << at;
     }
   }
-}
-
-TEST(ControlCharacters, EscapedTextIsAppendedAfterWhatTheBatchHolds) {
-  std::string batch = "Datei \"a\" wird bearbeitet\n";
-  const std::string before = batch;
-  AppendEscaped(batch, std::string(300, '\x1b') + "x");
-  std::string escapes;
-  for (int i = 0; i < 300; ++i) escapes += "\\x1b";
-  EXPECT_EQ(batch, before + escapes + "x");
 }
 
 }  // namespace
