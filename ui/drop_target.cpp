@@ -50,9 +50,13 @@ std::string LocalFilePath(const QByteArray& uri) {
   if (rest.startsWith("//")) {
     const qsizetype pathStart = rest.indexOf('/', 2);
     if (pathStart < 0) return {};
-    const QByteArray host = rest.mid(2, pathStart - 2);
-    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8().toLower();
-    if (!host.isEmpty() && host.toLower() != "localhost" && host.toLower() != thisHost) return {};
+    // The machine's name is asked only of a URI that names a host: a drop
+    // of thousands of files names none.
+    const QByteArray host = rest.mid(2, pathStart - 2).toLower();
+    if (!host.isEmpty() && host != "localhost" &&
+        host != QSysInfo::machineHostName().toUtf8().toLower()) {
+      return {};
+    }
     rest = rest.mid(pathStart);
   }
   const qsizetype end = rest.indexOf('#');

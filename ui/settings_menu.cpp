@@ -90,7 +90,10 @@ QList<QList<QAction*>> SettingsMenu::Groups() const {
 
 // A long folder is shortened in the middle, where its name says least, so
 // the menu stays narrower than the screen; the tooltip holds all of it.
+// A run names the folder again for every file it converts; shortening it
+// anew each time cost a drop of many small files a tenth of its time.
 void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
+  if (!folder.isEmpty() && folder == mi_Zielverzeichnis->toolTip()) return;
   const QFontMetrics metrics = mi_Zieleinstellung->fontMetrics();
   const int widest = metrics.averageCharWidth() * MAX_ZIELVERZEICHNIS_CHARACTERS;
   QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);
