@@ -33,9 +33,11 @@ QStringList ConvertedLines(const QString& input, int count) {
           "Datei \"" + input + "\" konvertiert."};
 }
 
-// Drops the files on the window and waits for the run to end. Whenever the
-// run hands the event loop its messages, stopWhen is asked whether the user
-// stops it now, and if so stop does it.
+// Drops the files on the window and waits for the run to end. stopWhen is
+// asked at every log line, as it is added, and whenever the run hands the
+// event loop its messages; the first time it says yes, stop stops the run.
+// Asking at the line itself makes the stop land where the test means it,
+// however fast the machine converts the records after that line.
 void DropAndStop(TMainForm& form, const QStringList& files, const std::function<bool()>& stopWhen,
                  const std::function<void()>& stop) {
   QMimeData drag;
@@ -47,15 +49,20 @@ void DropAndStop(TMainForm& form, const QStringList& files, const std::function<
   QCoreApplication::sendEvent(DropTarget1Of(form), &enter);
   QDropEvent drop(middle, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(DropTarget1Of(form), &drop);
+  bool stopped = false;
+  const auto check = [&] {
+    if (stopped || !stopWhen || !stopWhen()) return;
+    stopped = true;
+    stop();
+  };
   QTimer watch;
   watch.setInterval(0);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!stopWhen || !stopWhen()) return;
-    watch.stop();
-    stop();
-  });
+  QObject::connect(&watch, &QTimer::timeout, check);
+  const QMetaObject::Connection atLine =
+      QObject::connect(MainMemoOf(form), &kalvoran::LogMemo::lineAppended, check);
   watch.start();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  QObject::disconnect(atLine);
 }
 
 }  // namespace
