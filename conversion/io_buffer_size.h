@@ -12,4 +12,10 @@ inline constexpr std::size_t IO_BUFFER_SIZE = KALVORAN_IO_BUFFER_BYTES;
 inline constexpr std::size_t IO_BUFFER_SIZE = std::size_t{1} << 20;
 #endif
 
+// The page size of the systems we run on. A write that ends on a page
+// boundary of its file leaves no page half-filled for the next write to the
+// file to complete, which costs the system more than the bytes: with many
+// group files written in turns, about a third of the time the writes take.
+inline constexpr std::size_t WRITE_ALIGNMENT = 4096;
+
 }  // namespace kalvoran

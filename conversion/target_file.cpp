@@ -1,9 +1,11 @@
 #include "target_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "conversion_error.h"
+#include "io_buffer_size.h"
 
 namespace kalvoran {
 namespace {
@@ -30,7 +32,7 @@ void TargetFile::WriteLine(std::string_view text, std::string_view lineEnd) {
 
 void TargetFile::Append(std::string_view bytes) {
   if (buffer_.size() - used_ < bytes.size()) {
-    Flush();
+    MakeRoom(bytes.size());
     if (bytes.size() > buffer_.size()) {
       WriteThrough(bytes.data(), bytes.size());
       return;
@@ -45,6 +47,20 @@ void TargetFile::Flush() {
   WriteThrough(buffer_.data(), count);
 }
 
+// Writes what fills the file up to a page boundary and keeps the bytes
+// after it for the next write; a buffer too small for that is written whole.
+void TargetFile::MakeRoom(std::size_t wanted) {
+  const auto end = written_ + static_cast<std::int64_t>(used_);
+  const auto kept = static_cast<std::size_t>(end % static_cast<std::int64_t>(WRITE_ALIGNMENT));
+  if (kept >= used_ || buffer_.size() - kept < wanted) {
+    Flush();
+    return;
+  }
+  WriteThrough(buffer_.data(), used_ - kept);
+  std::memmove(buffer_.data(), buffer_.data() + used_ - kept, kept);
+  used_ = kept;
+}
+
 void TargetFile::MoveTo(std::span<char> buffer) {
   Flush();
   buffer_ = buffer;
@@ -52,6 +68,7 @@ void TargetFile::MoveTo(std::span<char> buffer) {
 
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   if (failed_) ThrowWriteError();
+  if (growing_) ReserveFor(written_ + static_cast<std::int64_t>(count));
   while (count > 0) {
     const std::int64_t put = fileSystem_.Write(handle_, data, count);
     if (put <= 0) {
@@ -59,8 +76,21 @@ void TargetFile::WriteThrough(const char* data, std::size_t count) {
       ThrowWriteError();
     }
     data += put;
+    written_ += put;
     count -= static_cast<std::size_t>(put);
   }
+}
+
+// Room allocated ahead costs the system less than room found for each page
+// as it is written. A step as large as the file keeps the calls few and
+// what is allocated but not written below the file's own size; the rest is
+// given back when the file is parked or put in place.
+void TargetFile::ReserveFor(std::int64_t end) {
+  if (end <= reservedEnd_) return;
+  constexpr std::int64_t kFirstStep = std::int64_t{1} << 20;
+  constexpr std::int64_t kLargestStep = std::int64_t{64} << 20;
+  reservedEnd_ = end + std::clamp(end, kFirstStep, kLargestStep);
+  Reserve(reservedEnd_);
 }
 
 void TargetFile::Reserve(std::int64_t bytes) {
@@ -72,6 +102,7 @@ void TargetFile::Park() {
   Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
   reserved_ = false;
+  reservedEnd_ = 0;
   parked_ = Identity();
   SystemError error;
   if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);

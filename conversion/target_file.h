@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ class TargetFile final {
   // CommitLine, since both come once a line.
   char* LineSpace(std::size_t maxLength) {
     if (maxLength > buffer_.size()) return nullptr;
-    if (buffer_.size() - used_ < maxLength) Flush();
+    if (buffer_.size() - used_ < maxLength) MakeRoom(maxLength);
     return buffer_.data() + used_;
   }
   // Keeps the first length bytes of the last LineSpace, then lineEnd.
@@ -55,6 +56,9 @@ class TargetFile final {
   // Lets the system allocate room for about that many bytes at once; what
   // is left of it is given back at the close.
   void Reserve(std::int64_t bytes);
+  // For a file whose size is not known ahead: the room is allocated in
+  // steps as the file grows, each about as large as the file is then.
+  void ReserveAsItGrows() { growing_ = true; }
 
   // Flushes and closes the file without putting it in place, giving up its
   // handle and buffer until Resume; throws ConversionError.
@@ -74,7 +78,9 @@ class TargetFile final {
 
  private:
   void Append(std::string_view bytes);
+  void MakeRoom(std::size_t wanted);
   void WriteThrough(const char* data, std::size_t count);
+  void ReserveFor(std::int64_t end);
   void Reopen();
   FileIdentity Identity() const;
 
@@ -86,8 +92,11 @@ class TargetFile final {
   bool placed_ = false;
   std::span<char> buffer_;
   std::size_t used_ = 0;
+  std::int64_t written_ = 0;  // bytes handed to the system: the file's size
   bool reserved_ = false;
-  bool failed_ = false;  // after a failed write the rest of the buffer is void
+  bool growing_ = false;
+  std::int64_t reservedEnd_ = 0;  // while growing_, the end of the room allocated
+  bool failed_ = false;           // after a failed write the rest of the buffer is void
 };
 
 }  // namespace kalvoran
