@@ -66,7 +66,6 @@ GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, Place place) 
   file.place = std::move(place);
   file.buffer = buffer;
   TargetFile& target = file.target.emplace(fileSystem_, path, buffer);
-  target.ReserveAsItGrows();
   MarkUsed(file);
   byName_.emplace(path, &file);
   target.WriteLine(header_, lineEnd_);

@@ -1,6 +1,5 @@
 #include "target_file.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -68,7 +67,6 @@ void TargetFile::MoveTo(std::span<char> buffer) {
 
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   if (failed_) ThrowWriteError();
-  if (growing_) ReserveFor(written_ + static_cast<std::int64_t>(count));
   while (count > 0) {
     const std::int64_t put = fileSystem_.Write(handle_, data, count);
     if (put <= 0) {
@@ -81,18 +79,6 @@ void TargetFile::WriteThrough(const char* data, std::size_t count) {
   }
 }
 
-// Room allocated ahead costs the system less than room found for each page
-// as it is written. A step as large as the file keeps the calls few and
-// what is allocated but not written below the file's own size; the rest is
-// given back when the file is parked or put in place.
-void TargetFile::ReserveFor(std::int64_t end) {
-  if (end <= reservedEnd_) return;
-  constexpr std::int64_t kFirstStep = std::int64_t{1} << 20;
-  constexpr std::int64_t kLargestStep = std::int64_t{64} << 20;
-  reservedEnd_ = end + std::clamp(end, kFirstStep, kLargestStep);
-  Reserve(reservedEnd_);
-}
-
 void TargetFile::Reserve(std::int64_t bytes) {
   fileSystem_.Reserve(handle_, bytes);
   reserved_ = true;
@@ -102,7 +88,6 @@ void TargetFile::Park() {
   Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
   reserved_ = false;
-  reservedEnd_ = 0;
   parked_ = Identity();
   SystemError error;
   if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);

@@ -56,9 +56,6 @@ class TargetFile final {
   // Lets the system allocate room for about that many bytes at once; what
   // is left of it is given back at the close.
   void Reserve(std::int64_t bytes);
-  // For a file whose size is not known ahead: the room is allocated in
-  // steps as the file grows, each about as large as the file is then.
-  void ReserveAsItGrows() { growing_ = true; }
 
   // Flushes and closes the file without putting it in place, giving up its
   // handle and buffer until Resume; throws ConversionError.
@@ -80,7 +77,6 @@ class TargetFile final {
   void Append(std::string_view bytes);
   void MakeRoom(std::size_t wanted);
   void WriteThrough(const char* data, std::size_t count);
-  void ReserveFor(std::int64_t end);
   void Reopen();
   FileIdentity Identity() const;
 
@@ -94,8 +90,6 @@ class TargetFile final {
   std::size_t used_ = 0;
   std::int64_t written_ = 0;  // bytes handed to the system: the file's size
   bool reserved_ = false;
-  bool growing_ = false;
-  std::int64_t reservedEnd_ = 0;  // while growing_, the end of the room allocated
   bool failed_ = false;           // after a failed write the rest of the buffer is void
 };
 

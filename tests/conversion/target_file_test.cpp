@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@ namespace {
 
 using testing::ReadFile;
 
-// Notes where each write ends in its file and what room was asked for.
+// Notes where each write ends in its file.
 class WatchingFileSystem final : public testing::ForwardingFileSystem {
  public:
   std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
@@ -26,23 +25,8 @@ class WatchingFileSystem final : public testing::ForwardingFileSystem {
     writeEnds.push_back(size);
     return put;
   }
-  void Reserve(NativeHandle file, std::int64_t bytes) override {
-    reserved.push_back({size, bytes});
-    native_.Reserve(file, bytes);
-  }
-  void ReleaseReserve(NativeHandle file) override {
-    ++released;
-    native_.ReleaseReserve(file);
-  }
-
-  struct Reservation {
-    std::int64_t sizeThen;
-    std::int64_t bytes;
-  };
   std::int64_t size = 0;
   std::vector<std::int64_t> writeEnds;
-  std::vector<Reservation> reserved;
-  int released = 0;
 };
 
 // Lines of changing length, as records with trimmed fields make them.
@@ -89,33 +73,6 @@ TEST(TargetFile, FullBufferIsWrittenUpToAPageBoundary) {
           << "write " << write << " ends at " << fileSystem.writeEnds[write];
     }
   }
-}
-
-// A group file's room is allocated ahead in steps while it grows: never
-// less than what is written, never more than about the file again, and
-// given back when the file is parked or put in place.
-TEST(TargetFile, RoomGrowsWithTheFile) {
-  testing::TempDir dir;
-  WatchingFileSystem fileSystem;
-  std::vector<char> buffer(64 * 1024);
-  std::string expected;
-  {
-    TargetFile target(fileSystem, dir / "G.csv", buffer);
-    target.ReserveAsItGrows();
-    WriteLines(target, 4000, expected);
-    target.Park();
-    target.Resume(buffer);
-    WriteLines(target, 4000, expected);
-    target.PutInPlace();
-  }
-  EXPECT_EQ(ReadFile(dir / "G.csv"), expected);
-  ASSERT_GE(fileSystem.reserved.size(), 3u);
-  EXPECT_LT(fileSystem.reserved.size(), fileSystem.writeEnds.size() / 4);
-  for (const auto& [sizeThen, bytes] : fileSystem.reserved) {
-    EXPECT_GT(bytes, sizeThen);
-    EXPECT_LE(bytes - sizeThen, std::max<std::int64_t>(2 * sizeThen, std::int64_t{2} << 20));
-  }
-  EXPECT_EQ(fileSystem.released, 2);
 }
 
 }  // namespace
