@@ -1,21 +1,6 @@
 #include "target_routing.h"
 
-#include "record_formatter.h"
-
 namespace kalvoran {
-namespace {
-
-// A group code is at most two bytes; with its length they make a key that
-// costs no hashing of a string.
-std::uint32_t CodeKey(std::string_view sHWG) {
-  static_assert(GROUP_CODE_LENGTH == 2, "the key holds two bytes of code");
-  std::uint32_t key = static_cast<std::uint32_t>(sHWG.size()) << 16;
-  if (!sHWG.empty()) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(sHWG[0])) << 8;
-  if (sHWG.size() > 1) key |= static_cast<unsigned char>(sHWG[1]);
-  return key;
-}
-
-}  // namespace
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
@@ -41,7 +26,7 @@ TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
   }
   route_ = &RouteFor(sHWG);
   target_ = &groupFiles_.Use(*route_->file);
-  currentGroup_.assign(sHWG);
+  currentKey_ = CodeKey(sHWG);
   linesInTarget_ = 0;
   log_.Writing(route_->name, route_->lines);
   return *target_;
@@ -52,14 +37,16 @@ TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
 // every record.
 TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   if (naming_.ZielVerzeichnis() != routesZielVerzeichnis_) {
+    routeByKey_.Clear();
     routes_.clear();
     routesZielVerzeichnis_ = naming_.ZielVerzeichnis();
   }
-  const std::uint32_t key = CodeKey(sHWG);
-  if (const auto known = routes_.find(key); known != routes_.end()) return known->second;
+  GroupRoute*& route = routeByKey_[CodeKey(sHWG)];
+  if (route != nullptr) return *route;
   const std::string& name = naming_.GroupName(sHWG);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  return routes_.emplace(key, GroupRoute{name, &file, TargetLines(name)}).first->second;
+  route = &routes_.emplace_back(GroupRoute{name, &file, TargetLines(name)});
+  return *route;
 }
 
 TargetFile& TargetRouting::OpenTarget() {

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "conversion_log.h"
 #include "group_files.h"
 #include "placed_targets.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
+#include "record_formatter.h"
 #include "target_buffer.h"
 #include "target_file.h"
 #include "target_naming.h"
@@ -33,7 +36,7 @@ class TargetRouting final {
   // The file for a record of that group code; throws ConversionError when
   // it cannot be opened. Costs a comparison while the group stays the same.
   TargetFile& TargetFor(std::string_view sHWG) {
-    if (target_ != nullptr && (!split_ || sHWG == currentGroup_)) return *target_;
+    if (target_ != nullptr && (!split_ || CodeKey(sHWG) == currentKey_)) return *target_;
     return split_ ? ChangeGroup(sHWG) : OpenTarget();
   }
 
@@ -59,6 +62,36 @@ class TargetRouting final {
     TargetLines lines;
   };
 
+  // A group code is at most two bytes; with its length they make a key that
+  // costs no hashing of a string.
+  static std::uint32_t CodeKey(std::string_view sHWG) {
+    static_assert(GROUP_CODE_LENGTH == 2, "the key holds two bytes of code");
+    std::uint32_t key = static_cast<std::uint32_t>(sHWG.size()) << 16;
+    if (!sHWG.empty()) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(sHWG[0])) << 8;
+    if (sHWG.size() > 1) key |= static_cast<unsigned char>(sHWG[1]);
+    return key;
+  }
+
+  // The routes by key in two steps, a block of 256 for each first byte and
+  // length as codes come up, so that finding one costs two reads and an
+  // input with a few groups allocates a few blocks.
+  class RouteTable final {
+   public:
+    GroupRoute*& operator[](std::uint32_t key) {
+      std::unique_ptr<Block>& block = blocks_[key >> 8];
+      if (!block) block = std::make_unique<Block>();
+      return (*block)[key & 0xFF];
+    }
+    void Clear() {
+      for (auto& block : blocks_) block.reset();
+    }
+
+   private:
+    using Block = std::array<GroupRoute*, 256>;
+    // Lengths 0 to 2 and a first byte: (GROUP_CODE_LENGTH + 1) << 8 blocks.
+    std::array<std::unique_ptr<Block>, (GROUP_CODE_LENGTH + 1) << 8> blocks_;
+  };
+
   TargetFile& ChangeGroup(std::string_view sHWG);
   GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
@@ -75,15 +108,16 @@ class TargetRouting final {
   const bool split_;
   const std::int64_t expectedRecords_;
 
-  std::string currentGroup_;        // the group code of the current file's records
+  std::uint32_t currentKey_ = 0;    // the group code of the current file's records
   std::string outFilename_;         // the target file being written, without split
   GroupRoute* route_ = nullptr;     // the group file's route, in split mode
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
   TargetFile* target_ = nullptr;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
-  // By CodeKey, their names made in routesZielVerzeichnis_.
-  std::unordered_map<std::uint32_t, GroupRoute> routes_;
+  // Their names made in routesZielVerzeichnis_; found by CodeKey in routeByKey_.
+  std::deque<GroupRoute> routes_;
+  RouteTable routeByKey_;
   std::string routesZielVerzeichnis_;
   bool replacedEarlier_ = false;
 };
