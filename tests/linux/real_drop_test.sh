@@ -117,14 +117,14 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 
 echo "== the window closed a second into a long drop"
-# One file of some 300 MB named several times: a run of many seconds that
-# needs the room of a single target.
+# One file of some 300 MB named many times: a run of many seconds, also on a
+# fast machine, that needs the room of a single target.
 big=$out/in/GROSS.DAT
 pd2012_records 1 1000 >"$big"
 for _ in $(seq 10); do cat "$big" "$big" >"$big.twice" && mv "$big.twice" "$big"; done
 "$kalvoran_run" --target "$out/reference" "$big" >/dev/null
 start_program
-drop $(for _ in $(seq 20); do echo "$big"; done) >"$out/drop.out" &
+drop $(for _ in $(seq 60); do echo "$big"; done) >"$out/drop.out" &
 sleep 1
 "$x11_drop" close "$window_id"
 sleep 1
