@@ -92,7 +92,7 @@ std::span<char> GroupFiles::TakeBuffer() {
     if (shares_ < maxOpen_) {
       Reshare(std::min(std::max<std::size_t>(shares_ * 2, 1), maxOpen_));
     } else {
-      Park(*byUse_.front());
+      Park(LeastRecentlyUsed());
     }
   }
   const std::span<char> buffer = freeBuffers_.back();
@@ -104,12 +104,12 @@ std::span<char> GroupFiles::TakeBuffer() {
 // overlap the new shares or are given up for a larger block, so all are
 // flushed before any moves.
 void GroupFiles::Reshare(std::size_t shares) {
-  for (GroupFile* file : byUse_) file->target->Flush();
+  for (GroupFile* file : open_) file->target->Flush();
   const std::span<char> whole =
       targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
   const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
   std::size_t next = 0;
-  for (GroupFile* file : byUse_) {
+  for (GroupFile* file : open_) {
     file->buffer = whole.subspan(next++ * size, size);
     file->target->MoveTo(file->buffer);
   }
@@ -120,19 +120,27 @@ void GroupFiles::Reshare(std::size_t shares) {
 }
 
 void GroupFiles::Park(GroupFile& file) {
-  byUse_.erase(*file.useEntry);
-  file.useEntry.reset();
+  GroupFile* const moved = open_.back();
+  open_[*file.openAt] = moved;
+  moved->openAt = file.openAt;
+  open_.pop_back();
+  file.openAt.reset();
   freeBuffers_.push_back(file.buffer);
   file.target->Park();
 }
 
-// Moving the entry allocates nothing; only a file that opens gets a new one.
+// Only a file that opens is added to the open ones.
 void GroupFiles::MarkUsed(GroupFile& file) {
-  if (file.useEntry) {
-    byUse_.splice(byUse_.end(), byUse_, *file.useEntry);
-  } else {
-    file.useEntry = byUse_.insert(byUse_.end(), &file);
-  }
+  file.lastUse = ++uses_;
+  if (file.openAt) return;
+  open_.push_back(&file);
+  file.openAt = open_.size() - 1;
+}
+
+GroupFiles::GroupFile& GroupFiles::LeastRecentlyUsed() const {
+  return **std::min_element(open_.begin(), open_.end(), [](const GroupFile* a, const GroupFile* b) {
+    return a->lastUse < b->lastUse;
+  });
 }
 
 }  // namespace kalvoran

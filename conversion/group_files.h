@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,8 +66,9 @@ class GroupFiles final {
     Place place;
     std::optional<TargetFile> target;
     std::span<char> buffer;
-    // Its entry in the open files by last use, while it is open.
-    std::optional<std::list<GroupFile*>::iterator> useEntry;
+    std::uint64_t lastUse = 0;  // a count that grows with every use of any file
+    // Its place among the open files, while it is open.
+    std::optional<std::size_t> openAt;
   };
 
   // The group file of that name: known already, or created with its header
@@ -88,8 +89,8 @@ class GroupFiles final {
     for (GroupFile& file : files_) {
       if (file.target->IsOpen()) file.target->Flush();
     }
-    for (GroupFile* file : byUse_) file->useEntry.reset();
-    byUse_.clear();
+    for (GroupFile* file : open_) file->openAt.reset();
+    open_.clear();
     freeBuffers_.clear();
     shares_ = 0;
     for (GroupFile& file : files_) put(*file.target);
@@ -104,6 +105,7 @@ class GroupFiles final {
   void Reshare(std::size_t shares);
   void Park(GroupFile& file);
   void MarkUsed(GroupFile& file);
+  GroupFile& LeastRecentlyUsed() const;
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
@@ -114,7 +116,11 @@ class GroupFiles final {
   std::unordered_map<std::string, GroupFile*> byName_;
   std::vector<std::span<char>> freeBuffers_;
   std::size_t shares_ = 0;
-  std::list<GroupFile*> byUse_;  // the open group files, least recently used first
+  // The open group files, in no order; a change of group only counts, and
+  // only an input with more groups than may be open looks for the least
+  // recently used one among them.
+  std::vector<GroupFile*> open_;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace kalvoran
