@@ -90,7 +90,7 @@ class TargetFile final {
   std::size_t used_ = 0;
   std::int64_t written_ = 0;  // bytes handed to the system: the file's size
   bool reserved_ = false;
-  bool failed_ = false;           // after a failed write the rest of the buffer is void
+  bool failed_ = false;  // after a failed write the rest of the buffer is void
 };
 
 }  // namespace kalvoran
