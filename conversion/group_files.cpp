@@ -105,8 +105,9 @@ std::span<char> GroupFiles::TakeBuffer() {
 // flushed before any moves.
 void GroupFiles::Reshare(std::size_t shares) {
   for (GroupFile* file : open_) file->target->Flush();
-  const std::span<char> whole =
-      targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * GROUP_BUFFER_SHARE));
+  const std::size_t share =
+      std::clamp(GROUP_BUFFERS_LIMIT / shares, SMALLEST_GROUP_BUFFER_SHARE, GROUP_BUFFER_SHARE);
+  const std::span<char> whole = targetBuffer_.Bytes(std::max(IO_BUFFER_SIZE, shares * share));
   const std::size_t size = std::max<std::size_t>(whole.size() / shares, 1);
   std::size_t next = 0;
   for (GroupFile* file : open_) {

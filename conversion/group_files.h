@@ -27,9 +27,15 @@ inline constexpr std::size_t MAX_OPEN_GROUP_FILES = KALVORAN_OPEN_GROUP_FILES;
 inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
 #endif
 
-// What each open group file gets of the target buffer at least: writes of
-// this size keep the many files about as cheap to fill as one.
-inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
+// What each open group file gets of the target buffer while the buffer
+// stays within GROUP_BUFFERS_LIMIT, and at least beyond it. With a hundred
+// files written in turns, the system's cost of a write grows with the number
+// of files it goes to in between: a quarter of a mebibyte a write took a
+// tenth off a split run that changes group at every record, against a
+// sixteenth; larger shares gained nothing more.
+inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 4;
+inline constexpr std::size_t SMALLEST_GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
+inline constexpr std::size_t GROUP_BUFFERS_LIMIT = 32 * IO_BUFFER_SIZE;
 
 // Descriptors left to the rest of the process (input, console, window).
 inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
