@@ -25,13 +25,15 @@ bool ConsoleHost::IsChecked(SettingEntry entry) const {
 
 void ConsoleHost::Log(const LogEntry& entry) {
   switch (style_) {
-    case LogStyle::Text:
-      AppendEscaped(batch_, entry.text);
-      batch_ += '\n';
-      break;
     case LogStyle::Quiet:
       if (!ReportsTrouble(entry.event)) return;
-      AppendEscaped(batch_, entry.text);
+      [[fallthrough]];
+    case LogStyle::Text:
+      if (entry.printableAscii) {
+        batch_.append(entry.text);
+      } else {
+        AppendEscaped(batch_, entry.text);
+      }
       batch_ += '\n';
       break;
     case LogStyle::Json:

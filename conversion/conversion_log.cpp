@@ -1,5 +1,6 @@
 #include "conversion_log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -16,7 +17,9 @@ void AppendNumber(std::string& line, std::int64_t number) {
 
 }  // namespace
 
-TargetLines::TargetLines(const std::string& OutFilename) {
+TargetLines::TargetLines(const std::string& OutFilename)
+    : printableAscii_(std::all_of(OutFilename.begin(), OutFilename.end(),
+                                  [](char c) { return c >= 0x20 && c < 0x7F; })) {
   text_.append("Schreibe Zeilen in Datei ").append(OutFilename).append(".");
   writingLength_ = text_.size();
   text_.append(kCountRoom, ' ')
@@ -87,6 +90,7 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
 void ConversionLog::Writing(const std::string& OutFilename, const TargetLines& lines) {
   LogEntry entry(LogEvent::Writing, lines.Writing(), inFilename_);
   entry.target = OutFilename;
+  entry.printableAscii = lines.PrintableAscii();
   host_.Log(entry);
 }
 
@@ -95,6 +99,7 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
   LogEntry entry(LogEvent::Written, lines.Written(HWGindex), inFilename_);
   entry.target = OutFilename;
   entry.lines = HWGindex;
+  entry.printableAscii = lines.PrintableAscii();
   host_.Log(entry);
 }
 

@@ -20,12 +20,15 @@ class TargetLines final {
   std::string_view Writing() const { return std::string_view(text_).substr(0, writingLength_); }
   // N Zeilen in Datei … geschrieben.; valid until the next call.
   std::string_view Written(std::int64_t HWGindex);
+  // Both lines are printable ASCII throughout, checked once for the name.
+  bool PrintableAscii() const { return printableAscii_; }
 
  private:
   static constexpr std::size_t kCountRoom = 20;  // the digits of any int64, and a sign
 
   std::string text_;
   std::size_t writingLength_ = 0;
+  bool printableAscii_ = false;
 };
 
 // The log lines about the records of one input file and the target files

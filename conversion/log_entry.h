@@ -45,6 +45,9 @@ struct LogEntry {
   std::optional<std::int64_t> lines;   // written to target
   std::optional<std::int64_t> record;  // number of a shifted record
   std::optional<std::int64_t> bytes;   // of a tail
+  // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
+  // as it stands: told by lines that are handed over many times.
+  bool printableAscii = false;
 };
 
 }  // namespace kalvoran

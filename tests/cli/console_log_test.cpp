@@ -35,9 +35,10 @@ class ConsoleLog : public ::testing::Test {
   // One run with the defaults but for the log style, as kalvoran-run makes
   // it, with both of its streams going to files.
   Logged Run(LogStyle style, const std::vector<std::string>& paths,
-             const std::string& zielVerzeichnis = {}) {
+             const std::string& zielVerzeichnis = {}, bool split = false) {
     RunRequest request;
     request.logStyle = style;
+    request.checked[SettingEntry::mi_HWG_Trennen] = split;
     request.zielVerzeichnis = zielVerzeichnis;
     request.paths = paths;
     std::FILE* out = Open("out.txt");
@@ -175,15 +176,27 @@ TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
 }
 
 #ifndef _WIN32
+// Also the lines about group files, which split mode makes once for each
+// group and hands over again at every change of group.
 TEST_F(ConsoleLog, NamesCannotForgeLogLines) {
   const std::string input = dir_ / "A\nJob done!\n\x1b[2J.DAT";
-  testing::WriteFile(input, PriceFile(295, 1, "\r\n"));
+  testing::WriteFile(input, PriceFile(295, 3, "\r\n"));
 
-  const Logged logged = Run(LogStyle::Text, {input});
+  for (const bool split : {false, true}) {
+    const Logged logged = Run(LogStyle::Text, {input}, {}, split);
 
-  EXPECT_EQ(logged.exitStatus, EXIT_ALL_WHOLE);
-  EXPECT_EQ(Lines(logged.log), 6) << logged.log;
-  EXPECT_NE(logged.log.find("A\\nJob done!\\n\\x1b[2J.DAT"), std::string::npos) << logged.log;
+    EXPECT_EQ(logged.exitStatus, EXIT_ALL_WHOLE);
+    EXPECT_EQ(Lines(logged.log), 6) << logged.log;
+    EXPECT_EQ(logged.log.find("\nJob done!\n"), logged.log.size() - 11) << logged.log;
+    EXPECT_NE(logged.log.find("Schreibe Zeilen in Datei " + dir_.Path().string() +
+                              "/A\\nJob done!\\n\\x1b[2J.DAT"),
+              std::string::npos)
+        << logged.log;
+    EXPECT_NE(logged.log.find("3 Zeilen in Datei " + dir_.Path().string() +
+                              "/A\\nJob done!\\n\\x1b[2J.DAT"),
+              std::string::npos)
+        << logged.log;
+  }
 }
 
 // In JSON Lines a name is a field, whole, whatever it holds; bytes that are
