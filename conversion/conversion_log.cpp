@@ -17,24 +17,40 @@ void AppendNumber(std::string& line, std::int64_t number) {
 
 }  // namespace
 
-TargetLines::TargetLines(const std::string& OutFilename)
-    : printableAscii_(std::all_of(OutFilename.begin(), OutFilename.end(),
-                                  [](char c) { return c >= 0x20 && c < 0x7F; })) {
-  text_.append("Schreibe Zeilen in Datei ").append(OutFilename).append(".");
+namespace {
+
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+}  // namespace
+
+TargetLines::TargetLines(const std::string& OutFilename, std::string_view InFilename)
+    : writing_(LogEvent::Writing, {}, InFilename), written_(LogEvent::Written, {}, InFilename) {
+  constexpr std::string_view kWriting = "Schreibe Zeilen in Datei ";
+  text_.append(kWriting).append(OutFilename).append(".");
   writingLength_ = text_.size();
   text_.append(kCountRoom, ' ')
       .append(" Zeilen in Datei ")
       .append(OutFilename)
       .append(" geschrieben.");
+  const std::string_view text(text_);
+  writing_.text = text.substr(0, writingLength_);
+  writing_.target = writing_.text.substr(kWriting.size(), OutFilename.size());
+  writing_.printableAscii = IsPrintableAscii(OutFilename);
+  written_.target = writing_.target;
+  written_.printableAscii = writing_.printableAscii;
 }
 
-std::string_view TargetLines::Written(std::int64_t HWGindex) {
+const LogEntry& TargetLines::Written(std::int64_t HWGindex) {
   char digits[kCountRoom];
   const auto end = std::to_chars(digits, digits + sizeof digits, HWGindex).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
   const std::size_t start = writingLength_ + kCountRoom - length;
   std::memcpy(text_.data() + start, digits, length);
-  return std::string_view(text_).substr(start);
+  written_.text = std::string_view(text_).substr(start);
+  written_.lines = HWGindex;
+  return written_;
 }
 
 ConversionLog::ConversionLog(ConversionHost& host, const std::string& InFilename)
@@ -87,20 +103,10 @@ void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilenam
   host_.Log(entry);
 }
 
-void ConversionLog::Writing(const std::string& OutFilename, const TargetLines& lines) {
-  LogEntry entry(LogEvent::Writing, lines.Writing(), inFilename_);
-  entry.target = OutFilename;
-  entry.printableAscii = lines.PrintableAscii();
-  host_.Log(entry);
-}
+void ConversionLog::Writing(const TargetLines& lines) { host_.Log(lines.Writing()); }
 
-void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilename,
-                            TargetLines& lines) {
-  LogEntry entry(LogEvent::Written, lines.Written(HWGindex), inFilename_);
-  entry.target = OutFilename;
-  entry.lines = HWGindex;
-  entry.printableAscii = lines.PrintableAscii();
-  host_.Log(entry);
+void ConversionLog::Written(std::int64_t HWGindex, TargetLines& lines) {
+  host_.Log(lines.Written(HWGindex));
 }
 
 void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput) {

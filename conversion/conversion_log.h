@@ -10,25 +10,28 @@ namespace kalvoran {
 
 // The two lines about one target file, made once for a group file that many
 // runs of records go to: in a file sorted by article the group changes at
-// every record. Both lie in one block, and the count goes into the room kept
-// before the rest of its line, so a count line copies nothing but its digits.
+// every record. Both lie in one block, with their entries ready to hand
+// over, and the count goes into the room kept before the rest of its line,
+// so a count line copies nothing but its digits. The entries point into
+// the block, so the object stays where it was made.
 class TargetLines final {
  public:
-  explicit TargetLines(const std::string& OutFilename);
+  TargetLines(const std::string& OutFilename, std::string_view InFilename);
+  TargetLines(const TargetLines&) = delete;
+  TargetLines& operator=(const TargetLines&) = delete;
 
   // Schreibe Zeilen in Datei ….
-  std::string_view Writing() const { return std::string_view(text_).substr(0, writingLength_); }
+  const LogEntry& Writing() const { return writing_; }
   // N Zeilen in Datei … geschrieben.; valid until the next call.
-  std::string_view Written(std::int64_t HWGindex);
-  // Both lines are printable ASCII throughout, checked once for the name.
-  bool PrintableAscii() const { return printableAscii_; }
+  const LogEntry& Written(std::int64_t HWGindex);
 
  private:
   static constexpr std::size_t kCountRoom = 20;  // the digits of any int64, and a sign
 
   std::string text_;
   std::size_t writingLength_ = 0;
-  bool printableAscii_ = false;
+  LogEntry writing_;
+  LogEntry written_;
 };
 
 // The log lines about the records of one input file and the target files
@@ -42,8 +45,8 @@ class ConversionLog final {
   void GroupNotDetermined(std::string_view record);
   void Writing(const std::string& OutFilename);
   void Written(std::int64_t HWGindex, const std::string& OutFilename);
-  void Writing(const std::string& OutFilename, const TargetLines& lines);
-  void Written(std::int64_t HWGindex, const std::string& OutFilename, TargetLines& lines);
+  void Writing(const TargetLines& lines);
+  void Written(std::int64_t HWGindex, TargetLines& lines);
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void InputChanged();
   void Stopped();

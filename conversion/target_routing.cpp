@@ -22,13 +22,13 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
 // file stays open in between.
 TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
   if (target_ != nullptr && linesInTarget_ > 0) {
-    log_.Written(linesInTarget_, route_->name, route_->lines);
+    log_.Written(linesInTarget_, route_->lines);
   }
   route_ = &RouteFor(sHWG);
   target_ = &groupFiles_.Use(*route_->file);
   currentKey_ = CodeKey(sHWG);
   linesInTarget_ = 0;
-  log_.Writing(route_->name, route_->lines);
+  log_.Writing(route_->lines);
   return *target_;
 }
 
@@ -45,7 +45,7 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   if (route != nullptr) return *route;
   const std::string& name = naming_.GroupName(sHWG);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  route = &routes_.emplace_back(GroupRoute{name, &file, TargetLines(name)});
+  route = &routes_.emplace_back(name, file, inFilename_);
   return *route;
 }
 
@@ -65,7 +65,7 @@ TargetFile& TargetRouting::OpenTarget() {
 void TargetRouting::Finish() {
   if (split_) {
     groupFiles_.PutAllInPlace([this](TargetFile& file) { PutInPlace(file); });
-    if (target_ != nullptr) log_.Written(linesInTarget_, route_->name, route_->lines);
+    if (target_ != nullptr) log_.Written(linesInTarget_, route_->lines);
     return;
   }
   if (onlyTarget_) {

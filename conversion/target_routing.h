@@ -57,6 +57,9 @@ class TargetRouting final {
   // of records as long as the target folder stays the one the name was
   // made in.
   struct GroupRoute {
+    GroupRoute(const std::string& name, GroupFiles::GroupFile& file, std::string_view InFilename)
+        : name(name), file(&file), lines(name, InFilename) {}
+
     std::string name;
     GroupFiles::GroupFile* file;
     TargetLines lines;
