@@ -30,12 +30,14 @@ inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
 // What each open group file gets of the target buffer while the buffer
 // stays within GROUP_BUFFERS_LIMIT, and at least beyond it. With a hundred
 // files written in turns, the system's cost of a write grows with the number
-// of files it goes to in between: a quarter of a mebibyte a write took a
-// tenth off a split run that changes group at every record, against a
-// sixteenth; larger shares gained nothing more.
-inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 4;
+// of files it goes to in between, so larger shares write faster; but every
+// fresh page of the buffer is cleared by the system when first written.
+// An eighth of a mebibyte balanced the two best: a split run that changes
+// group at every record took 0.9 of the time with a sixteenth, and the
+// same with a quarter, which takes twice the memory.
+inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 8;
 inline constexpr std::size_t SMALLEST_GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
-inline constexpr std::size_t GROUP_BUFFERS_LIMIT = 32 * IO_BUFFER_SIZE;
+inline constexpr std::size_t GROUP_BUFFERS_LIMIT = 16 * IO_BUFFER_SIZE;
 
 // Descriptors left to the rest of the process (input, console, window).
 inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
