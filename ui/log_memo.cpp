@@ -5,10 +5,12 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -37,9 +39,18 @@ QString DisplayText(QString text) {
   return text;
 }
 
+// Eight bytes at a time: a split run brings two lines a record.
 bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::uint64_t seen = 0;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= sizeof seen; at += sizeof seen) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    seen |= word;
+  }
+  for (; at < bytes.size(); ++at) seen |= static_cast<unsigned char>(bytes[at]);
+  return (seen & kHighBits) == 0;
 }
 
 }  // namespace
@@ -74,8 +85,21 @@ void LogMemo::AppendLine(std::string_view utf8) {
     utf8 = std::string_view(valid.constData(), static_cast<std::size_t>(valid.size()));
   }
   lines_.Append(utf8);
-  emit lineAppended();
+  if (lineWatchers_ > 0) emit lineAppended();
   if (!showPending_.isActive()) showPending_.start();
+}
+
+void LogMemo::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&LogMemo::lineAppended)) ++lineWatchers_;
+}
+
+// Called under Qt's lock of the connections, so nothing here may ask Qt
+// about them. A disconnection of everything at once names no signal and
+// leaves the count: the signal then goes out to nobody, as it did before.
+void LogMemo::disconnectNotify(const QMetaMethod& signal) {
+  if (lineWatchers_ > 0 && signal == QMetaMethod::fromSignal(&LogMemo::lineAppended)) {
+    --lineWatchers_;
+  }
 }
 
 void LogMemo::AppendLine(const QString& line) {

@@ -96,6 +96,10 @@ class LogMemo final : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Whether anything listens to lineAppended: a signal sent to nobody
+  // still cost more than storing a split run's line.
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
  private:
   const QTextLayout& LaidOut(int index);
@@ -126,6 +130,7 @@ class LogMemo final : public QAbstractScrollArea {
   void AutoScroll();
 
   LogLines lines_;
+  int lineWatchers_ = 0;  // connections to lineAppended
   QCache<int, QTextLayout> layouts_;
   QTimer showPending_;
   int shownLines_ = 0;
