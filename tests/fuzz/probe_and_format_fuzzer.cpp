@@ -73,8 +73,7 @@ void CheckProbe(std::string_view bytes) {
   REQUIRE(result.ZeilenEndeLaenge == static_cast<std::int32_t>(result.sZeilenEnde.size()));
 }
 
-void CheckFormat(bool Cent2Euro, std::int32_t width, std::int32_t lineEndLength,
-                 std::string_view record) {
+void CheckFormat(bool Cent2Euro, std::int32_t width, std::string_view record) {
   std::string sHWG = "sentinel hwg";
   std::string sOut = "sentinel line";
   const std::int32_t result = FormatDataline(Cent2Euro, width, record, sHWG, sOut);
@@ -127,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // their neighbours and any width at all.
   const std::uint8_t settings = data[0];
   const bool Cent2Euro = (settings & 0x08) != 0;
-  const auto lineEndLength = static_cast<std::int32_t>((settings >> 4) & 0x03);
   std::size_t used = 1;
   std::int32_t width;
   switch (settings & 0x07) {
@@ -151,6 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view bytes(reinterpret_cast<const char*>(data + used), size - used);
   CheckProbe(bytes);
-  CheckFormat(Cent2Euro, width, lineEndLength, bytes);
+  CheckFormat(Cent2Euro, width, bytes);
   return 0;
 }
