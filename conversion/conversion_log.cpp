@@ -15,10 +15,6 @@ void AppendNumber(std::string& line, std::int64_t number) {
   line.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-}  // namespace
-
-namespace {
-
 bool IsPrintableAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }

@@ -14,8 +14,8 @@ inline constexpr std::size_t IO_BUFFER_SIZE = std::size_t{1} << 20;
 
 // The page size of the systems we run on. A write that ends on a page
 // boundary of its file leaves no page half-filled for the next write to the
-// file to complete, which costs the system more than the bytes: with many
-// group files written in turns, about a third of the time the writes take.
+// file to complete, which costs the system more than the bytes: with 100
+// group files written in turns, a tenth of a split run's time.
 inline constexpr std::size_t WRITE_ALIGNMENT = 4096;
 
 }  // namespace kalvoran

@@ -69,6 +69,7 @@ class TargetRouting final {
   // costs no hashing of a string.
   static std::uint32_t CodeKey(std::string_view sHWG) {
     static_assert(GROUP_CODE_LENGTH == 2, "the key holds two bytes of code");
+    sHWG = sHWG.substr(0, GROUP_CODE_LENGTH);
     std::uint32_t key = static_cast<std::uint32_t>(sHWG.size()) << 16;
     if (!sHWG.empty()) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(sHWG[0])) << 8;
     if (sHWG.size() > 1) key |= static_cast<unsigned char>(sHWG[1]);
