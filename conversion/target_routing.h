@@ -53,14 +53,13 @@ class TargetRouting final {
   bool ReplacedEarlierTarget() const { return replacedEarlier_; }
 
  private:
-  // A group code's file name and group file, kept for the code's next run
-  // of records as long as the target folder stays the one the name was
-  // made in.
+  // A group code's group file and the lines that name it, kept for the
+  // code's next run of records as long as the target folder stays the one
+  // the name was made in.
   struct GroupRoute {
     GroupRoute(const std::string& name, GroupFiles::GroupFile& file, std::string_view InFilename)
-        : name(name), file(&file), lines(name, InFilename) {}
+        : file(&file), lines(name, InFilename) {}
 
-    std::string name;
     GroupFiles::GroupFile* file;
     TargetLines lines;
   };
