@@ -25,19 +25,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kalvoran-builds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/out"
 
-# Prints "<wall seconds> <CPU seconds>" of one run.
-measure() {
-  local start end
-  rm -f "$work"/out/*
-  start=$(date +%s%N)
-  /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null
-  end=$(date +%s%N)
-  read -r user sys <"$work/cpu"
-  awk -v ns=$((end - start)) -v u="$user" -v s="$sys" 'BEGIN { printf "%.4f %.2f\n", ns / 1e9, u + s }'
-}
-
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/bench/stats.sh"
+
+# One run with the targets of the run before removed.
+measure() {
+  rm -f "$work"/out/*
+  seconds_of "$@"
+}
 
 for groups in 50 100; do
   input="$work/PD2012_$groups.DAT"

@@ -35,16 +35,6 @@ small=${small%x}
 for i in $(seq -w 1 2000); do printf '%s' "$small" >"$work/files/PREISE_$i.DAT"; done
 cat "$work/large/PD2012_1M.DAT" >/dev/null  # warm cache
 
-# Prints "<wall seconds> <CPU seconds>" of one run of the command.
-seconds_of() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) -v cpu="$(tail -n 1 "$work/cpu")" \
-    'BEGIN { split(cpu, t, " "); printf "%.3f %.3f\n", ns / 1e9, t[1] + t[2] }'
-}
-
 . "$root/bench/stats.sh"
 
 # Checksums of the files a run wrote into a folder, then removes them, so
