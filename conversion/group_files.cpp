@@ -18,9 +18,10 @@ std::size_t OpenGroupFilesAllowed() {
 }  // namespace
 
 GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-                       std::string_view lineEnd, std::size_t maxOpen)
+                       std::string_view lineEnd, std::size_t maxOpen, WriteBehind* writeBehind)
     : fileSystem_(fileSystem),
       targetBuffer_(buffer),
+      writeBehind_(writeBehind),
       header_(header),
       lineEnd_(lineEnd),
       maxOpen_(maxOpen) {}
@@ -65,7 +66,7 @@ GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, Place place) 
   file.path = path;
   file.place = std::move(place);
   file.buffer = buffer;
-  TargetFile& target = file.target.emplace(fileSystem_, path, buffer);
+  TargetFile& target = file.target.emplace(fileSystem_, path, buffer, writeBehind_);
   MarkUsed(file);
   byName_.emplace(path, &file);
   target.WriteLine(header_, lineEnd_);

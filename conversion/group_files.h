@@ -54,9 +54,11 @@ inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 // are dropped with this object.
 class GroupFiles final {
  public:
-  // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow.
+  // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow. The
+  // files write behind with writeBehind unless it is nullptr; it must
+  // outlive this object.
   GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-             std::string_view lineEnd, std::size_t maxOpen = 0);
+             std::string_view lineEnd, std::size_t maxOpen = 0, WriteBehind* writeBehind = nullptr);
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
@@ -117,6 +119,7 @@ class GroupFiles final {
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
+  WriteBehind* const writeBehind_;
   const std::string_view header_;
   const std::string_view lineEnd_;
   std::size_t maxOpen_;

@@ -1,5 +1,6 @@
 #include "target_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,16 +12,25 @@ namespace {
 
 [[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
 
+// A buffer is halved for writing behind only when each half still holds a
+// line or two; in the small-buffer build that its fault tests use, the
+// small shares of group files are halved too, so that the tests reach it.
+constexpr std::size_t SMALLEST_HALF = std::max<std::size_t>(IO_BUFFER_SIZE / 2048, 32);
+
 }  // namespace
 
-TargetFile::TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer)
-    : fileSystem_(fileSystem), path_(std::move(path)), buffer_(buffer) {
+TargetFile::TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer,
+                       WriteBehind* writeBehind)
+    : fileSystem_(fileSystem), path_(std::move(path)), writeBehind_(writeBehind) {
+  UseBuffer(buffer);
   SystemError error;
   handle_ = fileSystem_.CreateStaged(path_, staging_, error);
   if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
 }
 
+// A write under way must be done before its handle may go.
 TargetFile::~TargetFile() {
+  if (writeBehind_ != nullptr) writeBehind_->Wait(behind_);
   if (!placed_) fileSystem_.Discard(handle_, staging_);
 }
 
@@ -50,9 +60,10 @@ void TargetFile::Flush() {
 // after it for the next write; a buffer too small for that is written whole.
 void TargetFile::MakeRoom(std::size_t wanted) {
   const auto end = written_ + static_cast<std::int64_t>(used_);
-  const auto kept = static_cast<std::size_t>(end % static_cast<std::int64_t>(WRITE_ALIGNMENT));
-  if (kept >= used_ || buffer_.size() - kept < wanted) {
-    Flush();
+  auto kept = static_cast<std::size_t>(end % static_cast<std::int64_t>(WRITE_ALIGNMENT));
+  if (kept >= used_ || buffer_.size() - kept < wanted) kept = 0;
+  if (buffer_.size() != whole_.size()) {
+    PostBehind(used_ - kept, kept);
     return;
   }
   WriteThrough(buffer_.data(), used_ - kept);
@@ -60,12 +71,51 @@ void TargetFile::MakeRoom(std::size_t wanted) {
   used_ = kept;
 }
 
-void TargetFile::MoveTo(std::span<char> buffer) {
-  Flush();
-  buffer_ = buffer;
+void TargetFile::UseBuffer(std::span<char> buffer) {
+  whole_ = buffer;
+  const bool halved = writeBehind_ != nullptr && buffer.size() / 2 >= SMALLEST_HALF;
+  buffer_ = halved ? buffer.first(buffer.size() / 2) : buffer;
 }
 
+// The first count bytes of the half go to the system behind, and lines
+// collect in the other half, after the kept bytes that followed them.
+void TargetFile::PostBehind(std::size_t count, std::size_t kept) {
+  AwaitBehind();
+  if (failed_) ThrowWriteError();
+  behind_.file = handle_;
+  behind_.data = buffer_.data();
+  behind_.count = count;
+  if (count == 0 || !writeBehind_->Post(behind_)) {
+    WriteThrough(buffer_.data(), count);
+    std::memmove(buffer_.data(), buffer_.data() + count, kept);
+    used_ = kept;
+    return;
+  }
+  written_ += static_cast<std::int64_t>(count);
+  const std::span<char> other = buffer_.data() == whole_.data()
+                                    ? whole_.subspan(buffer_.size(), buffer_.size())
+                                    : whole_.first(buffer_.size());
+  std::memcpy(other.data(), buffer_.data() + count, kept);
+  buffer_ = other;
+  used_ = kept;
+}
+
+void TargetFile::AwaitBehind() {
+  if (writeBehind_ != nullptr && !writeBehind_->Wait(behind_)) {
+    failed_ = true;
+    ThrowWriteError();
+  }
+}
+
+void TargetFile::MoveTo(std::span<char> buffer) {
+  Flush();
+  UseBuffer(buffer);
+}
+
+// Every write to the file waits for the one behind, so that the file gets
+// its bytes in order.
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
+  AwaitBehind();
   if (failed_) ThrowWriteError();
   while (count > 0) {
     const std::int64_t put = fileSystem_.Write(handle_, data, count);
@@ -96,7 +146,7 @@ void TargetFile::Park() {
 
 void TargetFile::Resume(std::span<char> buffer) {
   Reopen();
-  buffer_ = buffer;
+  UseBuffer(buffer);
   used_ = 0;
 }
 

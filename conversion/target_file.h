@@ -7,18 +7,23 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "write_behind.h"
 
 namespace kalvoran {
 
 // A target file, staged: written where its name does not show it and put
 // under that name by PutInPlace, in one step, once whole. Dropped on any
 // other way out, so that the name keeps what it held. Lines collect in a
-// buffer that the caller lends and reach the system in big writes.
+// buffer that the caller lends and reach the system in big writes. With a
+// WriteBehind the buffer is used in two halves: while the system takes one,
+// lines collect in the other.
 class TargetFile final {
  public:
   // Throws ConversionError when the file cannot be created, or what is at
-  // its name may not be replaced.
-  TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer);
+  // its name may not be replaced. writeBehind may be nullptr, and must
+  // outlive this object.
+  TargetFile(FileSystem& fileSystem, std::string path, std::span<char> buffer,
+             WriteBehind* writeBehind = nullptr);
   // Discards the file unless it was put in place.
   ~TargetFile();
   TargetFile(const TargetFile&) = delete;
@@ -47,8 +52,8 @@ class TargetFile final {
     for (const char byte : lineEnd) buffer_[used_++] = byte;
   }
 
-  // Hands what the buffer holds to the system; throws "Stream-Schreibfehler"
-  // when that fails.
+  // Hands what the buffer holds to the system and waits until it has all;
+  // throws "Stream-Schreibfehler" when that fails.
   void Flush();
   // Collects further lines in another buffer, after a Flush.
   void MoveTo(std::span<char> buffer);
@@ -76,6 +81,9 @@ class TargetFile final {
  private:
   void Append(std::string_view bytes);
   void MakeRoom(std::size_t wanted);
+  void UseBuffer(std::span<char> buffer);
+  void PostBehind(std::size_t count, std::size_t kept);
+  void AwaitBehind();
   void WriteThrough(const char* data, std::size_t count);
   void Reopen();
   FileIdentity Identity() const;
@@ -86,9 +94,12 @@ class TargetFile final {
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   FileIdentity parked_;  // what was parked under staging_
   bool placed_ = false;
-  std::span<char> buffer_;
+  std::span<char> whole_;   // as lent
+  std::span<char> buffer_;  // where lines collect: whole_, or one half of it
   std::size_t used_ = 0;
-  std::int64_t written_ = 0;  // bytes handed to the system: the file's size
+  WriteBehind* writeBehind_;
+  WriteBehind::Write behind_;  // the other half's write, while it is under way
+  std::int64_t written_ = 0;   // bytes handed to the system: the file's size
   bool reserved_ = false;
   bool failed_ = false;  // after a failed write the rest of the buffer is void
 };

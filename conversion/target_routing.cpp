@@ -16,7 +16,9 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
       inFilename_(InFilename),
       split_(format.SplittHWG),
       expectedRecords_(records),
-      groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde) {}
+      writeBehind_(fileSystem),
+      groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde, 0,
+                  &writeBehind_) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.

@@ -17,6 +17,7 @@
 #include "target_buffer.h"
 #include "target_file.h"
 #include "target_naming.h"
+#include "write_behind.h"
 #include "zielformat.h"
 
 namespace kalvoran {
@@ -116,6 +117,7 @@ class TargetRouting final {
   GroupRoute* route_ = nullptr;     // the group file's route, in split mode
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
   TargetFile* target_ = nullptr;
+  WriteBehind writeBehind_;               // before the files, which wait for it as they go
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
   // Their names made in routesZielVerzeichnis_; found by CodeKey in routeByKey_.

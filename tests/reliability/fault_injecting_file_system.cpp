@@ -204,13 +204,17 @@ std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHa
 
 std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::ReportedFault(
     const std::optional<std::string>& thrown, const std::vector<std::string>& log) const {
-  const std::string readError(STREAM_READ_ERROR);
-  const bool readErrorReported =
-      thrown ? *thrown == readError
-             : !log.empty() && log.back() == "Wir haben ein Problem: " + readError + "!";
+  const auto reported = [&](std::string_view error) {
+    return thrown
+               ? *thrown == error
+               : !log.empty() && log.back() == "Wir haben ein Problem: " + std::string(error) + "!";
+  };
+  const bool readErrorReported = reported(STREAM_READ_ERROR);
+  const bool writeErrorReported = reported(STREAM_WRITE_ERROR);
   for (const auto& fault : faults_) {
     if (!IsHarmful(fault)) continue;
     if (fault.operation == FileOperation::Read && !readErrorReported) continue;
+    if (fault.operation == FileOperation::Write && !writeErrorReported) continue;
     return fault;
   }
   return std::nullopt;

@@ -80,7 +80,10 @@ class FaultInjectingFileSystem final : public FileSystem {
   // The fault a run that ended so (what it threw, its log) must have
   // reported. Input is read ahead of the records, so a failed read counts
   // only when the run reports a read error, having reached its bytes:
-  // another call may fail first, or the run may stop before them.
+  // another call may fail first, or the run may stop before them. Full
+  // buffers are written behind, so a failed write likewise counts only when
+  // the run reports a write error: a call of the run's own may fail before
+  // the file waits for its write.
   std::optional<Fault> ReportedFault(const std::optional<std::string>& thrown,
                                      const std::vector<std::string>& log) const;
   std::size_t OpenHandles() const { return openHandles_.size(); }

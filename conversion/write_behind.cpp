@@ -1,0 +1,90 @@
+#include "write_behind.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace kalvoran {
+
+WriteBehind::WriteBehind(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+WriteBehind::~WriteBehind() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  posted_.notify_all();
+  thread_.join();
+}
+
+bool WriteBehind::Post(Write& write) {
+  if (noThread_) return false;
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      noThread_ = true;
+      return false;
+    }
+  }
+  write.failed = false;
+  write.done.store(false, std::memory_order_relaxed);
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(&write);
+  }
+  posted_.notify_one();
+  return true;
+}
+
+bool WriteBehind::Wait(Write& write) {
+  if (write.done.load(std::memory_order_acquire)) return !write.failed;
+  std::unique_lock lock(mutex_);
+  const auto queued = std::find(queue_.begin(), queue_.end(), &write);
+  if (queued != queue_.end()) {
+    // Not begun, and once out of the queue it will not be.
+    queue_.erase(queued);
+    lock.unlock();
+    Carry(fileSystem_, write);
+    write.done.store(true, std::memory_order_relaxed);
+    return !write.failed;
+  }
+  done_.wait(lock, [&write] { return write.done.load(std::memory_order_relaxed); });
+  return !write.failed;
+}
+
+void WriteBehind::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    posted_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    Write* const write = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    Carry(fileSystem_, *write);
+    lock.lock();
+    write->done.store(true, std::memory_order_release);
+    done_.notify_all();
+  }
+}
+
+// Nothing may leave the thread; a file system that throws has failed.
+void WriteBehind::Carry(FileSystem& fileSystem, Write& write) {
+  try {
+    const char* data = write.data;
+    std::size_t count = write.count;
+    while (count > 0) {
+      const std::int64_t put = fileSystem.Write(write.file, data, count);
+      if (put <= 0) {
+        write.failed = true;
+        return;
+      }
+      data += put;
+      count -= static_cast<std::size_t>(put);
+    }
+  } catch (...) {
+    write.failed = true;
+  }
+}
+
+}  // namespace kalvoran
