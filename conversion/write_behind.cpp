@@ -5,28 +5,41 @@
 
 namespace kalvoran {
 
-WriteBehind::WriteBehind(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+WriteBehind::WriteBehind(FileSystem& fileSystem, std::size_t threads)
+    : fileSystem_(fileSystem), threadsWanted_(std::min(threads, MAX_THREADS)) {}
 
 WriteBehind::~WriteBehind() {
-  if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   posted_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
+// The caller and the read-ahead have a processor each where there are
+// enough.
+void WriteBehind::Start() {
+  started_ = true;
+  const unsigned processors = std::thread::hardware_concurrency();
+  const std::size_t wanted =
+      threadsWanted_ > 0
+          ? threadsWanted_
+          : std::clamp<std::size_t>(processors > 2 ? processors - 2 : 1, 1, MAX_THREADS);
+  for (std::size_t i = 0; i < wanted; ++i) {
+    try {
+      threads_[i] = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return;  // as many as could be had
+    }
+  }
 }
 
 bool WriteBehind::Post(Write& write) {
-  if (noThread_) return false;
-  if (!thread_.joinable()) {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      noThread_ = true;
-      return false;
-    }
-  }
+  if (!started_) Start();
+  if (!threads_[0].joinable()) return false;
   write.failed = false;
   write.done.store(false, std::memory_order_relaxed);
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -11,15 +12,17 @@
 
 namespace kalvoran {
 
-// Hands full target buffers to the system on a thread of its own, so that
+// Hands full target buffers to the system on threads of their own, so that
 // the system's copy into its cache overlaps with the formatting of the next
 // lines: in split mode, with a hundred files written in turns, the writes
-// are as much of a run as all the rest. Writes are carried out in the order
-// posted. The thread starts with the first write posted, so that a run of
-// small files starts none. A write the thread has not begun when its file
-// needs it done is written by the caller itself: on a loaded machine the
-// thread may get no core in time, and waiting for it would be slower than
-// writing without it. The thread never outlives this object.
+// take as long as all the rest of a run, and one thread alone kept the
+// caller waiting for it. Writes are taken up in the order posted; a caller
+// has at most one write of a file under way, so each file gets its bytes in
+// order. The threads start with the first write posted, so that a run of
+// small files starts none. A write no thread has begun when its file needs
+// it done is written by the caller itself: on a loaded machine the threads
+// may get no core in time, and waiting for them would be slower than
+// writing without them. The threads never outlive this object.
 class WriteBehind final {
  public:
   // One posted write, owned by the caller until Wait has answered.
@@ -33,9 +36,13 @@ class WriteBehind final {
     std::atomic<bool> done{true};
   };
 
-  explicit WriteBehind(FileSystem& fileSystem);
-  // Waits for a write under way to return and ends the thread; writes not
-  // begun are dropped, so every caller waits for its own before.
+  // Up to two threads, fewer where the machine has few processors.
+  static constexpr std::size_t MAX_THREADS = 2;
+
+  // threads 0: as many as the machine's processors allow.
+  explicit WriteBehind(FileSystem& fileSystem, std::size_t threads = 0);
+  // Waits for the writes under way to return and ends the threads; writes
+  // not begun are dropped, so every caller waits for its own before.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
@@ -48,17 +55,19 @@ class WriteBehind final {
   bool Wait(Write& write);
 
  private:
+  void Start();
   void Run();
   static void Carry(FileSystem& fileSystem, Write& write);
 
   FileSystem& fileSystem_;
+  const std::size_t threadsWanted_;
   std::mutex mutex_;
   std::condition_variable posted_;
   std::condition_variable done_;
   std::deque<Write*> queue_;  // posted, not begun
   bool stopping_ = false;
-  bool noThread_ = false;
-  std::thread thread_;
+  bool started_ = false;
+  std::array<std::thread, MAX_THREADS> threads_;
 };
 
 }  // namespace kalvoran

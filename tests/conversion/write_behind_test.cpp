@@ -59,8 +59,8 @@ void Place(FileSystem& fileSystem, NativeHandle file, std::string& staging,
   EXPECT_TRUE(fileSystem.PutInPlace(file, staging, path, error));
 }
 
-// A write the thread has not begun is carried out by the caller that needs
-// it done, so that a busy or starved thread never holds up another file.
+// A write no thread has begun is carried out by the caller that needs it
+// done, so that a busy or starved thread never holds up another file.
 TEST(WriteBehind, WriteNotBegunIsCarriedOutByItsCaller) {
   testing::TempDir dir;
   HoldingFileSystem fileSystem;
@@ -71,7 +71,7 @@ TEST(WriteBehind, WriteNotBegunIsCarriedOutByItsCaller) {
   fileSystem.held = a;
   const std::string bytesA = "held\r\n", bytesB = "taken over\r\n";
   {
-    WriteBehind writeBehind(fileSystem);
+    WriteBehind writeBehind(fileSystem, 1);
     WriteBehind::Write writeA{a, bytesA.data(), bytesA.size()};
     WriteBehind::Write writeB{b, bytesB.data(), bytesB.size()};
     ASSERT_TRUE(writeBehind.Post(writeA));
