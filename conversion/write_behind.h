@@ -31,8 +31,8 @@ class WriteBehind final {
     const char* data = nullptr;
     std::size_t count = 0;
     bool failed = false;  // the system took less than count, or threw
-    // Set by the thread with the lock held; read without it first, since a
-    // file's last write is mostly long done when the file needs it done.
+    // Read without the lock first, since a file's last write is mostly long
+    // done when the file needs it done.
     std::atomic<bool> done{true};
   };
 
@@ -50,8 +50,8 @@ class WriteBehind final {
   // Queues count bytes at data for file; the bytes must stay until Wait.
   // False when no thread can be had: the caller then writes itself.
   bool Post(Write& write);
-  // Returns once the write is done, carrying it out here when the thread
-  // has not begun it; false when it failed.
+  // Returns once the write is done, carrying it out here when no thread
+  // has begun it; false when it failed.
   bool Wait(Write& write);
 
  private:
