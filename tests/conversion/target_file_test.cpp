@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -146,15 +145,15 @@ TEST(TargetFile, WriteFailingBehindFailsTheFileAndKeepsWhatWasThere) {
   for (const Case& test : {Case{0, "placing"}, Case{200, "writing"}}) {
     SCOPED_TRACE(test.step);
     testing::TempDir dir;
-    const std::filesystem::path path = dir / "T.csv";
+    const std::string path = dir / "T.csv";
     testing::WriteFile(path, "old\r\n");
     FillingFileSystem fileSystem(1000);
     WriteBehind writeBehind(fileSystem);
     std::vector<char> buffer(16 * 1024);
     const auto run = [&] {
-      TargetFile target(fileSystem, path.string(), buffer, &writeBehind);
+      TargetFile target(fileSystem, path, buffer, &writeBehind);
       std::string unused;
-      WriteLines(target, 40 + test.lines, unused);  // the first half is full after about 26
+      WriteLines(target, 40 + test.lines, unused);  // the first half is full after about 29
       target.PutInPlace();
     };
     try {
