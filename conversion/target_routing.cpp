@@ -51,6 +51,9 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   return *route;
 }
 
+// The one target file writes itself: behind, on another thread, it was no
+// faster, since the system's copy into its cache sets the pace of a run that
+// writes one file, and copying lines another core has written costs more.
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, targetBuffer_.Bytes());

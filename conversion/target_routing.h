@@ -117,7 +117,8 @@ class TargetRouting final {
   GroupRoute* route_ = nullptr;     // the group file's route, in split mode
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
   TargetFile* target_ = nullptr;
-  WriteBehind writeBehind_;               // before the files, which wait for it as they go
+  // For the group files, which wait for it as they go, so it comes first.
+  WriteBehind writeBehind_;
   std::optional<TargetFile> onlyTarget_;  // without split
   GroupFiles groupFiles_;
   // Their names made in routesZielVerzeichnis_; found by CodeKey in routeByKey_.
