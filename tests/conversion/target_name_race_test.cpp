@@ -33,13 +33,18 @@ using testing::NativePath;
 
 // Repeats a step until destroyed: in a process of its own where there is
 // fork, so the swapping runs beside the conversion as another program's
-// would; in a thread on Windows.
+// would; in a thread on Windows, which pauses a moment after each step, as
+// another program's steps would, so that the runs in this process also
+// meet the plain name now and then on a loaded machine.
 class Repeater final {
  public:
   explicit Repeater(std::function<void()> step) {
 #ifdef _WIN32
     thread_ = std::thread([this, step] {
-      while (!stop_) step();
+      while (!stop_) {
+        step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
     });
 #else
     child_ = ::fork();
