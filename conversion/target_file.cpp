@@ -62,12 +62,10 @@ void TargetFile::MakeRoom(std::size_t wanted) {
   const auto end = written_ + static_cast<std::int64_t>(used_);
   auto kept = static_cast<std::size_t>(end % static_cast<std::int64_t>(WRITE_ALIGNMENT));
   if (kept >= used_ || buffer_.size() - kept < wanted) kept = 0;
-  if (buffer_.size() != whole_.size()) {
-    PostBehind(used_ - kept, kept);
-    return;
-  }
-  WriteThrough(buffer_.data(), used_ - kept);
-  std::memmove(buffer_.data(), buffer_.data() + used_ - kept, kept);
+  const std::size_t count = used_ - kept;
+  if (buffer_.size() != whole_.size() && PostBehind(count, kept)) return;
+  WriteThrough(buffer_.data(), count);
+  std::memmove(buffer_.data(), buffer_.data() + count, kept);
   used_ = kept;
 }
 
@@ -78,19 +76,16 @@ void TargetFile::UseBuffer(std::span<char> buffer) {
 }
 
 // The first count bytes of the half go to the system behind, and lines
-// collect in the other half, after the kept bytes that followed them.
-void TargetFile::PostBehind(std::size_t count, std::size_t kept) {
+// collect in the other half, after the kept bytes that followed them; false
+// when there is nothing to write or no thread to take it.
+bool TargetFile::PostBehind(std::size_t count, std::size_t kept) {
+  if (count == 0) return false;
   AwaitBehind();
   if (failed_) ThrowWriteError();
   behind_.file = handle_;
   behind_.data = buffer_.data();
   behind_.count = count;
-  if (count == 0 || !writeBehind_->Post(behind_)) {
-    WriteThrough(buffer_.data(), count);
-    std::memmove(buffer_.data(), buffer_.data() + count, kept);
-    used_ = kept;
-    return;
-  }
+  if (!writeBehind_->Post(behind_)) return false;
   written_ += static_cast<std::int64_t>(count);
   const std::span<char> other = buffer_.data() == whole_.data()
                                     ? whole_.subspan(buffer_.size(), buffer_.size())
@@ -98,6 +93,7 @@ void TargetFile::PostBehind(std::size_t count, std::size_t kept) {
   std::memcpy(other.data(), buffer_.data() + count, kept);
   buffer_ = other;
   used_ = kept;
+  return true;
 }
 
 void TargetFile::AwaitBehind() {

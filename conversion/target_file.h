@@ -82,7 +82,7 @@ class TargetFile final {
   void Append(std::string_view bytes);
   void MakeRoom(std::size_t wanted);
   void UseBuffer(std::span<char> buffer);
-  void PostBehind(std::size_t count, std::size_t kept);
+  bool PostBehind(std::size_t count, std::size_t kept);
   void AwaitBehind();
   void WriteThrough(const char* data, std::size_t count);
   void Reopen();

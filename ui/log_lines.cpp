@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace kalvoran {
@@ -14,24 +15,6 @@ constexpr std::size_t kChunkOffsetLimit = std::numeric_limits<std::uint32_t>::ma
 constexpr std::size_t kRecentSets = LogLines::RECENT_TEXTS / LogLines::RECENT_WAYS;
 static_assert((kRecentSets & (kRecentSets - 1)) == 0, "the hash picks a set by its low bits");
 
-// Eight bytes at a time, multiplied and folded: lines that differ only in a
-// count or a name's last letters get different hashes.
-std::uint64_t HashOf(std::string_view text) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = text.size() * kMultiplier;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
-  }
-  std::uint64_t tail = 0;
-  if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
-  hash = (hash ^ tail) * kMultiplier;
-  return hash ^ (hash >> 32);
-}
-
 }  // namespace
 
 void LogLines::Append(std::string_view line) {
@@ -41,7 +24,7 @@ void LogLines::Append(std::string_view line) {
     lineTexts_.push_back(Store(line).first);
     return;
   }
-  const std::uint64_t hash = HashOf(line);
+  const auto hash = static_cast<std::uint64_t>(std::hash<std::string_view>{}(line));
   RecentSet& set = recent_[hash & (kRecentSets - 1)];
   const auto tag = static_cast<std::uint32_t>(hash >> 32);
   const auto Holds = [&](const Recent& recent) {
@@ -75,9 +58,14 @@ std::pair<std::uint32_t, const char*> LogLines::Store(std::string_view text) {
   char* const bytes = chunk.bytes.Data() + chunk.used;
   if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
   chunk.used += text.size();
-  textBytes_ += text.size();
   ends_.push_back(static_cast<std::uint32_t>(chunk.used));
   return {static_cast<std::uint32_t>(ends_.size() - 1), bytes};
+}
+
+std::size_t LogLines::TextBytes() const {
+  std::size_t bytes = 0;
+  for (const Chunk& chunk : chunks_) bytes += chunk.used;
+  return bytes;
 }
 
 std::string_view LogLines::Text(std::size_t text) const {

@@ -40,7 +40,7 @@ class LogLines final {
   std::size_t Count() const { return lineTexts_.size(); }
   std::string_view Line(std::size_t index) const { return Text(lineTexts_[index]); }
   // The bytes of text held, each shared text once.
-  std::size_t TextBytes() const { return textBytes_; }
+  std::size_t TextBytes() const;
 
  private:
   struct Chunk {
@@ -70,7 +70,6 @@ class LogLines final {
   };
   using RecentSet = std::array<Recent, RECENT_WAYS>;  // the last used first
   std::array<RecentSet, RECENT_TEXTS / RECENT_WAYS> recent_{};
-  std::size_t textBytes_ = 0;
 };
 
 }  // namespace kalvoran

@@ -9,7 +9,7 @@
 
 #include "conversion_error.h"
 #include "file_holder.h"
-#include "forwarding_file_system.h"
+#include "filling_file_system.h"
 #include "run_fixture.h"
 #include "system_text.h"
 
@@ -127,22 +127,6 @@ TEST_F(RunFailure, MissingTargetDirectoryEndsTheRunWithTheSystemsReason) {
   ExpectRunEndedWithoutJobDone();
 }
 
-// Stores only the first capacity bytes of all writes, like a disk that fills up.
-class FillingFileSystem final : public testing::ForwardingFileSystem {
- public:
-  explicit FillingFileSystem(std::size_t capacity) : capacity_(capacity) {}
-
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    if (capacity_ == 0) return -1;
-    const std::size_t stored = count < capacity_ ? count : capacity_;
-    capacity_ -= stored;
-    return native_.Write(file, data, stored);
-  }
-
- private:
-  std::size_t capacity_;
-};
-
 TEST_F(RunFailure, FullDiskIsAProblemAndTheOldTargetStays) {
   // A small file fails when its lines are flushed at the end, a large one
   // while its records are still being converted.
@@ -150,7 +134,7 @@ TEST_F(RunFailure, FullDiskIsAProblemAndTheOldTargetStays) {
     host_.log.clear();
     const std::string input = AddFile("A.DAT", PriceFile(295, records, CRLF));
     testing::WriteFile(input + ".csv", "last week's list\r\n");
-    FillingFileSystem fileSystem(1000);
+    testing::FillingFileSystem fileSystem(1000);
 
     DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
 

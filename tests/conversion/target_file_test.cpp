@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion_error.h"
+#include "filling_file_system.h"
 #include "forwarding_file_system.h"
 #include "io_buffer_size.h"
 #include "line_ends.h"
@@ -119,21 +120,6 @@ TEST(TargetFile, FilesWritingBehindInTurnsKeepTheirLinesApart) {
   }
 }
 
-// The system takes no more than the first limit bytes of any file.
-class FillingFileSystem final : public testing::ForwardingFileSystem {
- public:
-  explicit FillingFileSystem(std::int64_t limit) : limit_(limit) {}
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    if (written_ + static_cast<std::int64_t>(count) > limit_) return -1;
-    written_ += static_cast<std::int64_t>(count);
-    return native_.Write(file, data, count);
-  }
-
- private:
-  const std::int64_t limit_;
-  std::int64_t written_ = 0;  // one file: its writes come one at a time
-};
-
 // A write that fails behind the lines fails the file at its next step: the
 // next write or the placing, whichever comes first; what stood at the name
 // stays.
@@ -147,7 +133,7 @@ TEST(TargetFile, WriteFailingBehindFailsTheFileAndKeepsWhatWasThere) {
     testing::TempDir dir;
     const std::string path = dir / "T.csv";
     testing::WriteFile(path, "old\r\n");
-    FillingFileSystem fileSystem(1000);
+    testing::FillingFileSystem fileSystem(1000);
     WriteBehind writeBehind(fileSystem);
     std::vector<char> buffer(16 * 1024);
     const auto run = [&] {
