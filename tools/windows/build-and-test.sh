@@ -62,7 +62,7 @@ cmake --build "$build/kalvoran" -j "$jobs"
 # The core and the driver need no Qt: they are tested while Qt may still be
 # building in the background.
 if [ "$use_wine" != 0 ]; then
-  ctest --test-dir "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
+  "$root/tools/windows/wine-ctest.sh" "$build/kalvoran" --output-on-failure -j "$jobs" --timeout 300
   "$root/tools/windows/end-to-end.sh" "$build/kalvoran"
 fi
 # Qt for Windows, cross-built once (or taken from its cache) for the package
@@ -76,7 +76,7 @@ fi
 
 # The window's tests find Qt's DLLs, and MinGW's beside them, on Wine's path.
 WINEPATH=$(winepath -w "$qt/bin" 2>/dev/null) \
-  ctest --test-dir "$build/window" --output-on-failure -j 1 --timeout 300
+  "$root/tools/windows/wine-ctest.sh" "$build/window" --output-on-failure -j 1 --timeout 300
 
 # The Linux build has the drag source and the reference for the target files.
 linux_build=$root/build
