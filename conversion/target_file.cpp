@@ -113,16 +113,11 @@ void TargetFile::MoveTo(std::span<char> buffer) {
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   AwaitBehind();
   if (failed_) ThrowWriteError();
-  while (count > 0) {
-    const std::int64_t put = fileSystem_.Write(handle_, data, count);
-    if (put <= 0) {
-      failed_ = true;
-      ThrowWriteError();
-    }
-    data += put;
-    written_ += put;
-    count -= static_cast<std::size_t>(put);
+  if (!fileSystem_.WriteAll(handle_, data, count)) {
+    failed_ = true;
+    ThrowWriteError();
   }
+  written_ += static_cast<std::int64_t>(count);
 }
 
 void TargetFile::Reserve(std::int64_t bytes) {

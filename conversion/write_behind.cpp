@@ -84,17 +84,7 @@ void WriteBehind::Run() {
 // Nothing may leave the thread; a file system that throws has failed.
 void WriteBehind::Carry(FileSystem& fileSystem, Write& write) {
   try {
-    const char* data = write.data;
-    std::size_t count = write.count;
-    while (count > 0) {
-      const std::int64_t put = fileSystem.Write(write.file, data, count);
-      if (put <= 0) {
-        write.failed = true;
-        return;
-      }
-      data += put;
-      count -= static_cast<std::size_t>(put);
-    }
+    write.failed = !fileSystem.WriteAll(write.file, write.data, write.count);
   } catch (...) {
     write.failed = true;
   }

@@ -55,6 +55,17 @@ class FileSystem {
   virtual std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) = 0;
   // Bytes stored (possibly fewer than count), -1 on failure.
   virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
+  // Stores all count bytes, in as many writes as the system needs; false
+  // when one fails.
+  bool WriteAll(NativeHandle file, const char* data, std::size_t count) {
+    while (count > 0) {
+      const std::int64_t put = Write(file, data, count);
+      if (put <= 0) return false;
+      data += put;
+      count -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
   virtual bool Close(NativeHandle file) = 0;
 
   // A new file that is to take the place of `path`, in the same folder: an

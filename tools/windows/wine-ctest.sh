@@ -14,7 +14,7 @@ temporary=$dir/Testing/Temporary
 # The names of the tests that failed with nothing between "Output:" and
 # "<end of output>" in CTest's log.
 mapfile -t silent < <(awk '
-  / Test: /            { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
+  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
   /^Output:$/          { getline; lines = 0; reading = 1; next }
   /^<end of output>$/  { reading = 0; next }
   reading              { lines++ }
