@@ -53,7 +53,7 @@ RunOutcomeText DescribeRunOutcome(const RunOutcome& outcome, std::size_t dropped
       [](const PathResult& path) { return KindOf(path.outcome) == PathOutcomeKind::Whole; }));
   switch (outcome.end) {
     case RunEnd::Finished:
-      if (whole == dropped && whole > 0) {
+      if (whole == dropped) {
         return {QStringLiteral("Fertig: %1 konvertiert").arg(Files(whole)), false};
       }
       if (whole == 0) return {QStringLiteral("Fertig: keine Datei konvertiert") + kDetails, true};
