@@ -8,6 +8,11 @@
 
 #include "system_error_text.h"
 
+// Codes that MinGW's headers leave out.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
 namespace kalvoran {
 namespace {
 

@@ -86,7 +86,7 @@ TEST_F(RunOutcomeOfADrop, FailureInTheRecordsEndsTheRun) {
   ASSERT_TRUE(outcome.failure);
   EXPECT_EQ(outcome.failure->cause, FailureCause::Missing);
   EXPECT_EQ(outcome.failure->role, FileRole::Target);
-  EXPECT_EQ(outcome.failure->file, Path("gibt-es-nicht") + "/A.DAT.csv");
+  EXPECT_EQ(outcome.failure->file, Completed(Path("gibt-es-nicht")) + "A.DAT.csv");
   EXPECT_EQ(host_.log.back(), "Datei \"" + input + "\" wird nicht bearbeitet.");
 }
 
