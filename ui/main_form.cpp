@@ -205,11 +205,27 @@ void TMainForm::ChooseFiles() {
 // for the whole run, with the window that the drop came to possibly gone by
 // then. The area takes no second drop meanwhile.
 void TMainForm::ConvertSoon(const NativePaths& Files) {
+  if (running_) {
+    waiting_.push_back(Files);
+    return;
+  }
   // A close in between waits for the run as a close during it does.
   running_ = true;
   DropTarget1->setEnabled(false);
   QMetaObject::invokeMethod(
       this, [this, Files] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);
+}
+
+void TMainForm::TakeHandedOverFiles(const NativePaths& Files) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (Files.empty()) return;
+  if (running_) {
+    MainMemo->AppendLine(
+        QStringLiteral("Weitere Dateien warten, bis die laufende Bearbeitung fertig ist."));
+  }
+  ConvertSoon(Files);
 }
 
 namespace {
@@ -277,10 +293,20 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
                                               "Einzelheiten im Protokoll"),
                                true};
   if (told.attention && problemLine >= 0) MainMemo->ShowLine(problemLine);
+  // A window that is to close or go converts what waits first, and still
+  // stays open then if one of those runs went wrong.
+  if (!waiting_.empty()) {
+    attentionBeforeClose_ = closeAfterRun_ && (attentionBeforeClose_ || told.attention);
+    DropTarget1->ShowOutcome(told.text, told.attention);
+    NativePaths next = std::move(waiting_.front());
+    waiting_.pop_front();
+    ConvertSoon(next);
+    return;
+  }
   if (deleteAfterRun_) {
     deleteLater();
   } else if (std::exchange(closeAfterRun_, false)) {
-    if (!told.attention) {
+    if (!std::exchange(attentionBeforeClose_, false) && !told.attention) {
       close();
       return;
     }
@@ -289,6 +315,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
     DropTarget1->ShowOutcome(told.text + QStringLiteral(". ") + kStaysOpenNote, true);
     return;
   }
+  attentionBeforeClose_ = false;
   DropTarget1->ShowOutcome(told.text, told.attention);
 }
 
@@ -354,6 +381,7 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (!running_) {
     QMainWindow::closeEvent(event);
+    closed_ = event->isAccepted();
     return;
   }
   event->ignore();

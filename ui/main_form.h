@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -43,7 +44,13 @@ class TMainForm final : public QMainWindow {
   void DropTarget1DragDrop(const QStringList& Files);
   // Converts the paths once the event loop next turns: after the event
   // that brought them has been handled to its end.
+  // While a run goes on, they wait for it and every drop before them.
   void ConvertSoon(const NativePaths& Files);
+  // Files from another start of the program: the window comes to the front
+  // and converts them with its own settings, after any run in progress.
+  void TakeHandedOverFiles(const NativePaths& Files);
+  // False once the window has closed for good.
+  bool TakesHandedOverFiles() const { return !closed_; }
 
   // The target directory: empty or a directory path, UTF-8 in native form.
   // The folder dialog sets it, the run completes it; it lives as long as
@@ -97,6 +104,12 @@ class TMainForm final : public QMainWindow {
   WindowHost* run_ = nullptr;
   // A run is going on or about to start.
   bool running_ = false;
+  // Drops that came while a run went on, oldest first.
+  std::deque<NativePaths> waiting_;
+  bool closed_ = false;
+  // A run of those that waited went wrong; a close asked for keeps the
+  // window open then.
+  bool attentionBeforeClose_ = false;
   bool deleteAfterRun_ = false;
   bool closeAfterRun_ = false;
 };

@@ -1,0 +1,110 @@
+#include "window_hand_over.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "main_form.h"
+
+namespace kalvoran {
+
+namespace {
+
+// Whether the window took a start's files, settled once: by the window's
+// thread, or by the listener's when the window did not answer in time.
+// Whoever settles it first wins, so files are never both converted here and
+// refused to the start, which then opens a window of its own.
+class Decision {
+ public:
+  bool Settle(bool taken) {
+    const std::lock_guard lock(mutex_);
+    if (settled_) return false;
+    settled_ = true;
+    taken_ = taken;
+    done_.notify_all();
+    return true;
+  }
+  bool Await(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex_);
+    done_.wait_for(lock, time, [this] { return settled_; });
+    if (!settled_) {
+      settled_ = true;
+      taken_ = false;
+    }
+    return taken_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool settled_ = false;
+  bool taken_ = false;
+};
+
+}  // namespace
+
+bool WindowHandOver::Listen(const std::string& name) {
+  // The window takes the paths on its own thread, when its event loop next
+  // turns; a loop that has ended never does.
+  listener_ = InstanceListener::Listen(name, [this](std::vector<std::string> paths) {
+    auto decision = std::make_shared<Decision>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, decision, paths = std::move(paths)] {
+          if (!Receive(paths)) {
+            decision->Settle(false);
+          } else if (decision->Settle(true)) {
+            if (form_) {
+              form_->TakeHandedOverFiles(paths);
+            } else {
+              early_.push_back(paths);
+            }
+          }
+        },
+        Qt::QueuedConnection);
+    return decision->Await(std::chrono::milliseconds(DECISION_MILLISECONDS));
+  });
+  return listener_ != nullptr;
+}
+
+void WindowHandOver::SetWindow(TMainForm* form) {
+  form_ = form;
+  windowSet_ = true;
+  if (!form) return;
+  for (const NativePaths& paths : std::exchange(early_, {})) form->TakeHandedOverFiles(paths);
+}
+
+// Before the window is there, its files wait for it; once it has closed,
+// nothing more is taken.
+bool WindowHandOver::Receive(const NativePaths&) {
+  if (!windowSet_) return true;
+  return form_ && form_->TakesHandedOverFiles();
+}
+
+// The window that answers may have just taken the name and not yet listen,
+// or just be going: asking again a moment later settles both.
+bool HandedToRunningWindow(WindowHandOver& handOver, const std::string& name,
+                           const NativePaths& paths) {
+  // Without a name of its own the window is one of its own, as before.
+  if (name.empty()) return false;
+  constexpr int kAttempts = 40;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    switch (HandOver(name, paths)) {
+      case HandOverResult::Taken:
+        return true;
+      case HandOverResult::Failed:
+        return false;
+      case HandOverResult::NoWindow:
+      case HandOverResult::Refused:
+        break;
+    }
+    if (handOver.Listen(name)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+}  // namespace kalvoran
