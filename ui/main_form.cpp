@@ -268,7 +268,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     treated = paths.size();
-    WindowHost host(*this);
+    WindowHost host(*this, RunShareMeter(RunShareMeter::SizesOf(paths)));
     run_ = &host;
     const auto forgetRun = qScopeGuard([&] {
       run_ = nullptr;
@@ -325,11 +325,10 @@ void TMainForm::StartRunProgress() {
 }
 
 // A window that is closing keeps saying so in the drop area.
-void TMainForm::ShowRunProgress(const RunProgress& progress) {
+void TMainForm::ShowRunProgress(const RunProgress& progress, const RunShare& share) {
   if (progress.file == 0) return;
   if (!closeAfterRun_) DropTarget1->SetText(RunProgressText(progress));
-  setWindowTitle(RunProgressTitle(progress));
-  const RunShare share = RunShareOf(progress);
+  setWindowTitle(RunProgressTitle(progress, share));
   taskbar_->Show(share.done, share.total);
 }
 

@@ -13,6 +13,7 @@
 #include "file_dialog.h"
 #include "folder_dialog.h"
 #include "run_progress.h"
+#include "run_progress_text.h"
 
 class QPushButton;
 class QShortcut;
@@ -61,7 +62,7 @@ class TMainForm final : public QMainWindow {
   // How far the run is, in the drop area, the title and on the task bar:
   // from its start, a few times a second while it goes on, to its end.
   void StartRunProgress();
-  void ShowRunProgress(const RunProgress& progress);
+  void ShowRunProgress(const RunProgress& progress, const RunShare& share);
   void EndRunProgress();
   // Asks the run to stop after the record it is on (Esc, StopButton).
   void StopRun();
