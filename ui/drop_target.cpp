@@ -28,10 +28,15 @@ constexpr qreal kHoverLift = -20;
 constexpr int kHoverCycleMs = 600;
 constexpr qreal kDisabledOpacity = 0.6;
 
+const QString kName = QStringLiteral("Dateien umwandeln");
+// A dropped folder is not searched: the run names it in the log and goes on.
 const QString kDescription = QStringLiteral(
-    "Preisdateien oder Ordner hierher ziehen, oder mit Eingabe, Leertaste oder "
-    "Klick Dateien ausw\u00e4hlen. Sie werden in Semikolon-getrennte Dateien "
-    "umgewandelt.");
+    "Preisdateien hierher ziehen, oder mit Eingabe, Leertaste oder Klick Dateien "
+    "ausw\u00e4hlen. Sie werden in Semikolon-getrennte Dateien umgewandelt. Ein Ordner wird "
+    "nicht durchsucht; das Protokoll nennt ihn.");
+const QString kRunningDescription = QStringLiteral(
+    "Die Umwandlung l\u00e4uft; bis sie fertig ist, nimmt die Fl\u00e4che keine Dateien an. "
+    "Esc oder \u201eLauf abbrechen\u201c h\u00e4lt sie nach dem aktuellen Datensatz an.");
 
 // Left, bottom and right edge, open at the top, with rounded bottom corners.
 QPainterPath FramePath(const QRectF& area) {
@@ -80,7 +85,7 @@ DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(QStringLiteral("Dateien umwandeln"));
+  setAccessibleName(kName);
   setAccessibleDescription(kDescription);
   hover_.setStartValue(0.0);
   hover_.setKeyValueAt(0.5, kHoverLift);
@@ -93,12 +98,32 @@ DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
   });
 }
 
+void DropTarget::SetIdleText(const QString& text) {
+  idleText_ = text;
+  SetText(text);
+}
+
 void DropTarget::SetText(const QString& text) {
   text_ = text;
-  if (std::exchange(attention_, false) || accessibleDescription() != kDescription) {
-    setAccessibleDescription(kDescription);
-  }
+  attention_ = false;
+  const QString description = isEnabled() ? kDescription : kRunningDescription;
+  if (accessibleDescription() != description) setAccessibleDescription(description);
+  NameAfterText();
   update();
+}
+
+// A screen reader hears what the area shows: its name alone for the usual
+// text, and the name with what it shows instead (how far a run is, how it
+// ended).
+void DropTarget::NameAfterText() {
+  const QString name = text_ == idleText_ ? kName : kName + QStringLiteral(": ") + text_;
+  if (accessibleName() != name) setAccessibleName(name);
+}
+
+void DropTarget::AnnounceRunStart() {
+  setAccessibleName(kName + QStringLiteral(": Umwandlung l\u00e4uft"));
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  LogMemoAccessible::Announce(alert);
 }
 
 // The outcome leads the description, so that a reader who comes back to
@@ -107,6 +132,7 @@ void DropTarget::ShowOutcome(const QString& text, bool attention) {
   text_ = text;
   attention_ = attention;
   setAccessibleDescription(text + QStringLiteral(". ") + kDescription);
+  NameAfterText();
   update();
   QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
   LogMemoAccessible::Announce(changed);
@@ -213,7 +239,14 @@ void DropTarget::dropEvent(QDropEvent* event) {
 }
 
 void DropTarget::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) update();
+  if (event->type() == QEvent::EnabledChange) {
+    if (!isEnabled()) {
+      setAccessibleDescription(kRunningDescription);
+    } else if (accessibleDescription() == kRunningDescription) {
+      setAccessibleDescription(kDescription);
+    }
+    update();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -24,7 +24,12 @@ class DropTarget final : public QWidget {
   explicit DropTarget(QWidget* parent = nullptr);
 
   QString Text() const { return text_; }
+  // The text the area shows when nothing else is to be said; for screen
+  // readers it is the name "Dateien umwandeln" alone.
+  void SetIdleText(const QString& text);
   void SetText(const QString& text);
+  // Screen readers hear that a run has started.
+  void AnnounceRunStart();
   // What became of the last run, shown until the next one or a click; in
   // crimson when not every file was converted whole. Screen readers are
   // told at once.
@@ -58,8 +63,10 @@ class DropTarget final : public QWidget {
  private:
   void StartHover();
   void StopHover();
+  void NameAfterText();
 
   QString text_;
+  QString idleText_;
   bool attention_ = false;
   qreal topMargin_ = 0;
   QVariantAnimation hover_;

@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include <QAccessibleEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoopLocker>
@@ -23,10 +24,12 @@
 #include "failure_report.h"
 #include "failure_report_box.h"
 #include "log_memo.h"
+#include "log_memo_accessible.h"
 #include "menu_bar_style.h"
 #include "replaced_name_lookup.h"
 #include "run_outcome_text.h"
 #include "run_progress_text.h"
+#include "run_share.h"
 #include "settings_menu.h"
 #include "taskbar_progress.h"
 #include "window_host.h"
@@ -95,7 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   MainMemo->setObjectName(QStringLiteral("MainMemo"));
   DropTarget1 = new DropTarget(client);
   DropTarget1->setObjectName(QStringLiteral("DropTarget1"));
-  DropTarget1->SetText(kDropText);
+  DropTarget1->SetIdleText(kDropText);
   AniIndicator1 = new BusyIndicator(client);
   AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
   AniIndicator1->hide();
@@ -322,13 +325,16 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
 void TMainForm::StartRunProgress() {
   StopButton->show();
   stopKey_->setEnabled(true);
+  AniIndicator1->SetPercent(-1);
+  DropTarget1->AnnounceRunStart();
 }
 
 // A window that is closing keeps saying so in the drop area.
 void TMainForm::ShowRunProgress(const RunProgress& progress, const RunShare& share) {
   if (progress.file == 0) return;
   if (!closeAfterRun_) DropTarget1->SetText(RunProgressText(progress));
-  setWindowTitle(RunProgressTitle(progress, share));
+  SetTitle(RunProgressTitle(progress, share));
+  AniIndicator1->SetPercent(RunPercent(share));
   taskbar_->Show(share.done, share.total);
 }
 
@@ -336,8 +342,18 @@ void TMainForm::EndRunProgress() {
   StopButton->hide();
   stopKey_->setEnabled(false);
   if (!closeAfterRun_) DropTarget1->SetText(kDropText);
-  setWindowTitle(kTitle);
+  SetTitle(kTitle);
+  AniIndicator1->SetPercent(-1);
   taskbar_->Clear();
+}
+
+// The title is the window's name to screen readers; they hear of a new one
+// only when told.
+void TMainForm::SetTitle(const QString& title) {
+  if (title == windowTitle()) return;
+  setWindowTitle(title);
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  LogMemoAccessible::Announce(changed);
 }
 
 void TMainForm::StopRun() {

@@ -91,6 +91,7 @@ class TMainForm final : public QMainWindow {
   void ChooseFiles();
   void LogFailure(const std::exception& failure);
   QSize MinimumClientSize() const;
+  void SetTitle(const QString& title);
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
