@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoopLocker>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 #include <QShortcut>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -197,8 +200,8 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
 // The chosen files are treated as one drop of them would be.
 void TMainForm::ChooseFiles() {
   DropTarget1->SetText(kDropText);
-  QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
-                                  QString::fromStdString(zielVerzeichnis_));
+  QStringList files =
+      SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"), lastPriceFolder_);
   if (files.isEmpty()) return;
   for (QString& file : files) file = QDir::toNativeSeparators(file);
   ConvertSoon(FromUnicode(files));
@@ -255,6 +258,7 @@ NativePaths OpenablePaths(const NativePaths& paths, LogMemo& log) {
 }  // namespace
 
 void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
+  RememberPriceFolder(Files);
   // Closing the window inside the run must not end the event loop before
   // the run is over: the failure report below needs a loop of its own, and
   // a loop that is quitting returns at once. Once the locker goes, the
@@ -320,6 +324,25 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   }
   attentionBeforeClose_ = false;
   DropTarget1->ShowOutcome(told.text, told.attention);
+}
+
+// Where the user's price files are, as the last drop or choice showed: the
+// file dialog opens there. A drop of folders only changes nothing.
+void TMainForm::RememberPriceFolder(const NativePaths& paths) {
+  for (const std::string& path : paths) {
+#ifdef _WIN32
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+#else
+    const std::filesystem::path name(path);
+#endif
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) continue;
+    // A folder whose name is not UTF-8 cannot be named to the dialog; it
+    // then opens in Documents.
+    lastPriceFolder_ =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absolutePath());
+    return;
+  }
 }
 
 void TMainForm::StartRunProgress() {

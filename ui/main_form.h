@@ -92,6 +92,7 @@ class TMainForm final : public QMainWindow {
   void LogFailure(const std::exception& failure);
   QSize MinimumClientSize() const;
   void SetTitle(const QString& title);
+  void RememberPriceFolder(const NativePaths& paths);
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
@@ -100,6 +101,8 @@ class TMainForm final : public QMainWindow {
   // Shown over the drop area while a run goes on.
   QPushButton* StopButton;
   std::string zielVerzeichnis_;
+  // The folder of the price files dropped or chosen last since the start.
+  QString lastPriceFolder_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;
   // The window's side of the run going on, if one is.
