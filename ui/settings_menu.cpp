@@ -5,6 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "access_keys.h"
+#include "exclusive_groups.h"
+
 namespace kalvoran {
 
 namespace {
@@ -26,7 +29,7 @@ QMenu* AddMenu(QWidget& parent, const char* name, const QString& title) {
 }  // namespace
 
 SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
-  mi_Einstellungen = AddMenu(bar, "mi_Einstellungen", QStringLiteral("Zielformat"));
+  mi_Einstellungen = AddMenu(bar, "mi_Einstellungen", QStringLiteral("&Zielformat"));
   mi_Filetyp = AddMenu(*mi_Einstellungen, "mi_Filetyp", QStringLiteral("Dateityp"));
   mi_CSV = AddGroupMember(*mi_Filetyp, "mi_CSV", QStringLiteral(".CSV"), true);
   mi_TXT = AddGroupMember(*mi_Filetyp, "mi_TXT", QStringLiteral(".TXT"), false);
@@ -43,9 +46,10 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_HWG_Trennen = AddGroupMember(*mi_HWG, "mi_HWG_Trennen", QStringLiteral("HWG trennen"), false);
   mi_HWG_ignorieren =
       AddGroupMember(*mi_HWG, "mi_HWG_ignorieren", QStringLiteral("HWG ignorieren"), true);
-  mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Zielverzeichnis"));
+  mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Ziel&verzeichnis"));
   mi_Zielverzeichnis = mi_Zieleinstellung->addAction(QStringLiteral("..."));
   mi_Zielverzeichnis->setObjectName(QStringLiteral("mi_Zielverzeichnis"));
+  ShowTextAsData(*mi_Zielverzeichnis);
   mi_Zieleinstellung->setToolTipsVisible(true);
 
   for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_EUR_CENT, mi_HWG}) {
@@ -53,6 +57,8 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   }
   bar.addMenu(mi_Einstellungen);
   bar.addMenu(mi_Zieleinstellung);
+  MakeGroupsExclusive(*mi_Einstellungen);
+  AssignAccessKeys(bar);
 }
 
 void SettingsMenu::CheckDefaults() {
