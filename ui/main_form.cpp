@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "about_box.h"
 #include "busy_indicator.h"
 #include "client_area_layout.h"
 #include "conversion_run.h"
@@ -127,6 +128,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   for (QAction* entry : MainMenu->SelectableEntries()) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
   }
+  connect(MainMenu->ZielordnerOeffnenEntry(), &QAction::triggered, this,
+          &TMainForm::OpenZielordner);
+  connect(MainMenu->UeberEntry(), &QAction::triggered, this, [this] { ShowAboutBox(this); });
   connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::ConvertSoon);
   connect(DropTarget1, &DropTarget::activated, this, &TMainForm::ChooseFiles);
   connect(StopButton, &QPushButton::clicked, this, &TMainForm::StopRun);
@@ -180,6 +184,24 @@ void TMainForm::ChooseZielVerzeichnis() {
   }
   zielVerzeichnis_ = chosen.toStdString();
   MainMenu->ShowZielVerzeichnis(chosen);
+}
+
+// The folder the target files go to, in the file manager. One that is gone
+// is said so in the log, as the program says everything.
+void TMainForm::OpenZielordner() {
+  const QString folder = QString::fromStdString(zielVerzeichnis_);
+  if (folder.isEmpty()) return;
+  const QString quoted = QStringLiteral("\"") + folder + QStringLiteral("\"");
+  if (!QFileInfo(folder).isDir()) {
+    MainMemo->AppendLine(QStringLiteral("Zielordner ") + quoted +
+                         QStringLiteral(" gibt es nicht (mehr). Unter \u201eZielverzeichnis\u201c "
+                                        "l\u00e4sst sich ein anderer w\u00e4hlen."));
+    return;
+  }
+  if (!ShowFolder(folder)) {
+    MainMemo->AppendLine(QStringLiteral("Zielordner ") + quoted +
+                         QStringLiteral(" lie\u00df sich nicht im Dateimanager \u00f6ffnen."));
+  }
 }
 
 namespace {

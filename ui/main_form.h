@@ -11,6 +11,7 @@
 #include "conversion_host.h"
 #include "drop_target.h"
 #include "file_dialog.h"
+#include "file_manager.h"
 #include "folder_dialog.h"
 #include "run_progress.h"
 #include "run_progress_text.h"
@@ -81,6 +82,7 @@ class TMainForm final : public QMainWindow {
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
   SelectFilesFunction SelectFiles = kalvoran::SelectFiles;
+  ShowFolderFunction ShowFolder = kalvoran::ShowFolderInFileManager;
 
  protected:
   bool event(QEvent* event) override;
@@ -89,6 +91,7 @@ class TMainForm final : public QMainWindow {
  private:
   void ChooseZielVerzeichnis();
   void ChooseFiles();
+  void OpenZielordner();
   void LogFailure(const std::exception& failure);
   QSize MinimumClientSize() const;
   void SetTitle(const QString& title);

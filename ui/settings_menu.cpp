@@ -51,12 +51,21 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_Zielverzeichnis->setObjectName(QStringLiteral("mi_Zielverzeichnis"));
   ShowTextAsData(*mi_Zielverzeichnis);
   mi_Zieleinstellung->setToolTipsVisible(true);
+  mi_Zieleinstellung->addSeparator();
+  mi_ZielordnerOeffnen = mi_Zieleinstellung->addAction(QStringLiteral("Zielordner \u00f6ffnen"));
+  mi_ZielordnerOeffnen->setObjectName(QStringLiteral("mi_ZielordnerOeffnen"));
+  // There is no folder to open until one is chosen or a run has set it.
+  mi_ZielordnerOeffnen->setEnabled(false);
+  mi_Hilfe = AddMenu(bar, "mi_Hilfe", QStringLiteral("&Hilfe"));
+  mi_Ueber = mi_Hilfe->addAction(QStringLiteral("\u00dcber Kalvoran"));
+  mi_Ueber->setObjectName(QStringLiteral("mi_Ueber"));
 
   for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_EUR_CENT, mi_HWG}) {
     mi_Einstellungen->addMenu(group);
   }
   bar.addMenu(mi_Einstellungen);
   bar.addMenu(mi_Zieleinstellung);
+  bar.addMenu(mi_Hilfe);
   MakeGroupsExclusive(*mi_Einstellungen);
   AssignAccessKeys(bar);
 }
@@ -105,6 +114,7 @@ void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
   QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);
   mi_Zielverzeichnis->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
   mi_Zielverzeichnis->setToolTip(folder);
+  mi_ZielordnerOeffnen->setEnabled(!folder.isEmpty());
 }
 
 bool SettingsMenu::IsChecked(SettingEntry entry) const {
