@@ -48,11 +48,12 @@ class ClientArea final : public QWidget {
  public:
   explicit ClientArea(QWidget* parent) : QWidget(parent) {}
 
-  void Place(QWidget* memo, QWidget* dropTarget, QWidget* indicator, QWidget* stopButton) {
+  void Place(QWidget* memo, DropTarget* dropTarget, QWidget* indicator, QWidget* stopButton) {
     memo_ = memo;
     dropTarget_ = dropTarget;
     indicator_ = indicator;
     stopButton_ = stopButton;
+    stopButton->installEventFilter(this);
     Arrange(size());
   }
 
@@ -60,6 +61,15 @@ class ClientArea final : public QWidget {
   void resizeEvent(QResizeEvent* event) override {
     Arrange(event->size());
     QWidget::resizeEvent(event);
+  }
+
+  // The drop area's text makes room for the stop button while it is there.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == stopButton_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+      Arrange(size());
+    }
+    return QWidget::eventFilter(watched, event);
   }
 
  private:
@@ -70,10 +80,17 @@ class ClientArea final : public QWidget {
     dropTarget_->setGeometry(layout.dropTarget);
     indicator_->setGeometry(layout.busyIndicator);
     stopButton_->setGeometry(layout.stopButton);
+    constexpr int kGap = 6;
+    if (stopButton_->isVisibleTo(this)) {
+      dropTarget_->SetTextReserve(layout.stopButton.right() + 1 + kGap,
+                                  client.width() - layout.busyIndicator.left() + kGap);
+    } else {
+      dropTarget_->SetTextReserve(0, 0);
+    }
   }
 
   QWidget* memo_ = nullptr;
-  QWidget* dropTarget_ = nullptr;
+  DropTarget* dropTarget_ = nullptr;
   QWidget* indicator_ = nullptr;
   QWidget* stopButton_ = nullptr;
 };
@@ -122,8 +139,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   setCentralWidget(client);
 
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-  resize(DESIGN_CLIENT_SIZE + QSize(0, menuHeight));
-  setMinimumSize(MinimumClientSize() + QSize(0, menuHeight));
+  const QSize minimum = MinimumClientSize();
+  resize(DESIGN_CLIENT_SIZE.expandedTo(minimum) + QSize(0, menuHeight));
+  setMinimumSize(minimum + QSize(0, menuHeight));
 
   for (QAction* entry : MainMenu->SelectableEntries()) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
@@ -147,16 +165,36 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
 
 TMainForm::~TMainForm() = default;
 
-// The drop area at its full height with its text on one line, and a few
-// rows of the log below it.
+// The drop area at its full height with its text on one line, the menu
+// bar's titles in one row, the stop button and the busy indicator clear of
+// the frame and the arrow, and a few rows of the log below.
 QSize TMainForm::MinimumClientSize() const {
   constexpr int kLogRows = 4;
   constexpr int kTextRoom = 2 * 10 + 20;
+  constexpr int kArrowHalf = 25;
+  constexpr int kClearance = 4;
   const QFontMetrics metrics = fontMetrics();
-  const int width = metrics.horizontalAdvance(DropTarget1->Text()) + kTextRoom;
+  int width = std::max(metrics.horizontalAdvance(DropTarget1->Text()) + kTextRoom,
+                       menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().width());
+  width = std::min(width, DESIGN_CLIENT_SIZE.width());
+  const QSize button = StopButton->sizeHint();
+  const auto fits = [&](int candidate) {
+    const ClientAreaLayout layout =
+        LayoutClientArea(QSize(candidate, DESIGN_CLIENT_SIZE.height()), button);
+    const int arrowLeft = candidate / 2 - kArrowHalf;
+    const int arrowRight = candidate / 2 + kArrowHalf;
+    return layout.stopButton.left() >= kClearance &&
+           layout.stopButton.right() < arrowLeft - kClearance &&
+           layout.busyIndicator.left() > arrowRight + kClearance &&
+           layout.busyIndicator.right() < candidate - kClearance;
+  };
+  // The button keeps its size; the area around it grows until it fits,
+  // beyond the design width only for a system font far larger than usual.
+  constexpr int kWidest = 4 * DESIGN_CLIENT_SIZE.width();
+  while (width < kWidest && !fits(width)) ++width;
   const int logHeight =
       kLogRows * MainMemo->fontMetrics().lineSpacing() + 2 * MainMemo->frameWidth() + 2 * 4;
-  return {std::min(width, DESIGN_CLIENT_SIZE.width()), DROP_TARGET_HEIGHT + logHeight};
+  return {width, DROP_TARGET_HEIGHT + logHeight};
 }
 
 void TMainForm::FormCreate(QObject*) {
@@ -384,6 +422,10 @@ void TMainForm::ShowRunProgress(const RunProgress& progress, const RunShare& sha
 }
 
 void TMainForm::EndRunProgress() {
+  if (StopButton->isVisible()) {
+    DropTarget1->IgnoreClicksBrieflyOn(QRect(
+        DropTarget1->mapFrom(StopButton->parentWidget(), StopButton->pos()), StopButton->size()));
+  }
   StopButton->hide();
   stopKey_->setEnabled(false);
   if (!closeAfterRun_) DropTarget1->SetText(kDropText);
