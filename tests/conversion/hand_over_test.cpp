@@ -83,6 +83,12 @@ TEST(HandOverMessage, RefusesWhatIsNoMessage) {
 }
 
 #ifdef _WIN32
+// A pipe of this machine, named after the user and the session.
+TEST(InstanceChannel, NameIsTheUsersAndTheSessions) {
+  const std::string name = WindowInstanceName();
+  EXPECT_EQ(name.rfind("\\\\.\\pipe\\Kalvoran.Window.S-1-", 0), 0u) << name;
+}
+
 std::string FreshName() {
   std::random_device random;
   return "\\\\.\\pipe\\kalvoran-test-" + std::to_string(random()) + std::to_string(random());
