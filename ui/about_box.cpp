@@ -10,7 +10,7 @@ QString AboutText() {
   return QStringLiteral("Kalvoran " KALVORAN_VERSION
                         "\n\nWandelt Preisdateien der Formate PD 2009 und PD 2012 in "
                         "Semikolon-getrennte Dateien f\u00fcr Tabellen und Warenwirtschaft um.\n\n"
-                        "Lizenz: MIT-Lizenz (der ganze Text unter \u201eDetails\u201c)\n") +
+                        "Lizenz: MIT-Lizenz, der ganze Text in den Details\n") +
          QString::fromUtf8(LICENSE_TEXT).section(QLatin1Char('\n'), 2, 2);
 }
 
