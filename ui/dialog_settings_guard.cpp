@@ -22,16 +22,24 @@ DialogSettingsGuard::DialogSettingsGuard() {
   for (const QString& key : settings.allKeys()) before_.append({key, settings.value(key)});
 }
 
+// On Windows a QSettings object opens (and so makes) its registry key, and
+// writes when it goes: the store is removed only after it has gone.
 DialogSettingsGuard::~DialogSettingsGuard() {
-  QSettings settings(QSettings::UserScope, kOrganization);
-  settings.beginGroup(kDialogGroup);
-  settings.remove(QString());
-  for (const auto& [key, value] : before_) settings.setValue(key, value);
-  settings.endGroup();
-  settings.sync();
-  if (storeExisted_ || !settings.allKeys().isEmpty()) return;
+  QString file;
+  bool empty = false;
+  {
+    QSettings settings(QSettings::UserScope, kOrganization);
+    settings.beginGroup(kDialogGroup);
+    settings.remove(QString());
+    for (const auto& [key, value] : before_) settings.setValue(key, value);
+    settings.endGroup();
+    settings.sync();
+    empty = settings.allKeys().isEmpty();
+    file = settings.fileName();
+  }
+  if (storeExisted_ || !empty) return;
   // A file on Linux; the registry's keys on Windows.
-  if (settings.fileName().startsWith(QLatin1Char('/'))) QFile::remove(settings.fileName());
+  if (file.startsWith(QLatin1Char('/'))) QFile::remove(file);
   RemoveEmptyUserSettingsStore(kOrganization.toStdString());
 }
 

@@ -3,7 +3,9 @@
 #endif
 #include <windows.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "user_settings_store.h"
 
@@ -18,28 +20,40 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-// Only a key without values and subkeys goes.
-void RemoveIfEmpty(const std::wstring& path) {
+// A key goes when neither it nor any key below it holds a value; keys
+// below that hold one stay, and so does this one then. True when it went.
+bool RemoveIfEmpty(const std::wstring& path) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  DWORD subkeys = 0;
-  DWORD values = 0;
-  const LONG queried = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr,
-                                          nullptr, &values, nullptr, nullptr, nullptr, nullptr);
-  ::RegCloseKey(key);
-  if (queried == ERROR_SUCCESS && subkeys == 0 && values == 0) {
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
   }
+  std::vector<std::wstring> subkeys;
+  wchar_t name[256];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(std::size(name));
+    if (::RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    subkeys.emplace_back(name, length);
+  }
+  DWORD values = 0;
+  const LONG queried = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          &values, nullptr, nullptr, nullptr, nullptr);
+  ::RegCloseKey(key);
+  bool empty = queried == ERROR_SUCCESS && values == 0;
+  for (const std::wstring& subkey : subkeys) {
+    empty = RemoveIfEmpty(path + L"\\" + subkey) && empty;
+  }
+  return empty && ::RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
 // Qt keeps an organization's settings in "OrganizationDefaults" below its
-// key.
+// key, and leaves empty keys behind when it removes them.
 void RemoveEmptyUserSettingsStore(const std::string& organization) {
-  const std::wstring key = L"Software\\" + Wide(organization);
-  RemoveIfEmpty(key + L"\\OrganizationDefaults");
-  RemoveIfEmpty(key);
+  RemoveIfEmpty(L"Software\\" + Wide(organization));
 }
 
 }  // namespace kalvoran

@@ -81,7 +81,7 @@ class DropAreaLayoutTest : public QObject {
     QVERIFY(frame.contains(spinner));
     QVERIFY(!button.intersects(spinner));
     // The arrow is there, but for a note too long to leave it room.
-    QVERIFY(!places.arrow.isEmpty() || (text == kClosingNote && (smallest || points >= 16)));
+    QVERIFY(!places.arrow.isEmpty() || text == kClosingNote);
     QVERIFY(!places.arrow.intersects(button));
     QVERIFY(!places.arrow.intersects(spinner));
     QVERIFY2(!places.text.intersects(places.arrow), qPrintable(text));

@@ -17,6 +17,7 @@
 #include "folder_dialog.h"
 #include "form_controls.h"
 #include "main_form.h"
+#include "platform/user_settings_store.h"
 #include "price_files.h"
 
 using namespace kalvoran;
@@ -38,7 +39,7 @@ void CancelNextDialog(QString* openedIn = nullptr) {
   poll->start();
 }
 
-QStringList FilesUnder(const QString& folder) {
+[[maybe_unused]] QStringList FilesUnder(const QString& folder) {
   QStringList files;
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext()) files << it.next();
@@ -67,6 +68,10 @@ class FileDialogTest : public QObject {
     QVERIFY(QDir(home_.path()).mkpath(".config"));
 #endif
     QVERIFY2(QtProjectKeys().isEmpty(), "the test needs a user without Qt dialog settings");
+#ifdef Q_OS_WIN
+    // The empty key that asking made, and any an earlier program left.
+    kalvoran::RemoveEmptyUserSettingsStore("QtProject");
+#endif
   }
 
   void dialogsStoreNothing_data() {
@@ -86,12 +91,18 @@ class FileDialogTest : public QObject {
       CancelNextDialog();
       dialog(&parent);
     }
-    QCOMPARE(QtProjectKeys(), QStringList());
 #ifdef Q_OS_WIN
-    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
-    QVERIFY(!software.childGroups().contains(QStringLiteral("QtProject")));
+    // Before any QSettings of QtProject, which would make the key itself.
+    {
+      QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+      QVERIFY(!software.childGroups().contains(QStringLiteral("QtProject")));
+    }
 #else
     QCOMPARE(FilesUnder(home_.path() + "/.config"), QStringList());
+#endif
+    QCOMPARE(QtProjectKeys(), QStringList());
+#ifdef Q_OS_WIN
+    kalvoran::RemoveEmptyUserSettingsStore("QtProject");
 #endif
   }
 
@@ -115,7 +126,9 @@ class FileDialogTest : public QObject {
              QStringLiteral("file:///home/x/Bilder"));
     after.clear();
     after.sync();
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    kalvoran::RemoveEmptyUserSettingsStore("QtProject");
+#else
     QFile::remove(after.fileName());
 #endif
   }

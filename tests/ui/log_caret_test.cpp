@@ -26,7 +26,8 @@ namespace {
 const QStringList kLines = {
     QStringLiteral("Datei A.DAT wird bearbeitet"),
     QStringLiteral("Feld0 Feld1 Feld2 Feld3 Feld4 Feld5 Feld6 Feld7 Feld8 Feld9 Feld10 Feld11 "
-                   "Feld12 Feld13 Feld14 Feld15 Feld16 Feld17 Feld18 Feld19 Feld20"),
+                   "Feld12 Feld13 Feld14 Feld15 Feld16 Feld17 Feld18 Feld19 Feld20 Feld21 Feld22 "
+                   "Feld23 Feld24 Feld25 Feld26 Feld27 Feld28 Feld29 Feld30"),
     QStringLiteral("\U0001F600 Gr\u00fc\u00dfe"),
     QStringLiteral("Job done!"),
 };
@@ -62,13 +63,15 @@ class LogCaretTest : public QObject {
   void init() {
     told.clear();
     log_ = std::make_unique<LogMemo>();
-    log_->resize(300, 197);
+    // Wide enough for the short lines on one row in any system's font.
+    log_->resize(460, 197);
     for (const QString& line : kLines) log_->AppendLine(line);
     log_->ShowPendingLines();
     log_->show();
     QVERIFY(QTest::qWaitForWindowExposed(log_.get()));
     log_->setFocus();
     QVERIFY(log_->RowCount(1) >= 3);
+    for (const int line : {0, 2, 3}) QCOMPARE(log_->RowCount(line), 1);
   }
   void cleanup() {
     log_.reset();
