@@ -85,13 +85,15 @@ bool WindowHandOver::Receive(const NativePaths&) {
 }
 
 // The window that answers may have just taken the name and not yet listen,
-// or just be going: asking again a moment later settles both.
+// or just be going: asking again a moment later settles both. A window
+// that keeps refusing (its event loop held up) does not keep the start
+// waiting for more than a few seconds: it then opens a window of its own.
 bool HandedToRunningWindow(WindowHandOver& handOver, const std::string& name,
                            const NativePaths& paths) {
   // Without a name of its own the window is one of its own, as before.
   if (name.empty()) return false;
-  constexpr int kAttempts = 40;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
     switch (HandOver(name, paths)) {
       case HandOverResult::Taken:
         return true;
