@@ -47,22 +47,24 @@ class Decision {
 }  // namespace
 
 bool WindowHandOver::Listen(const std::string& name) {
-  // The window takes the paths on its own thread, when its event loop next
-  // turns; a loop that has ended never does.
   listener_ = InstanceListener::Listen(name, [this](std::vector<std::string> paths) {
+    // Until the window is there (it is being made, its event loop not yet
+    // running), the files wait for it here and are taken at once.
+    {
+      const std::lock_guard lock(earlyMutex_);
+      if (!windowSet_) {
+        early_.push_back(std::move(paths));
+        return true;
+      }
+    }
+    // Then the window takes them on its own thread, when its event loop
+    // next turns; a loop that has ended never does.
     auto decision = std::make_shared<Decision>();
     QMetaObject::invokeMethod(
         this,
         [this, decision, paths = std::move(paths)] {
-          if (!Receive(paths)) {
-            decision->Settle(false);
-          } else if (decision->Settle(true)) {
-            if (form_) {
-              form_->TakeHandedOverFiles(paths);
-            } else {
-              early_.push_back(paths);
-            }
-          }
+          const bool takes = form_ && form_->TakesHandedOverFiles();
+          if (decision->Settle(takes) && takes) form_->TakeHandedOverFiles(paths);
         },
         Qt::QueuedConnection);
     return decision->Await(std::chrono::milliseconds(DECISION_MILLISECONDS));
@@ -71,17 +73,15 @@ bool WindowHandOver::Listen(const std::string& name) {
 }
 
 void WindowHandOver::SetWindow(TMainForm* form) {
-  form_ = form;
-  windowSet_ = true;
+  std::vector<NativePaths> early;
+  {
+    const std::lock_guard lock(earlyMutex_);
+    form_ = form;
+    windowSet_ = true;
+    early = std::exchange(early_, {});
+  }
   if (!form) return;
-  for (const NativePaths& paths : std::exchange(early_, {})) form->TakeHandedOverFiles(paths);
-}
-
-// Before the window is there, its files wait for it; once it has closed,
-// nothing more is taken.
-bool WindowHandOver::Receive(const NativePaths&) {
-  if (!windowSet_) return true;
-  return form_ && form_->TakesHandedOverFiles();
+  for (const NativePaths& paths : early) form->TakeHandedOverFiles(paths);
 }
 
 // The window that answers may have just taken the name and not yet listen,

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,11 @@ class WindowHandOver final : public QObject {
   static constexpr int DECISION_MILLISECONDS = 2000;
 
  private:
-  // On the window's thread: whether the window takes the files.
-  bool Receive(const NativePaths& paths);
-
   std::unique_ptr<InstanceListener> listener_;
   QPointer<TMainForm> form_;
+  // Files that came before the window was there; the listener's thread
+  // adds to them, the window's takes them.
+  std::mutex earlyMutex_;
   bool windowSet_ = false;
   std::vector<NativePaths> early_;
 };

@@ -120,6 +120,22 @@ class WindowHandOverTest : public QObject {
     QVERIFY(DropTarget1Of(*form_)->isEnabled());
   }
 
+  // A start in the moment the first one is still making its window (its
+  // event loop not yet running) is answered at once; the files wait for
+  // the window and are converted once it is there.
+  void startBeforeTheWindowIsThereIsAnsweredAtOnce() {
+    cleanup();
+    WindowHandOver early;
+    QVERIFY(early.Listen(name_));
+    const QString file = dir_->filePath("FRUEH.DAT");
+    QVERIFY(WritePd2012File(file, 2));
+    QCOMPARE(HandOver(name_, {Native(file).toStdString()}), HandOverResult::Taken);
+    TMainForm form;
+    early.SetWindow(&form);
+    QTRY_VERIFY(Log(form).contains("Job done!"));
+    QVERIFY(QFile::exists(file + ".csv"));
+  }
+
   // Between the window's close and the program's end the start is sent
   // away, and tries again until the name is free.
   void closedWindowTakesNothing() {
