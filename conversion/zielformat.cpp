@@ -21,6 +21,12 @@ std::optional<TZielformat> ReadZielformat(const ConversionHost& host) {
   }
   format.Cent2Euro = host.IsChecked(SettingEntry::mi_EURO);
   format.SplittHWG = host.IsChecked(SettingEntry::mi_HWG_Trennen);
+  // Nothing checked is the default, so a host that knows no encoding writes
+  // what it always wrote.
+  format.Kodierung = host.IsChecked(SettingEntry::mi_UTF8_BOM) ? TKodierung::Utf8Bom
+                     : host.IsChecked(SettingEntry::mi_UTF8)   ? TKodierung::Utf8
+                                                               : TKodierung::Ansi;
+  format.FelderQuoten = host.IsChecked(SettingEntry::mi_Felder_Quoten);
   return format;
 }
 
