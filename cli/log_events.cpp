@@ -46,6 +46,8 @@ std::string_view EventName(LogEvent event) {
       return "stopped";
     case LogEvent::RunStopped:
       return "run_stopped";
+    case LogEvent::SeparatorInField:
+      return "separator_in_field";
   }
   return "problem";
 }
@@ -66,6 +68,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::TargetReplaced:
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
+    case LogEvent::SeparatorInField:
       return true;
     default:
       return false;

@@ -1,5 +1,6 @@
 #include "zielformat.h"
 
+#include "cp1252.h"
 #include "line_ends.h"
 
 namespace kalvoran {
@@ -28,6 +29,13 @@ std::optional<TZielformat> ReadZielformat(const ConversionHost& host) {
                                                                : TKodierung::Ansi;
   format.FelderQuoten = host.IsChecked(SettingEntry::mi_Felder_Quoten);
   return format;
+}
+
+std::string HeaderLineOf(const TZielformat& format, std::string_view FormatString) {
+  if (format.Kodierung == TKodierung::Ansi) return std::string(FormatString);
+  std::string header = format.Kodierung == TKodierung::Utf8Bom ? "\xEF\xBB\xBF" : "";
+  AppendCp1252AsUtf8(header, FormatString);
+  return header;
 }
 
 }  // namespace kalvoran

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "conversion_host.h"
@@ -22,6 +23,10 @@ struct TZielformat {
   // importers read them back whole.
   bool FelderQuoten = false;
 };
+
+// A target file's first bytes: the byte-order mark where the encoding has
+// one, then the header line in that encoding, without line end.
+std::string HeaderLineOf(const TZielformat& format, std::string_view FormatString);
 
 // Nothing when no line end is checked; the run must not start then.
 std::optional<TZielformat> ReadZielformat(const ConversionHost& host);
