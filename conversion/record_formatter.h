@@ -8,6 +8,10 @@
 
 #include "cp1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kalvoran {
 
 // Record widths without line end; the width also names the layout.
@@ -88,16 +92,37 @@ std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
 std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column);
 
 // What a record's bytes (without line end) hold that a shape or the
-// warning about split columns must look at; a cheap scan, so that a clean
-// record takes the fast path.
+// warning about split columns must look at, so that a clean record takes
+// the fast path.
 enum RecordMarks : unsigned {
   RECORD_CLEAN = 0,
   RECORD_HIGH_BYTES = 1,    // a byte from 0x80 on
   RECORD_FIELD_BREAKS = 2,  // ";", a quote, CR or LF
 };
+// width is at least 16. SSE2, which every x86-64 processor has, looks at
+// sixteen bytes at a time: the scan costs a few percent of a record's time.
 inline unsigned MarksOf(const char* record, std::size_t width) {
-  // Two reductions over plain bytes, which the compiler does sixteen bytes
-  // or more at a time.
+#if defined(__SSE2__)
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  __m128i high = _mm_setzero_si128();
+  __m128i breaks = _mm_setzero_si128();
+  const auto scan = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    high = _mm_or_si128(high, bytes);
+    breaks = _mm_or_si128(
+        breaks,
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, semicolon), _mm_cmpeq_epi8(bytes, quote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+  };
+  std::size_t at = 0;
+  for (; at + 16 <= width; at += 16) scan(record + at);
+  if (at < width) scan(record + width - 16);  // overlaps what was seen
+  return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
+         (_mm_movemask_epi8(breaks) != 0 ? RECORD_FIELD_BREAKS : 0u);
+#else
   unsigned char high = 0;
   unsigned char breaks = 0;
   for (std::size_t i = 0; i < width; ++i) {
@@ -107,6 +132,7 @@ inline unsigned MarksOf(const char* record, std::size_t width) {
         static_cast<unsigned char>((byte == ';') | (byte == '"') | (byte == '\r') | (byte == '\n'));
   }
   return (high >> 7) | (breaks != 0 ? RECORD_FIELD_BREAKS : 0u);
+#endif
 }
 
 }  // namespace kalvoran
