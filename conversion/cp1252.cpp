@@ -69,6 +69,8 @@ char* PutHighByte(unsigned char byte, char* out) {
 
 }  // namespace
 
+const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8 = kHighBytes.sequences;
+
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
   out.reserve(out.size() + bytes.size());
   for (const char c : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));

@@ -60,6 +60,9 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
+  // Where each byte of the record lands in that line; -1 for the bytes
+  // that no column takes.
+  const std::int16_t* lineOffsets = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
 

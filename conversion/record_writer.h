@@ -80,7 +80,8 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  std::array<char, MAX_LINE_LENGTH> layoutLine_;  // a line before its bytes become UTF-8
+  // Where a line's bytes from 0x80 on stand, in ascending order.
+  std::array<std::uint16_t, MAX_LINE_LENGTH> highOffsets_;
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };
