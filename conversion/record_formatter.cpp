@@ -182,8 +182,7 @@ bool NeedsQuotes(std::string_view value) {
 // What an importer splits a field at, or reads as the start of a quoted one.
 bool SplitsOnImport(std::string_view value) {
   if (!value.empty() && value.front() == '"') return true;
-  return std::any_of(value.begin(), value.end(),
-                     [](char c) { return c == ';' || c == '\r' || c == '\n'; });
+  return value.find(';') != std::string_view::npos;
 }
 
 char* PutBytes(std::string_view bytes, bool utf8, char* out) {

@@ -9,12 +9,14 @@
 namespace kalvoran {
 namespace {
 
+constexpr unsigned kQuotedMarks = RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS;
+
 LineShape ShapeOf(const TZielformat& format) {
   return {format.Kodierung != TKodierung::Ansi, format.FelderQuoten};
 }
 
 unsigned ShapedMarks(LineShape shape) {
-  return (shape.utf8 ? RECORD_HIGH_BYTES : 0u) | (shape.quote ? RECORD_FIELD_BREAKS : 0u);
+  return (shape.utf8 ? RECORD_HIGH_BYTES : 0u) | (shape.quote ? kQuotedMarks : 0u);
 }
 
 bool Shaped(LineShape shape) { return shape.utf8 || shape.quote; }
@@ -55,7 +57,7 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
       complete_(CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge)),
       shape_(ShapeOf(format)),
       shapedMarks_(ShapedMarks(shape_)),
-      splitMarks_(format.FelderQuoten ? 0u : RECORD_FIELD_BREAKS),
+      splitMarks_(format.FelderQuoten ? 0u : RECORD_SPLIT_BYTES),
       lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {}
 
 // Only the bytes from 0x80 on ask for more than the layout's line: that
@@ -63,7 +65,7 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
 // a German description are a byte or two. Fields that need quotes are
 // shaped one by one.
 std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, char* space) {
-  if ((marks & shapedMarks_ & RECORD_FIELD_BREAKS) != 0) {
+  if ((marks & shapedMarks_ & kQuotedMarks) != 0) {
     return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
   }
   const std::size_t length = complete_.place(record.data(), space);

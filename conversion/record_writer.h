@@ -42,7 +42,11 @@ class RecordWriter final {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
-        const unsigned marks = MarksOf(record.data(), complete_.width);
+        const unsigned marks =
+            shapedMarks_ == 0
+                ? MarksOf<RECORD_SPLIT_BYTES>(record.data(), complete_.width)
+                : MarksOf<RECORD_HIGH_BYTES | RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS>(
+                      record.data(), complete_.width);
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
