@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -26,9 +30,16 @@ char* PutCp1252AsUtf8(std::string_view bytes, char* out);
 // The UTF-8 bytes of every byte from 0x80 on: the length, then the bytes.
 extern const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8;
 
-// Moves count bytes at from up by a few: from the end down, a word at a
-// time, each read before anything is written over it.
+// Moves count bytes at from up by a few: from the end down, sixteen or
+// eight bytes at a time, each read before anything is written over it.
 inline void MoveUp(char* from, std::size_t count, std::size_t by) {
+#if defined(__SSE2__)
+  while (count >= 16) {
+    count -= 16;
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(from + count + by), chunk);
+  }
+#endif
   while (count >= 8) {
     count -= 8;
     std::uint64_t word;

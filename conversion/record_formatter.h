@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -106,40 +107,63 @@ enum RecordMarks : unsigned {
   RECORD_LINE_BREAKS = 4,  // CR or LF, which a quoted field may hold
 };
 
-// width is at least 16.
+// How many sixteen-byte masks of high bytes a record has at most.
+inline constexpr std::size_t MAX_HIGH_MASKS = (PD_2012_WIDTH + 15) / 16;
+
+// width is at least 16. With highMasks, it gets a mask of the bytes from
+// 0x80 on for every sixteen bytes from the start (the last ones fewer), so
+// that recoding them needs no second look at the record. Quoting treats ";",
+// quotes, CR and LF alike, so then they are one mark: RECORD_SPLIT_BYTES.
 template <unsigned Wanted>
-unsigned MarksOf(const char* record, std::size_t width) {
+unsigned MarksOf(const char* record, std::size_t width, std::uint16_t* highMasks = nullptr) {
+  constexpr bool kHigh = (Wanted & RECORD_HIGH_BYTES) != 0;
+  constexpr bool kSplit = (Wanted & RECORD_SPLIT_BYTES) != 0;
+  constexpr bool kBreaks = (Wanted & RECORD_LINE_BREAKS) != 0;
 #if defined(__SSE2__)
   __m128i high = _mm_setzero_si128();
   __m128i split = _mm_setzero_si128();
-  __m128i breaks = _mm_setzero_si128();
-  const auto scan = [&](const char* at) {
+  std::size_t mask = 0;
+  const auto scan = [&](const char* at, unsigned shift) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    if constexpr ((Wanted & RECORD_HIGH_BYTES) != 0) high = _mm_or_si128(high, bytes);
-    if constexpr ((Wanted & RECORD_SPLIT_BYTES) != 0) {
-      split = _mm_or_si128(split, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+    if constexpr (kHigh) {
+      high = _mm_or_si128(high, bytes);
+      if (highMasks != nullptr) {
+        highMasks[mask++] =
+            static_cast<std::uint16_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift);
+      }
     }
-    if constexpr ((Wanted & RECORD_LINE_BREAKS) != 0) {
-      breaks = _mm_or_si128(breaks, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    __m128i found = _mm_setzero_si128();
+    if constexpr (kSplit) {
+      found = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
+                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     }
+    if constexpr (kBreaks) {
+      // CR and LF are 13 and 10: every byte up to 13 is a candidate, as
+      // the exact look at the fields that follows tells them apart.
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
+      found = _mm_or_si128(found, low);
+    }
+    split = _mm_or_si128(split, found);
   };
   std::size_t at = 0;
-  for (; at + 16 <= width; at += 16) scan(record + at);
-  if (at < width) scan(record + width - 16);  // overlaps what was seen
+  for (; at + 16 <= width; at += 16) scan(record + at, 0);
+  // The last bytes, read with some that were seen, whose bits are dropped.
+  if (at < width) scan(record + width - 16, static_cast<unsigned>(16 - (width - at)));
   return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u) |
-         (_mm_movemask_epi8(breaks) != 0 ? RECORD_LINE_BREAKS : 0u);
+         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
 #else
   unsigned marks = RECORD_CLEAN;
+  if (kHigh && highMasks != nullptr) std::fill_n(highMasks, (width + 15) / 16, std::uint16_t{0});
   for (std::size_t i = 0; i < width; ++i) {
     const auto byte = static_cast<unsigned char>(record[i]);
-    if (byte >= 0x80) marks |= RECORD_HIGH_BYTES;
-    if (byte == ';' || byte == '"') marks |= RECORD_SPLIT_BYTES;
-    if (byte == '\r' || byte == '\n') marks |= RECORD_LINE_BREAKS;
+    if (kHigh && byte >= 0x80) {
+      marks |= RECORD_HIGH_BYTES;
+      if (highMasks != nullptr) highMasks[i / 16] |= static_cast<std::uint16_t>(1u << (i % 16));
+    }
+    if (kSplit && (byte == ';' || byte == '"')) marks |= RECORD_SPLIT_BYTES;
+    if (kBreaks && byte <= 13) marks |= RECORD_SPLIT_BYTES;
   }
-  return marks & Wanted;
+  return marks;
 #endif
 }
 

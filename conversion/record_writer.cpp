@@ -2,14 +2,11 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kalvoran {
 namespace {
 
-constexpr unsigned kQuotedMarks = RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS;
+// The scan reports CR and LF as bytes that split, since both need quotes.
+constexpr unsigned kQuotedMarks = RECORD_SPLIT_BYTES;
 
 LineShape ShapeOf(const TZielformat& format) {
   return {format.Kodierung != TKodierung::Ansi, format.FelderQuoten};
@@ -20,31 +17,6 @@ unsigned ShapedMarks(LineShape shape) {
 }
 
 bool Shaped(LineShape shape) { return shape.utf8 || shape.quote; }
-
-// Calls found(offset) for every byte from 0x80 on in the first width bytes
-// of record (at least 16), in ascending order; sixteen at a time where SSE2
-// lets it.
-template <typename Found>
-void ForEachHighByte(const char* record, std::size_t width, Found&& found) {
-#if defined(__SSE2__)
-  const auto each = [&](unsigned mask, std::size_t base) {
-    for (; mask != 0; mask &= mask - 1)
-      found(base + static_cast<std::size_t>(std::countr_zero(mask)));
-  };
-  const auto maskAt = [record](std::size_t at) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(record + at))));
-  };
-  std::size_t at = 0;
-  for (; at + 16 <= width; at += 16) each(maskAt(at), at);
-  // The last bytes, read with some that were seen, whose bits are dropped.
-  if (at < width) each(maskAt(width - 16) >> (16 - (width - at)), at);
-#else
-  for (std::size_t at = 0; at < width; ++at) {
-    if (static_cast<unsigned char>(record[at]) >= 0x80) found(at);
-  }
-#endif
-}
 
 }  // namespace
 
@@ -70,10 +42,13 @@ std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, c
   }
   const std::size_t length = complete_.place(record.data(), space);
   std::size_t count = 0;
-  ForEachHighByte(record.data(), complete_.width, [&](std::size_t at) {
-    const std::int16_t offset = complete_.lineOffsets[at];
-    if (offset >= 0) highOffsets_[count++] = static_cast<std::uint16_t>(offset);
-  });
+  for (std::size_t mask = 0; mask * 16 < complete_.width; ++mask) {
+    for (unsigned bits = highMasks_[mask]; bits != 0; bits &= bits - 1) {
+      const std::int16_t offset =
+          complete_.lineOffsets[mask * 16 + static_cast<std::size_t>(std::countr_zero(bits))];
+      if (offset >= 0) highOffsets_[count++] = static_cast<std::uint16_t>(offset);
+    }
+  }
   return RecodeCp1252AsUtf8InPlace(space, length, std::span(highOffsets_.data(), count));
 }
 

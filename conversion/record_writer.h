@@ -46,7 +46,7 @@ class RecordWriter final {
             shapedMarks_ == 0
                 ? MarksOf<RECORD_SPLIT_BYTES>(record.data(), complete_.width)
                 : MarksOf<RECORD_HIGH_BYTES | RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS>(
-                      record.data(), complete_.width);
+                      record.data(), complete_.width, highMasks_.data());
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
@@ -84,7 +84,9 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  // Where a line's bytes from 0x80 on stand, in ascending order.
+  // Where a record's bytes from 0x80 on stand, sixteen to a mask, and
+  // where they land in its line, in ascending order.
+  std::array<std::uint16_t, MAX_HIGH_MASKS> highMasks_{};
   std::array<std::uint16_t, MAX_LINE_LENGTH> highOffsets_;
   std::int64_t lines_ = 0;
   SplitColumns split_;

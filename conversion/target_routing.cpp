@@ -1,6 +1,18 @@
 #include "target_routing.h"
 
 namespace kalvoran {
+namespace {
+
+// Room allocated for a line up front. A shaped line can be three times as
+// long, but in real text is a few bytes longer: a quarter more keeps the
+// file within its room, where writes past it cost a German file a quarter
+// of its run; the room left over is given back at the close.
+std::size_t ReservedLineLength(const TZielformat& format) {
+  const bool shaped = format.Kodierung != TKodierung::Ansi || format.FelderQuoten;
+  return shaped ? MAX_LINE_LENGTH + MAX_LINE_LENGTH / 4 : MAX_LINE_LENGTH;
+}
+
+}  // namespace
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
@@ -56,7 +68,8 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, targetBuffer_.Bytes());
-  const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
+  const auto lineBytes =
+      static_cast<std::int64_t>(ReservedLineLength(format_) + format_.sOutZeilenEnde.size());
   target_->Reserve(lineBytes * (expectedRecords_ + 1));
   target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
