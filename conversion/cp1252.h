@@ -30,14 +30,20 @@ char* PutCp1252AsUtf8(std::string_view bytes, char* out);
 // The UTF-8 bytes of every byte from 0x80 on: the length, then the bytes.
 extern const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8;
 
-// Moves count bytes at from up by a few: from the end down, sixteen or
-// eight bytes at a time, each read before anything is written over it.
+// Moves count bytes at from up by a few: from the end down, sixteen bytes
+// at a time, each read before anything is written over it. The first
+// sixteen are read before all others and written last, over what the steps
+// wrote there already the same, so that no byte goes alone.
 inline void MoveUp(char* from, std::size_t count, std::size_t by) {
 #if defined(__SSE2__)
-  while (count >= 16) {
-    count -= 16;
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(from + count + by), chunk);
+  if (count >= 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    for (std::size_t end = count; end > 16; end -= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + end - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(from + end - 16 + by), chunk);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(from + by), first);
+    return;
   }
 #endif
   while (count >= 8) {

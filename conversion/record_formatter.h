@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,10 +7,6 @@
 #include <string_view>
 
 #include "cp1252.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kalvoran {
 
@@ -94,77 +89,5 @@ std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
 
 // A column's name as the layout's header line spells it (Windows-1252).
 std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column);
-
-// What a record's bytes (without line end) hold that a shape or the
-// warning about split columns must look at, so that a clean record takes
-// the fast path. The scan reads sixteen bytes at a time with SSE2, which
-// every x86-64 processor has; it looks only for what the settings ask, as
-// on a plain run it is the one cost a record has beyond its copy.
-enum RecordMarks : unsigned {
-  RECORD_CLEAN = 0,
-  RECORD_HIGH_BYTES = 1,   // a byte from 0x80 on
-  RECORD_SPLIT_BYTES = 2,  // ";" or a quote, which may split a column
-  RECORD_LINE_BREAKS = 4,  // CR or LF, which a quoted field may hold
-};
-
-// How many sixteen-byte masks of high bytes a record has at most.
-inline constexpr std::size_t MAX_HIGH_MASKS = (PD_2012_WIDTH + 15) / 16;
-
-// width is at least 16. With highMasks, it gets a mask of the bytes from
-// 0x80 on for every sixteen bytes from the start (the last ones fewer), so
-// that recoding them needs no second look at the record. Quoting treats ";",
-// quotes, CR and LF alike, so then they are one mark: RECORD_SPLIT_BYTES.
-template <unsigned Wanted>
-unsigned MarksOf(const char* record, std::size_t width, std::uint16_t* highMasks = nullptr) {
-  constexpr bool kHigh = (Wanted & RECORD_HIGH_BYTES) != 0;
-  constexpr bool kSplit = (Wanted & RECORD_SPLIT_BYTES) != 0;
-  constexpr bool kBreaks = (Wanted & RECORD_LINE_BREAKS) != 0;
-#if defined(__SSE2__)
-  __m128i high = _mm_setzero_si128();
-  __m128i split = _mm_setzero_si128();
-  std::size_t mask = 0;
-  const auto scan = [&](const char* at, unsigned shift) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    if constexpr (kHigh) {
-      high = _mm_or_si128(high, bytes);
-      if (highMasks != nullptr) {
-        highMasks[mask++] =
-            static_cast<std::uint16_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift);
-      }
-    }
-    __m128i found = _mm_setzero_si128();
-    if constexpr (kSplit) {
-      found = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
-                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-    }
-    if constexpr (kBreaks) {
-      // CR and LF are 13 and 10: every byte up to 13 is a candidate, as
-      // the exact look at the fields that follows tells them apart.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes);
-      found = _mm_or_si128(found, low);
-    }
-    split = _mm_or_si128(split, found);
-  };
-  std::size_t at = 0;
-  for (; at + 16 <= width; at += 16) scan(record + at, 0);
-  // The last bytes, read with some that were seen, whose bits are dropped.
-  if (at < width) scan(record + width - 16, static_cast<unsigned>(16 - (width - at)));
-  return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
-#else
-  unsigned marks = RECORD_CLEAN;
-  if (kHigh && highMasks != nullptr) std::fill_n(highMasks, (width + 15) / 16, std::uint16_t{0});
-  for (std::size_t i = 0; i < width; ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
-    if (kHigh && byte >= 0x80) {
-      marks |= RECORD_HIGH_BYTES;
-      if (highMasks != nullptr) highMasks[i / 16] |= static_cast<std::uint16_t>(1u << (i % 16));
-    }
-    if (kSplit && (byte == ';' || byte == '"')) marks |= RECORD_SPLIT_BYTES;
-    if (kBreaks && byte <= 13) marks |= RECORD_SPLIT_BYTES;
-  }
-  return marks;
-#endif
-}
 
 }  // namespace kalvoran

@@ -9,6 +9,7 @@
 #include "conversion_log.h"
 #include "price_file_probe.h"
 #include "record_formatter.h"
+#include "record_scan.h"
 #include "target_routing.h"
 #include "zielformat.h"
 
@@ -43,10 +44,8 @@ class RecordWriter final {
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
         const unsigned marks =
-            shapedMarks_ == 0
-                ? MarksOf<RECORD_SPLIT_BYTES>(record.data(), complete_.width)
-                : MarksOf<RECORD_HIGH_BYTES | RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS>(
-                      record.data(), complete_.width, highMasks_.data());
+            shapedMarks_ == 0 ? scan_.plain(record.data(), complete_.width)
+                              : scan_.shaped(record.data(), complete_.width, highMasks_.data());
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
@@ -76,6 +75,7 @@ class RecordWriter final {
   TargetRouting& routing_;
   ConversionLog& log_;
   const CompleteRecordLayout complete_;
+  const RecordScan& scan_;
   const LineShape shape_;
   // The marks that send a record past the fast path, and those that make
   // it a candidate for the warning about split columns.
