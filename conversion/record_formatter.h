@@ -46,6 +46,9 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
+inline constexpr std::uint8_t NO_FIELD = 0xFF;
+inline constexpr std::size_t MAX_FIELDS = 25;
+
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
 // its destination instead of a string.
@@ -56,9 +59,13 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
-  // Where each byte of the record lands in that line; -1 for the bytes
-  // that no column takes.
-  const std::int16_t* lineOffsets = nullptr;
+  // The same line in UTF-8, for a record whose fields grow by the bytes
+  // given (one for each of MAX_FIELDS; 0 for a field in ASCII); room for
+  // MAX_SHAPED_LINE_LENGTH.
+  std::size_t (*placeRecoded)(const char* record, char* line, const std::uint8_t* growth) = nullptr;
+  // The field of each byte of the record; NO_FIELD for the bytes that no
+  // column takes.
+  const std::uint8_t* fieldOf = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
 

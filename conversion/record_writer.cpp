@@ -1,6 +1,7 @@
 #include "record_writer.h"
 
 #include <bit>
+#include <cstring>
 
 namespace kalvoran {
 namespace {
@@ -33,24 +34,30 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
       splitMarks_(format.FelderQuoten ? 0u : RECORD_SPLIT_BYTES),
       lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {}
 
-// Only the bytes from 0x80 on ask for more than the layout's line: that
-// line, made by the fast path, has them recoded where they landed, which in
-// a German description are a byte or two. Fields that need quotes are
-// shaped one by one.
+// Only the bytes from 0x80 on ask for more than the layout's line: the
+// fields that hold them, a field or two in German text, are recoded as
+// they are placed, the others copied as the fast path does. Fields that
+// need quotes are shaped one by one.
 std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, char* space) {
   if ((marks & shapedMarks_ & kQuotedMarks) != 0) {
     return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
   }
-  const std::size_t length = complete_.place(record.data(), space);
-  std::size_t count = 0;
-  for (std::size_t mask = 0; mask * 16 < complete_.width; ++mask) {
-    for (unsigned bits = highMasks_[mask]; bits != 0; bits &= bits - 1) {
-      const std::int16_t offset =
-          complete_.lineOffsets[mask * 16 + static_cast<std::size_t>(std::countr_zero(bits))];
-      if (offset >= 0) highOffsets_[count++] = static_cast<std::uint16_t>(offset);
+  // The masks read as words of 64 bytes' bits, so that the few high bytes
+  // are found in five steps.
+  static_assert(std::endian::native == std::endian::little, "masks in byte order");
+  growth_.fill(0);
+  for (std::size_t word = 0; word * 4 < highMasks_.size(); ++word) {
+    std::uint64_t bits;
+    std::memcpy(&bits, highMasks_.data() + word * 4, sizeof bits);
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint8_t field = complete_.fieldOf[at];
+      if (field == NO_FIELD) continue;
+      growth_[field] = static_cast<std::uint8_t>(
+          growth_[field] + CP1252_UTF8_LENGTHS[static_cast<unsigned char>(record[at])] - 1);
     }
   }
-  return RecodeCp1252AsUtf8InPlace(space, length, std::span(highOffsets_.data(), count));
+  return complete_.placeRecoded(record.data(), space, growth_.data());
 }
 
 // The scan is coarse: a separator in a byte that no column takes, or a

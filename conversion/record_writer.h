@@ -84,10 +84,11 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  // Where a record's bytes from 0x80 on stand, sixteen to a mask, and
-  // where they land in its line, in ascending order.
-  std::array<std::uint16_t, MAX_HIGH_MASKS> highMasks_{};
-  std::array<std::uint16_t, MAX_LINE_LENGTH> highOffsets_;
+  // Where a record's bytes from 0x80 on stand, sixteen to a mask; whole
+  // words of four, the ones past the record's width staying 0.
+  std::array<std::uint16_t, (MAX_HIGH_MASKS + 3) / 4 * 4> highMasks_{};
+  // What each field's UTF-8 is longer than its bytes.
+  std::array<std::uint8_t, MAX_FIELDS> growth_{};
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };
