@@ -46,6 +46,10 @@ std::string_view EventName(LogEvent event) {
       return "stopped";
     case LogEvent::RunStopped:
       return "run_stopped";
+    case LogEvent::NotTreated:
+      return "not_treated";
+    case LogEvent::FolderCreated:
+      return "folder_created";
     case LogEvent::SeparatorInField:
       return "separator_in_field";
   }
@@ -68,6 +72,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::TargetReplaced:
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
+    case LogEvent::NotTreated:
     case LogEvent::SeparatorInField:
       return true;
     default:
@@ -77,7 +82,7 @@ bool ReportsTrouble(LogEvent event) {
 
 bool NamesInput(LogEvent event) {
   return event != LogEvent::JobDone && event != LogEvent::NoLineEnd &&
-         event != LogEvent::RunStopped;
+         event != LogEvent::RunStopped && event != LogEvent::FolderCreated;
 }
 
 }  // namespace kalvoran

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/system_error.h"
+
 namespace kalvoran {
 
 // What a log line says.
@@ -28,6 +30,8 @@ enum class LogEvent {
   TargetReplaced,    // Datei … enthielt das Ergebnis von Datei "…" aus diesem Lauf; …
   Stopped,           // Lauf abgebrochen: Datei "…" wurde nicht konvertiert; …
   RunStopped,        // Lauf abgebrochen. (between two paths)
+  NotTreated,        // Datei "…" wird nicht bearbeitet. (after a failure ended the run)
+  FolderCreated,     // Zielverzeichnis "…" wurde angelegt.
   SeparatorInField,  // Datei "…": N Datensätze enthalten ein Semikolon …
 };
 
@@ -39,13 +43,15 @@ struct LogEntry {
       : event(event), text(text), input(input) {}
 
   LogEvent event;
-  std::string_view text;                // the line as the user reads it, UTF-8
-  std::string_view input;               // the path as dropped; empty for the run's own lines
-  std::string_view target;              // a target file
-  std::string_view layout;              // "PD 2009" or "PD 2012"
-  std::optional<std::int64_t> lines;    // written to target
-  std::optional<std::int64_t> record;   // number of a shifted record
-  std::optional<std::int64_t> bytes;    // of a tail
+  std::string_view text;               // the line as the user reads it, UTF-8
+  std::string_view input;              // the path as dropped; empty for the run's own lines
+  std::string_view target;             // a target file
+  std::string_view layout;             // "PD 2009" or "PD 2012"
+  std::optional<std::int64_t> lines;   // written to target
+  std::optional<std::int64_t> record;  // number of a shifted record
+  std::optional<std::int64_t> bytes;   // of a tail
+  // What a failure comes down to, for the lines that report one.
+  std::optional<FailureCause> cause;
   std::optional<std::int64_t> records;  // whose fields hold a separator
   std::string_view column;              // the first such field's column, UTF-8
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
