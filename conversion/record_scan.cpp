@@ -1,6 +1,7 @@
 #include "record_scan.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,13 +14,39 @@
 namespace kalvoran {
 namespace {
 
+// The bits of the high bytes, gathered in a register and stored a word at
+// a time: reading a word back that was stored in smaller pieces just
+// before would stall the processor.
+class HighWords {
+ public:
+  explicit HighWords(std::uint64_t* words) : words_(words) {}
+  // The bits of the next count bytes; they never cross a word.
+  void Add(std::uint64_t bits, unsigned count) {
+    word_ |= bits << used_;
+    used_ += count;
+    if (used_ == 64) {
+      *words_++ = word_;
+      word_ = 0;
+      used_ = 0;
+    }
+  }
+  void Finish() {
+    if (used_ > 0) *words_ = word_;
+  }
+
+ private:
+  std::uint64_t* words_;
+  std::uint64_t word_ = 0;
+  unsigned used_ = 0;
+};
+
 #if defined(__SSE2__)
 // Sixteen bytes at a time, which every x86-64 processor does; also the
 // last bytes after the wide steps of AVX2.
 template <bool Shaped>
 class Sse2Scan {
  public:
-  explicit Sse2Scan(std::uint16_t* highMasks) : highMasks_(highMasks) {}
+  explicit Sse2Scan(HighWords& highWords) : highWords_(highWords) {}
 
   // The bytes from at to width, at least 16 from the start of record.
   void Rest(const char* record, std::size_t at, std::size_t width) {
@@ -32,7 +59,7 @@ class Sse2Scan {
            (_mm_movemask_epi8(split_) != 0 ? RECORD_SPLIT_BYTES : 0u);
   }
 
-  std::uint16_t* highMasks_;
+  HighWords& highWords_;
 
  private:
   void Step(const char* at, unsigned shift) {
@@ -41,8 +68,7 @@ class Sse2Scan {
                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     if constexpr (Shaped) {
       high_ = _mm_or_si128(high_, bytes);
-      *highMasks_++ =
-          static_cast<std::uint16_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift);
+      highWords_.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift, 16 - shift);
       found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes));
     }
     split_ = _mm_or_si128(split_, found);
@@ -53,9 +79,11 @@ class Sse2Scan {
 };
 
 template <bool Shaped>
-unsigned ScanSse2(const char* record, std::size_t width, std::uint16_t* highMasks) {
-  Sse2Scan<Shaped> scan(highMasks);
+unsigned ScanSse2(const char* record, std::size_t width, std::uint64_t* highWords) {
+  HighWords words(highWords);
+  Sse2Scan<Shaped> scan(words);
   scan.Rest(record, 0, width);
+  if constexpr (Shaped) words.Finish();
   return scan.Marks();
 }
 #endif
@@ -65,7 +93,8 @@ unsigned ScanSse2(const char* record, std::size_t width, std::uint16_t* highMask
 // the scan; the last bytes go as with SSE2.
 template <bool Shaped>
 __attribute__((target("avx2"))) unsigned ScanAvx2(const char* record, std::size_t width,
-                                                  std::uint16_t* highMasks) {
+                                                  std::uint64_t* highWords) {
+  HighWords words(highWords);
   __m256i high = _mm256_setzero_si256();
   __m256i split = _mm256_setzero_si256();
   std::size_t at = 0;
@@ -75,16 +104,15 @@ __attribute__((target("avx2"))) unsigned ScanAvx2(const char* record, std::size_
                                     _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
     if constexpr (Shaped) {
       high = _mm256_or_si256(high, bytes);
-      const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-      *highMasks++ = static_cast<std::uint16_t>(mask);
-      *highMasks++ = static_cast<std::uint16_t>(mask >> 16);
+      words.Add(static_cast<unsigned>(_mm256_movemask_epi8(bytes)), 32);
       found = _mm256_or_si256(
           found, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes));
     }
     split = _mm256_or_si256(split, found);
   }
-  Sse2Scan<Shaped> rest(highMasks);
+  Sse2Scan<Shaped> rest(words);
   rest.Rest(record, at, width);
+  if constexpr (Shaped) words.Finish();
   return rest.Marks() | (_mm256_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
          (_mm256_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
 }
@@ -92,9 +120,9 @@ __attribute__((target("avx2"))) unsigned ScanAvx2(const char* record, std::size_
 
 // A byte at a time, where there is no SSE2.
 template <bool Shaped>
-unsigned ScanBytes(const char* record, std::size_t width, std::uint16_t* highMasks) {
+unsigned ScanBytes(const char* record, std::size_t width, std::uint64_t* highWords) {
   unsigned marks = RECORD_CLEAN;
-  if constexpr (Shaped) std::fill_n(highMasks, (width + 15) / 16, std::uint16_t{0});
+  if constexpr (Shaped) std::fill_n(highWords, (width + 63) / 64, std::uint64_t{0});
   for (std::size_t i = 0; i < width; ++i) {
     const auto byte = static_cast<unsigned char>(record[i]);
     if (byte == ';' || byte == '"') marks |= RECORD_SPLIT_BYTES;
@@ -102,33 +130,51 @@ unsigned ScanBytes(const char* record, std::size_t width, std::uint16_t* highMas
     if (byte <= 13) marks |= RECORD_SPLIT_BYTES;
     if (byte >= 0x80) {
       marks |= RECORD_HIGH_BYTES;
-      highMasks[i / 16] = static_cast<std::uint16_t>(highMasks[i / 16] | (1u << (i % 16)));
+      highWords[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
   return marks;
 }
 
-template <unsigned (*Scan)(const char*, std::size_t, std::uint16_t*)>
+template <unsigned (*Scan)(const char*, std::size_t, std::uint64_t*)>
 unsigned Plain(const char* record, std::size_t width) {
   return Scan(record, width, nullptr);
 }
 
-RecordScan ChooseScan() {
-#if KALVORAN_SCAN_AVX2
-  if (__builtin_cpu_supports("avx2")) return {&Plain<&ScanAvx2<false>>, &ScanAvx2<true>};
-#endif
+struct Scans {
+  std::array<RecordScan, 3> scans;
+  std::size_t count = 0;
+};
+
+Scans AvailableScans() {
+  Scans available;
+  available.scans[available.count++] = {&Plain<&ScanBytes<false>>, &ScanBytes<true>};
 #if defined(__SSE2__)
-  return {&Plain<&ScanSse2<false>>, &ScanSse2<true>};
-#else
-  return {&Plain<&ScanBytes<false>>, &ScanBytes<true>};
+  available.scans[available.count++] = {&Plain<&ScanSse2<false>>, &ScanSse2<true>};
 #endif
+#if KALVORAN_SCAN_AVX2
+  if (__builtin_cpu_supports("avx2")) {
+    available.scans[available.count++] = {&Plain<&ScanAvx2<false>>, &ScanAvx2<true>};
+  }
+#endif
+  return available;
+}
+
+const Scans& ScansOfThisProcessor() {
+  static const Scans scans = AvailableScans();
+  return scans;
 }
 
 }  // namespace
 
 const RecordScan& RecordScanOfThisProcessor() {
-  static const RecordScan scan = ChooseScan();
-  return scan;
+  const Scans& available = ScansOfThisProcessor();
+  return available.scans[available.count - 1];
+}
+
+std::span<const RecordScan> RecordScansOfThisProcessor() {
+  const Scans& available = ScansOfThisProcessor();
+  return {available.scans.data(), available.count};
 }
 
 }  // namespace kalvoran

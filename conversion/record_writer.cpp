@@ -1,7 +1,6 @@
 #include "record_writer.h"
 
 #include <bit>
-#include <cstring>
 
 namespace kalvoran {
 namespace {
@@ -42,14 +41,9 @@ std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, c
   if ((marks & shapedMarks_ & kQuotedMarks) != 0) {
     return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
   }
-  // The masks read as words of 64 bytes' bits, so that the few high bytes
-  // are found in five steps.
-  static_assert(std::endian::native == std::endian::little, "masks in byte order");
   growth_.fill(0);
-  for (std::size_t word = 0; word * 4 < highMasks_.size(); ++word) {
-    std::uint64_t bits;
-    std::memcpy(&bits, highMasks_.data() + word * 4, sizeof bits);
-    for (; bits != 0; bits &= bits - 1) {
+  for (std::size_t word = 0; word < highWords_.size(); ++word) {
+    for (std::uint64_t bits = highWords_[word]; bits != 0; bits &= bits - 1) {
       const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
       const std::uint8_t field = complete_.fieldOf[at];
       if (field == NO_FIELD) continue;

@@ -45,7 +45,7 @@ class RecordWriter final {
       if (char* space = target.LineSpace(lineRoom_)) {
         const unsigned marks =
             shapedMarks_ == 0 ? scan_.plain(record.data(), complete_.width)
-                              : scan_.shaped(record.data(), complete_.width, highMasks_.data());
+                              : scan_.shaped(record.data(), complete_.width, highWords_.data());
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
@@ -84,9 +84,9 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  // Where a record's bytes from 0x80 on stand, sixteen to a mask; whole
-  // words of four, the ones past the record's width staying 0.
-  std::array<std::uint16_t, (MAX_HIGH_MASKS + 3) / 4 * 4> highMasks_{};
+  // Where a record's bytes from 0x80 on stand; the words past the
+  // record's width stay 0.
+  std::array<std::uint64_t, MAX_HIGH_WORDS> highWords_{};
   // What each field's UTF-8 is longer than its bytes.
   std::array<std::uint8_t, MAX_FIELDS> growth_{};
   std::int64_t lines_ = 0;
