@@ -234,6 +234,34 @@ TEST_F(ImporterText, Utf8WritesEveryByteAsItsWindows1252Character) {
   }
 }
 
+// The decimal comma goes before the last two characters, also where they
+// or the ones before them become two bytes each; the comma is no reason to
+// quote.
+TEST_F(ImporterText, RecodedAmountsKeepTheirCommaBeforeTheLastTwoCharacters) {
+  Fields fields = PlainFields(kPd2009);
+  fields[8] =
+      "00012\xE4\xFC"
+      "5";
+  fields[9] = "0000987\x80";
+  fields[10] =
+      "\xB0"
+      "12\xFF";
+  Fields expected = fields;
+  expected[8] =
+      "00012\u00e4,\u00fc"
+      "5";
+  expected[9] = "000098,7\u20ac";
+  expected[10] = "\u00b01,2\u00ff";
+  host_.Check(SettingEntry::mi_EURO, true);
+  for (const bool quote : {false, true}) {
+    Choose(Encoding::Utf8, quote);
+    const std::string record = RecordOf(kPd2009, fields);
+    EXPECT_EQ(Convert({record, record}), Utf8Header(PD_2009_HEADER) + "\r\n" +
+                                             Join(kPd2009, expected) + "\r\n" +
+                                             Join(kPd2009, expected) + "\r\n");
+  }
+}
+
 // Every group file begins with the mark and the header, as the one target
 // file does.
 TEST_F(ImporterText, EveryGroupFileBeginsWithTheMark) {
