@@ -10,29 +10,30 @@ namespace kalvoran {
 
 // What a log line says.
 enum class LogEvent {
-  Processing,        // Datei "…" wird bearbeitet
-  Folder,            // "…" ist ein Verzeichnis
-  Unknown,           // Datei "" ist unbekannt
-  NotPriceFile,      // "…" ist keine Preisdatei
-  NoValidFormat,     // Datenzeilen von Datei "…" haben kein gültiges Format!
-  Layout,            // Datei Format von "…" ist PD 2012.
-  Writing,           // Schreibe Zeilen in Datei ….
-  Written,           // N Zeilen in Datei … geschrieben.
-  ShiftedRecord,     // Datensatz N von Datei "…" endet nicht mit dem erkannten Zeilenende!
-  GroupUnknown,      // HWG von "…" konnte nicht bestimmt werden!
-  RecordText,        // Zeile: "… (the record after one of the two above)
-  Tail,              // N Bytes am Ende von Datei "…" sind kein vollständiger Datensatz.
-  Converted,         // Datei "…" konvertiert.
-  Problem,           // Wir haben ein Problem: …!
-  JobDone,           // Job done!
-  NoLineEnd,         // Zeilenende muss CR, LF, LF/CR oder CR/LF sein
-  InputChanged,      // Datei "…" wurde während der Konvertierung verändert; …
-  TargetReplaced,    // Datei … enthielt das Ergebnis von Datei "…" aus diesem Lauf; …
-  Stopped,           // Lauf abgebrochen: Datei "…" wurde nicht konvertiert; …
-  RunStopped,        // Lauf abgebrochen. (between two paths)
-  NotTreated,        // Datei "…" wird nicht bearbeitet. (after a failure ended the run)
-  FolderCreated,     // Zielverzeichnis "…" wurde angelegt.
-  SeparatorInField,  // Datei "…": N Datensätze enthalten ein Semikolon …
+  Processing,      // Datei "…" wird bearbeitet
+  Folder,          // "…" ist ein Verzeichnis
+  Unknown,         // Datei "" ist unbekannt
+  NotPriceFile,    // "…" ist keine Preisdatei
+  NoValidFormat,   // Datenzeilen von Datei "…" haben kein gültiges Format!
+  Layout,          // Datei Format von "…" ist PD 2012.
+  Writing,         // Schreibe Zeilen in Datei ….
+  Written,         // N Zeilen in Datei … geschrieben.
+  ShiftedRecord,   // Datensatz N von Datei "…" endet nicht mit dem erkannten Zeilenende!
+  GroupUnknown,    // HWG von "…" konnte nicht bestimmt werden!
+  RecordText,      // Zeile: "… (the record after one of the two above)
+  Tail,            // N Bytes am Ende von Datei "…" sind kein vollständiger Datensatz.
+  Converted,       // Datei "…" konvertiert.
+  Problem,         // Wir haben ein Problem: …!
+  JobDone,         // Job done!
+  NoLineEnd,       // Zeilenende muss CR, LF, LF/CR oder CR/LF sein
+  InputChanged,    // Datei "…" wurde während der Konvertierung verändert; …
+  TargetReplaced,  // Datei … enthielt das Ergebnis von Datei "…" aus diesem Lauf; …
+  Stopped,         // Lauf abgebrochen: Datei "…" wurde nicht konvertiert; …
+  RunStopped,      // Lauf abgebrochen. (between two paths)
+  NotTreated,      // Datei "…" wird nicht bearbeitet. (after a failure ended the run)
+  FolderCreated,   // Zielverzeichnis "…" wurde angelegt.
+  // Datei "…": N Datensätze enthalten ein Semikolon …
+  SeparatorInField,
 };
 
 // One log line with the names and numbers it holds. Everything is borrowed
@@ -52,8 +53,10 @@ struct LogEntry {
   std::optional<std::int64_t> bytes;   // of a tail
   // What a failure comes down to, for the lines that report one.
   std::optional<FailureCause> cause;
-  std::optional<std::int64_t> records;  // whose fields hold a separator
-  std::string_view column;              // the first such field's column, UTF-8
+  // Records whose fields hold a separator, and the first such field's
+  // column, UTF-8.
+  std::optional<std::int64_t> records;
+  std::string_view column;
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;
