@@ -17,8 +17,9 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 inline constexpr std::size_t MAX_UTF8_PER_CP1252_BYTE = 3;
 
 // The same into out, which has room for MAX_UTF8_PER_CP1252_BYTE bytes per
-// byte; returns the end of what was written. Runs of ASCII are copied eight
-// bytes at a time, as they make most of a price record.
+// byte; returns the end of what was written. Runs of ASCII, which make
+// most of a price record, are copied sixteen bytes at a time where SSE2
+// lets it, else eight.
 char* PutCp1252AsUtf8(std::string_view bytes, char* out);
 
 // How many UTF-8 bytes each Windows-1252 byte becomes.

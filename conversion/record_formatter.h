@@ -46,8 +46,10 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
-inline constexpr std::uint8_t NO_FIELD = 0xFF;
+// The columns of the wider layout, PD 2012, and the mark of a record byte
+// that no column takes.
 inline constexpr std::size_t MAX_FIELDS = 25;
+inline constexpr std::uint8_t NO_FIELD = 0xFF;
 
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
@@ -80,7 +82,7 @@ struct LineShape {
 // The most bytes a shaped line takes: every byte of PD 2012 three bytes
 // long, two quotes and a separator for each field, and the decimal commas.
 inline constexpr std::size_t MAX_SHAPED_LINE_LENGTH =
-    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * 25 + 3;
+    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * MAX_FIELDS + 3;
 
 // The line FormatDataline makes of sIn, a record of a known width complete
 // or cut short, shaped; out has room for MAX_SHAPED_LINE_LENGTH. Returns its
@@ -89,8 +91,8 @@ std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiF
                             std::string_view sIn, char* out);
 
 // The first column whose field an importer splits: one that holds ";" or
-// begins with a quote. Counted from 0; none for a
-// clean record and an unknown width.
+// begins with a quote. Counted from 0; none for a clean record and an
+// unknown width.
 std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
                                                std::string_view sIn);
 
