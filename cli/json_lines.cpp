@@ -106,6 +106,8 @@ void AppendJsonLogLine(std::string& out, const LogEntry& entry) {
   if (entry.lines) AppendField(out, "lines", *entry.lines);
   if (entry.record) AppendField(out, "record", *entry.record);
   if (entry.bytes) AppendField(out, "bytes", *entry.bytes);
+  if (entry.records) AppendField(out, "records", *entry.records);
+  if (!entry.column.empty()) AppendField(out, "column", entry.column);
   if (entry.cause) {
     out.append(",\"reason\":\"").append(CauseName(*entry.cause)).append("\"");
   }
@@ -116,6 +118,7 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
                             int exitStatus, std::string_view failure) {
   std::array<std::int64_t, 4> perKind{};
   std::int64_t stopped = 0;
+  std::int64_t separatorInField = 0;
   std::int64_t records = 0;
   nlohmann::ordered_json treated = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < outcome.paths.size(); ++i) {
@@ -126,6 +129,7 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       ++perKind[static_cast<std::size_t>(KindOf(path.outcome))];
     }
     records += path.records;
+    if (path.separatorInField) ++separatorInField;
     nlohmann::ordered_json entry = {{"input", i < paths.size() ? paths[i] : std::string()},
                                     {"outcome", OutcomeName(path.outcome)},
                                     {"records", path.records}};
@@ -152,7 +156,8 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       {"not_converted", perKind[static_cast<std::size_t>(PathOutcomeKind::NotConverted)]},
       {"failed", perKind[static_cast<std::size_t>(PathOutcomeKind::RunEnded)]},
       {"stopped", stopped},
-      {"not_treated", paths.size() - outcome.paths.size()}};
+      {"not_treated", paths.size() - outcome.paths.size()},
+      {"separator_in_field", separatorInField}};
   object["records"] = records;
   object["paths"] = std::move(treated);
   if (!failure.empty()) {

@@ -50,6 +50,8 @@ std::string_view EventName(LogEvent event) {
       return "not_treated";
     case LogEvent::FolderCreated:
       return "folder_created";
+    case LogEvent::SeparatorInField:
+      return "separator_in_field";
   }
   return "problem";
 }
@@ -71,6 +73,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
     case LogEvent::NotTreated:
+    case LogEvent::SeparatorInField:
       return true;
     default:
       return false;

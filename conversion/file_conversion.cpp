@@ -25,6 +25,7 @@ class RecordConverter final {
         input_(input),
         progress_(progress),
         recordLength_(layout.DateiFormatLaenge + layout.ZeilenEndeLaenge),
+        layoutWidth_(layout.DateiFormatLaenge),
         log_(host, InFilename),
         naming_(host, format, InFilename),
         framing_(input, layout),
@@ -55,13 +56,14 @@ class RecordConverter final {
     progress_.fileBytesDone = progress_.fileBytes;
     const bool changed = input_.ChangedSinceOpened();
     routing_.Finish();
+    ReportSplitColumns();
     if (changed) {
       log_.InputChanged();
       InPart(PathOutcome::InputChanged);
     }
     if (routing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
-    return {outcome_, Records()};
+    return {outcome_, Records(), writer_.SplitOnImport().records > 0};
   }
 
   std::int64_t Records() const { return writer_.Lines(); }
@@ -75,6 +77,15 @@ class RecordConverter final {
   // The first reason why a file was converted only in part is the one told.
   void InPart(PathOutcome reason) {
     if (outcome_ == PathOutcome::ConvertedWhole) outcome_ = reason;
+  }
+
+  // After the count lines: the file is converted as its layout says, but
+  // an importer will shift the columns of these records.
+  void ReportSplitColumns() {
+    const SplitColumns& split = writer_.SplitOnImport();
+    if (split.records == 0) return;
+    log_.SeparatorInField(split.records, split.firstRecord,
+                          ColumnName(layoutWidth_, split.firstColumn));
   }
 
   bool Write(std::string_view record) {
@@ -102,6 +113,7 @@ class RecordConverter final {
   InputFile& input_;
   RunProgress& progress_;
   const std::int64_t recordLength_;
+  const std::int32_t layoutWidth_;
   ConversionLog log_;
   TargetNaming naming_;
   RecordFraming framing_;

@@ -33,6 +33,8 @@ enum class LogEvent {
   RunStopped,      // Lauf abgebrochen. (between two paths)
   NotTreated,      // Datei "…" wird nicht bearbeitet. (after a failure ended the run)
   FolderCreated,   // Zielverzeichnis "…" wurde angelegt.
+  // Datei "…": N Datensätze enthalten ein Semikolon …
+  SeparatorInField,
 };
 
 // What a host made of a line that comes again and again, the same but for
@@ -64,6 +66,10 @@ struct LogEntry {
   std::optional<std::int64_t> bytes;   // of a tail
   // What a failure comes down to, for the lines that report one.
   std::optional<FailureCause> cause;
+  // Records whose fields hold a separator, and the first such field's
+  // column, UTF-8.
+  std::optional<std::int64_t> records;
+  std::string_view column;
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;

@@ -1,8 +1,11 @@
 #include "record_formatter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -93,6 +96,83 @@ std::size_t PlaceRecord(const char* record, char* line) {
   return Plan.length;
 }
 
+// A field of a complete record whose line is recoded: it lands later by
+// what the fields before it grew, and is recoded when it grows itself,
+// else copied with constant sizes. What each field grows is known before,
+// so that no field waits for the recoding of another.
+// Thirty-two bytes, of which the caller keeps what it needs: one copy of a
+// constant size for the ASCII between two high bytes of a field.
+inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+
+// A field of a complete record whose line is recoded: it lands later by
+// what the fields before it grew. A field without bytes from 0x80 on (its
+// bits in highWords) is copied with constant sizes; one with them has the
+// ASCII between them copied in constant steps and each of them written as
+// UTF-8. An amount with its comma, and a field too near the end of the
+// record (End) to read 32 bytes past its start, go through PutCp1252AsUtf8.
+template <Placement P, std::size_t End>
+void PlaceRecodedField(const char* record, char* line, const std::uint64_t* highWords,
+                       std::size_t& grown) {
+  constexpr std::size_t word = P.from / 64;
+  constexpr std::size_t shift = P.from % 64;
+  std::uint64_t bits = highWords[word] >> shift;
+  if constexpr (shift + P.length > 64) bits |= highWords[word + 1] << (64 - shift);
+  bits &= (std::uint64_t{1} << P.length) - 1;
+  if (bits == 0) {
+    PlaceField<P>(record, line + grown);
+    return;
+  }
+  char* const start = line + P.to + grown;
+  char* out = start;
+  if constexpr (P.comma || P.from + P.length + 32 > End) {
+    if constexpr (P.comma) {
+      out = PutCp1252AsUtf8({record + P.from, P.length - 2}, out);
+      *out++ = ',';
+      out = PutCp1252AsUtf8({record + P.from + P.length - 2, 2}, out);
+    } else {
+      out = PutCp1252AsUtf8({record + P.from, P.length}, out);
+    }
+  } else {
+    const char* const in = record + P.from;
+    std::size_t done = 0;
+    for (; bits != 0; bits &= bits - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(bits));
+      Copy32(out, in + done);
+      out += at - done;
+      const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
+      std::memcpy(out, sequence.data() + 1, 3);
+      out += static_cast<std::size_t>(sequence[0]);
+      done = at + 1;
+    }
+    Copy32(out, in + done);
+    out += P.length - done;
+  }
+  if constexpr (P.separator) *out = ';';
+  grown += static_cast<std::size_t>(out - start) - P.length - (P.comma ? 1 : 0);
+}
+
+// Where the last byte that a column takes ends.
+template <const auto& Plan>
+constexpr std::size_t EndOf() {
+  std::size_t end = 0;
+  for (const Placement& field : Plan.fields) end = std::max(end, field.from + field.length);
+  return end;
+}
+
+template <const auto& Plan, std::size_t... I>
+std::size_t PlaceRecodedFields(const char* record, char* line, const std::uint64_t* highWords,
+                               std::index_sequence<I...>) {
+  std::size_t grown = 0;
+  (PlaceRecodedField<Plan.fields[I], EndOf<Plan>()>(record, line, highWords, grown), ...);
+  return Plan.length + grown;
+}
+
+template <const auto& Plan>
+std::size_t PlaceRecodedRecord(const char* record, char* line, const std::uint64_t* highWords) {
+  return PlaceRecodedFields<Plan>(record, line, highWords,
+                                  std::make_index_sequence<Plan.fields.size()>());
+}
+
 template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
                     std::string& sOut) {
@@ -134,7 +214,106 @@ void FormatShort(std::span<const Field> fields, std::size_t groupField,
   }
 }
 
+// The fields and line end of a layout, for the paths that go field by field.
+struct LayoutFields {
+  std::span<const Field> fields;
+  std::size_t groupField = 0;
+  bool lastFieldTakesSeparator = false;
+  bool amounts = false;  // whether the decimal comma applies at all
+};
+
+std::optional<LayoutFields> FieldsOf(std::int32_t DateiFormatLaenge) {
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return LayoutFields{kPd2009Fields, kPd2009GroupField, true, true};
+    case PD_2012_WIDTH:
+      return LayoutFields{kPd2012Fields, kPd2012GroupField, false, false};
+    default:
+      return std::nullopt;
+  }
+}
+
+// What makes an importer put a field in quotes. A plain loop: the
+// library's find_first_of looks up every byte of the field in the set with
+// a call of its own.
+bool NeedsQuotes(std::string_view value) {
+  return std::any_of(value.begin(), value.end(),
+                     [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+// What an importer splits a field at, or reads as the start of a quoted one.
+bool SplitsOnImport(std::string_view value) {
+  if (!value.empty() && value.front() == '"') return true;
+  return value.find(';') != std::string_view::npos;
+}
+
+char* PutBytes(std::string_view bytes, bool utf8, char* out) {
+  if (utf8) return PutCp1252AsUtf8(bytes, out);
+  return std::copy(bytes.begin(), bytes.end(), out);
+}
+
+char* PutField(std::string_view value, LineShape shape, char* out) {
+  if (!shape.quote || !NeedsQuotes(value)) {
+    return PutBytes(value, shape.utf8, out);
+  }
+  *out++ = '"';
+  for (;;) {
+    const std::size_t quote = value.find('"');
+    out = PutBytes(value.substr(0, quote), shape.utf8, out);
+    if (quote == std::string_view::npos) break;
+    *out++ = '"';
+    *out++ = '"';
+    value.remove_prefix(quote + 1);
+  }
+  *out++ = '"';
+  return out;
+}
+
 }  // namespace
+
+std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                            std::string_view sIn, char* out) {
+  const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
+  if (!layout) return 0;
+  char* const begin = out;
+  for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+    const Field& field = layout->fields[i];
+    std::string_view value = Cut(sIn, field.start, field.length);
+    // The decimal comma comes first: the field is quoted as it then reads.
+    std::array<char, 16> amount{};
+    if (field.amount && layout->amounts && Cent2Euro) {
+      static_assert(sizeof amount > 8, "an amount holds at most eight characters and its comma");
+      const std::size_t split = value.size() < 2 ? 0 : value.size() - 2;
+      std::copy_n(value.begin(), split, amount.begin());
+      amount[split] = ',';
+      std::copy(value.begin() + split, value.end(), amount.begin() + split + 1);
+      value = std::string_view(amount.data(), value.size() + 1);
+    }
+    out = PutField(value, shape, out);
+    if (i + 1 < layout->fields.size() || layout->lastFieldTakesSeparator) *out++ = ';';
+  }
+  return static_cast<std::size_t>(out - begin);
+}
+
+std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
+                                               std::string_view sIn) {
+  const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
+  if (!layout) return std::nullopt;
+  for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+    if (SplitsOnImport(Cut(sIn, layout->fields[i].start, layout->fields[i].length))) return i;
+  }
+  return std::nullopt;
+}
+
+std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column) {
+  std::string_view header = DateiFormatLaenge == PD_2009_WIDTH ? PD_2009_HEADER : PD_2012_HEADER;
+  for (; column > 0; --column) {
+    const std::size_t separator = header.find(';');
+    if (separator == std::string_view::npos) return {};
+    header.remove_prefix(separator + 1);
+  }
+  return header.substr(0, header.find(';'));
+}
 
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
                             std::string& sHWG, std::string& sOut) {
@@ -169,10 +348,15 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std:
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge) {
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
-              Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>};
+      if (Cent2Euro) {
+        return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
+                &PlaceRecord<kPd2009EuroPlan>, &PlaceRecodedRecord<kPd2009EuroPlan>};
+      }
+      return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1, &PlaceRecord<kPd2009Plan>,
+              &PlaceRecodedRecord<kPd2009Plan>};
     case PD_2012_WIDTH:
-      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>};
+      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
+              &PlaceRecodedRecord<kPd2012Plan>};
     default:
       return {};
   }

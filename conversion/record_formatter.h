@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "cp1252.h"
 
 namespace kalvoran {
 
@@ -43,6 +46,9 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
+// The columns of the wider layout, PD 2012.
+inline constexpr std::size_t MAX_FIELDS = 25;
+
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
 // its destination instead of a string.
@@ -53,7 +59,40 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
+  // The same line in UTF-8, for a record whose bytes from 0x80 on are the
+  // bits of highWords (bit n of word w for byte 64 w + n, MAX_HIGH_WORDS
+  // words); room for MAX_SHAPED_LINE_LENGTH.
+  std::size_t (*placeRecoded)(const char* record, char* line,
+                              const std::uint64_t* highWords) = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
+
+// What an importer needs beyond the layout: every byte as UTF-8, and fields
+// that hold the separator, a quote, CR or LF in quotes, each quote inside
+// doubled (RFC 4180). The header and the separators stay as they are.
+struct LineShape {
+  bool utf8 = false;
+  bool quote = false;
+};
+
+// The most bytes a shaped line takes: every byte of PD 2012 three bytes
+// long, two quotes and a separator for each field, and the decimal commas.
+inline constexpr std::size_t MAX_SHAPED_LINE_LENGTH =
+    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * MAX_FIELDS + 3;
+
+// The line FormatDataline makes of sIn, a record of a known width complete
+// or cut short, shaped; out has room for MAX_SHAPED_LINE_LENGTH. Returns its
+// length, 0 for an unknown width.
+std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                            std::string_view sIn, char* out);
+
+// The first column whose field an importer splits: one that holds ";" or
+// begins with a quote. Counted from 0; none for a clean record and an
+// unknown width.
+std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
+                                               std::string_view sIn);
+
+// A column's name as the layout's header line spells it (Windows-1252).
+std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column);
 
 }  // namespace kalvoran

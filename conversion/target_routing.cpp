@@ -1,6 +1,18 @@
 #include "target_routing.h"
 
 namespace kalvoran {
+namespace {
+
+// Room allocated for a line up front. A shaped line can be three times as
+// long, but in real text is a few bytes longer: a quarter more keeps the
+// file within its room, where writes past it cost a German file a quarter
+// of its run; the room left over is given back at the close.
+std::size_t ReservedLineLength(const TZielformat& format) {
+  const bool shaped = format.Kodierung != TKodierung::Ansi || format.FelderQuoten;
+  return shaped ? MAX_LINE_LENGTH + MAX_LINE_LENGTH / 4 : MAX_LINE_LENGTH;
+}
+
+}  // namespace
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
@@ -9,16 +21,15 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
     : fileSystem_(fileSystem),
       targetBuffer_(targetBuffer),
       format_(format),
-      layout_(layout),
       naming_(naming),
       log_(log),
       placed_(placed),
       inFilename_(InFilename),
       split_(format.SplittHWG),
       expectedRecords_(records),
+      header_(HeaderLineOf(format, layout.FormatString)),
       writeBehind_(fileSystem),
-      groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde, 0,
-                  &writeBehind_) {}
+      groupFiles_(fileSystem, targetBuffer, header_, format.sOutZeilenEnde, 0, &writeBehind_) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.
@@ -61,10 +72,11 @@ TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
   const std::span<char> buffer = targetBuffer_.Bytes();
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
-  const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
+  const auto lineBytes =
+      static_cast<std::int64_t>(ReservedLineLength(format_) + format_.sOutZeilenEnde.size());
   const std::int64_t expectedBytes = lineBytes * (expectedRecords_ + 1);
   if (expectedBytes > static_cast<std::int64_t>(buffer.size())) target_->Reserve(expectedBytes);
-  target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
+  target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
   log_.Writing(outFilename_);
   return *target_;

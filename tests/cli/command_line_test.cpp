@@ -26,6 +26,9 @@ std::string Settings(const RunRequest& request) {
   }
   if (checked(SettingEntry::mi_EURO)) text += " euro";
   if (checked(SettingEntry::mi_HWG_Trennen)) text += " split";
+  if (checked(SettingEntry::mi_UTF8)) text += " utf-8";
+  if (checked(SettingEntry::mi_UTF8_BOM)) text += " utf-8-bom";
+  if (checked(SettingEntry::mi_Felder_Quoten)) text += " quote";
   if (request.logStyle == LogStyle::Json) text += " json";
   if (request.logStyle == LogStyle::Quiet) text += " quiet";
   if (request.progress == ProgressDisplay::Always) text += " progress";
@@ -65,6 +68,9 @@ TEST(CommandLine, ArgumentsBecomeTheRunRequest) {
       {{"--eol", "none", a}, "csv", {a}},
       {{"--euro", "--split", a}, "csv crlf euro split", {a}},
       {{"--json", "--progress", a}, "csv crlf json progress", {a}},
+      {{"--encoding", "utf-8", "--quote", a}, "csv crlf utf-8 quote", {a}},
+      {{"--encoding=utf-8-bom", a}, "csv crlf utf-8-bom", {a}},
+      {{"--encoding=utf-8-bom", "--encoding", "ansi", a}, "csv crlf", {a}},
       {{"--quiet", "--no-progress", a}, "csv crlf quiet no-progress", {a}},
       {{"--target", target, a}, "csv crlf target=" + target, {a}},
       {{"--target=" + target, a}, "csv crlf target=" + target, {a}},
@@ -111,6 +117,9 @@ TEST(CommandLine, BadArgumentIsNamedInGermanWithStatusTwo) {
        "Wert \"CRLF\" f\u00fcr --eol ist ung\u00fcltig; erlaubt: crlf, lf, cr, lfcr, none"},
       {{"--eol", "lf,", a},
        "Wert \"lf,\" f\u00fcr --eol ist ung\u00fcltig; erlaubt: crlf, lf, cr, lfcr, none"},
+      {{"--encoding", "utf8", a},
+       "Wert \"utf8\" f\u00fcr --encoding ist ung\u00fcltig; erlaubt: ansi, utf-8, utf-8-bom"},
+      {{"--quote=ja", a}, "Option --quote nimmt keinen Wert"},
       {{"--json", "--quiet", a}, "--json und --quiet schlie\u00dfen einander aus"},
       {{"--progress", "--no-progress", a},
        "--progress und --no-progress schlie\u00dfen einander aus"},
