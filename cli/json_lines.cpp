@@ -41,6 +41,8 @@ std::string_view OutcomeName(PathOutcome outcome) {
       return "input_changed";
     case PathOutcome::ReplacedEarlierTarget:
       return "replaced_earlier_target";
+    case PathOutcome::TargetIsLaterInput:
+      return "target_is_later_input";
     case PathOutcome::Folder:
       return "folder";
     case PathOutcome::EmptyName:

@@ -42,6 +42,8 @@ std::string_view EventName(LogEvent event) {
       return "input_changed";
     case LogEvent::TargetReplaced:
       return "target_replaced";
+    case LogEvent::TargetKept:
+      return "target_kept";
     case LogEvent::Stopped:
       return "stopped";
     case LogEvent::RunStopped:
@@ -70,6 +72,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::NoLineEnd:
     case LogEvent::InputChanged:
     case LogEvent::TargetReplaced:
+    case LogEvent::TargetKept:
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
     case LogEvent::NotTreated:

@@ -120,6 +120,27 @@ void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_
   host_.Log(entry);
 }
 
+// A later path may spell the target's name otherwise (on a file system
+// that folds case) or reach it by another name: both are named.
+void ConversionLog::KeptForLaterInput(const std::string& OutFilename, std::string_view laterInput) {
+  line_.assign("Datei \"")
+      .append(OutFilename)
+      .append("\" wird in diesem Lauf noch als Eingabe \"")
+      .append(laterInput)
+      .append("\" gelesen; das Ergebnis von Datei \"")
+      .append(inFilename_)
+      .append(
+          "\" ersetzt sie darum nicht, sie bleibt unver\u00e4ndert. W\u00e4hlen Sie ein "
+          "anderes Zielverzeichnis oder geben Sie \"")
+      .append(laterInput)
+      .append("\" vor \"")
+      .append(inFilename_)
+      .append("\" an!");
+  LogEntry entry = Entry(LogEvent::TargetKept);
+  entry.target = OutFilename;
+  host_.Log(entry);
+}
+
 void ConversionLog::InputChanged() {
   line_.assign("Datei \"")
       .append(inFilename_)

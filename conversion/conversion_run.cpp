@@ -19,6 +19,8 @@ namespace {
 // What a run reads and writes through, taken once for all its files, what
 // it has put in place, and how far it is.
 struct RunBuffers {
+  explicit RunBuffers(FileSystem& fileSystem) : placed(fileSystem) {}
+
   InputBuffers input;
   TargetBuffer target;
   PlacedTargets placed;
@@ -96,7 +98,7 @@ PathResult NotOpened(ConversionHost& host, const std::exception& cause,
 
 PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& buffers,
                      const TZielformat& format, const std::string& InFilename,
-                     std::optional<RunFailure>& failure) {
+                     std::optional<RunFailure>& failure, std::size_t loopi) {
   if (fileSystem.IsDirectory(InFilename)) {
     Log(host, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
     return {PathOutcome::Folder};
@@ -124,7 +126,7 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
   LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
-  buffers.placed.NextInput();
+  buffers.placed.NextInput(loopi);
   const PathResult result =
       ConvertRecords(host, fileSystem, buffers.target, buffers.placed, buffers.progress, format,
                      probe, InFilename, *input, failure);
@@ -146,11 +148,13 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
     return outcome;
   }
   outcome.paths.reserve(Files.size());
-  RunBuffers buffers;
+  RunBuffers buffers(fileSystem);
   buffers.progress.files = Files.size();
+  buffers.placed.ExpectInputs(Files);
   const RunLock lock(host, buffers.progress);
   host.ProcessPendingMessages();
-  for (const std::string& InFilename : Files) {
+  for (std::size_t loopi = 0; loopi < Files.size(); ++loopi) {
+    const std::string& InFilename = Files[loopi];
     ++buffers.progress.file;
     buffers.progress.fileBytes = 0;
     buffers.progress.fileBytesDone = 0;
@@ -160,7 +164,7 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
       return outcome;
     }
     outcome.paths.push_back(
-        TreatPath(host, fileSystem, buffers, *format, InFilename, outcome.failure));
+        TreatPath(host, fileSystem, buffers, *format, InFilename, outcome.failure, loopi));
     const PathOutcome last = outcome.paths.back().outcome;
     if (last == PathOutcome::Failed || last == PathOutcome::NotOpened) {
       outcome.end = RunEnd::Failed;

@@ -61,6 +61,7 @@ class RecordConverter final {
       log_.InputChanged();
       InPart(PathOutcome::InputChanged);
     }
+    if (routing_.KeptForLaterInput()) InPart(PathOutcome::TargetIsLaterInput);
     if (routing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
     return {outcome_, Records(), writer_.SplitOnImport().records > 0};

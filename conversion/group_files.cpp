@@ -20,6 +20,7 @@ std::size_t OpenGroupFilesAllowed() {
 GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
                        std::string_view lineEnd, std::size_t maxOpen, WriteBehind* writeBehind)
     : fileSystem_(fileSystem),
+      places_(fileSystem),
       targetBuffer_(buffer),
       writeBehind_(writeBehind),
       header_(header),
@@ -28,7 +29,7 @@ GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string
 
 GroupFiles::GroupFile& GroupFiles::Find(const std::string& path) {
   if (const auto named = byName_.find(path); named != byName_.end()) return *named->second;
-  Place place = PlaceOf(path);
+  NamePlace place = places_.PlaceOf(path);
   GroupFile* file = KnownFileAt(place);
   if (file == nullptr) return Create(path, std::move(place));
   byName_.emplace(path, file);
@@ -41,17 +42,9 @@ TargetFile& GroupFiles::Use(GroupFile& file) {
   return *file.target;
 }
 
-GroupFiles::Place GroupFiles::PlaceOf(const std::string& path) {
-  Place place;
-  place.known =
-      fileSystem_.IdentifyFolder(std::string(DirectoryPart(path, NATIVE_PATH_STYLE)), place.folder);
-  place.name = ComparableFileName(FileNamePart(path, NATIVE_PATH_STYLE), NATIVE_PATH_STYLE);
-  return place;
-}
-
 // A new spelling may name a file we are writing already: two staged files
 // for one name would leave only the later one.
-GroupFiles::GroupFile* GroupFiles::KnownFileAt(const Place& place) {
+GroupFiles::GroupFile* GroupFiles::KnownFileAt(const NamePlace& place) {
   if (!place.known) return nullptr;
   const auto found = std::find_if(files_.begin(), files_.end(),
                                   [&](const GroupFile& file) { return file.place == place; });
@@ -60,7 +53,7 @@ GroupFiles::GroupFile* GroupFiles::KnownFileAt(const Place& place) {
 
 // A failure on the way ends the run; a file that was created is dropped
 // with this object.
-GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, Place place) {
+GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, NamePlace place) {
   const std::span<char> buffer = TakeBuffer();
   GroupFile& file = files_.emplace_back();
   file.path = path;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io_buffer_size.h"
+#include "name_places.h"
 #include "platform/file_system.h"
 #include "target_buffer.h"
 #include "target_file.h"
@@ -62,18 +63,10 @@ class GroupFiles final {
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
-  // Where a group file will stand.
-  struct Place {
-    bool known = false;  // false when the system could not tell the folder
-    FileIdentity folder;
-    std::string name;
-    friend bool operator==(const Place&, const Place&) = default;
-  };
-
   // One group file, known by its first name; callers only hold on to it.
   struct GroupFile {
     std::string path;  // the name that created it
-    Place place;
+    NamePlace place;
     std::optional<TargetFile> target;
     std::span<char> buffer;
     std::uint64_t lastUse = 0;  // a count that grows with every use of any file
@@ -107,9 +100,8 @@ class GroupFiles final {
   }
 
  private:
-  Place PlaceOf(const std::string& path);
-  GroupFile* KnownFileAt(const Place& place);
-  GroupFile& Create(const std::string& path, Place place);
+  GroupFile* KnownFileAt(const NamePlace& place);
+  GroupFile& Create(const std::string& path, NamePlace place);
   void Resume(GroupFile& file);
   std::span<char> TakeBuffer();
   void Reshare(std::size_t shares);
@@ -118,6 +110,7 @@ class GroupFiles final {
   GroupFile& LeastRecentlyUsed() const;
 
   FileSystem& fileSystem_;
+  NamePlaces places_;
   TargetBuffer& targetBuffer_;
   WriteBehind* const writeBehind_;
   const std::string_view header_;

@@ -35,6 +35,7 @@ enum class LogEvent {
   FolderCreated,   // Zielverzeichnis "…" wurde angelegt.
   // Datei "…": N Datensätze enthalten ein Semikolon …
   SeparatorInField,
+  TargetKept,  // Datei "…" wird in diesem Lauf noch als Eingabe "…" gelesen; …
 };
 
 // What a host made of a line that comes again and again, the same but for

@@ -1,23 +1,68 @@
 #include "placed_targets.h"
 
+#include "platform/path_rules.h"
+
 namespace kalvoran {
 
-const std::string* PlacedTargets::EarlierInputAt(FileSystem& fileSystem, const std::string& path,
-                                                 std::string_view input) const {
-  FileIdentity identity;
-  if (placings_.empty() || !fileSystem.IdentifyPath(path, identity)) return nullptr;
-  const auto found = placings_.find(identity);
-  if (found == placings_.end()) return nullptr;
-  const Placing& earlier = found->second;
-  return earlier.treatment == treatment_ || earlier.input != input ? &earlier.input : nullptr;
+void PlacedTargets::ExpectInputs(std::span<const std::string> Files) {
+  inputs_.clear();
+  inputs_.reserve(Files.size());
+  for (const std::string& path : Files) {
+    Input& input = inputs_.emplace_back();
+    input.path = &path;
+    input.identified = fileSystem_.IdentifyPath(path, input.identity);
+    input.folder.known = fileSystem_.IdentifyFolder(
+        std::string(DirectoryPart(path, NATIVE_PATH_STYLE)), input.folder.folder);
+  }
 }
 
-void PlacedTargets::Add(FileSystem& fileSystem, const std::string& path, std::string_view input) {
-  ++placedOfInput_;
+const PlacedTargets::Placing* PlacedTargets::Earlier(const std::string& path) {
+  if (placings_.empty()) return nullptr;
   FileIdentity identity;
-  if (fileSystem.IdentifyPath(path, identity)) {
-    placings_.insert_or_assign(identity, Placing{std::string(input), treatment_});
+  if (fileSystem_.IdentifyPath(path, identity)) {
+    if (const auto found = placings_.find(identity); found != placings_.end()) {
+      return &found->second;
+    }
   }
+  const NamePlace place = places_.PlaceOf(path);
+  if (!place.known) return nullptr;
+  const auto found = byPlace_.find(KeyOf(place));
+  return found == byPlace_.end() ? nullptr : &found->second;
+}
+
+const std::string* PlacedTargets::EarlierInputAt(const std::string& path, std::string_view input) {
+  const Placing* earlier = Earlier(path);
+  if (earlier == nullptr) return nullptr;
+  return earlier->treatment == treatment_ || earlier->input != input ? &earlier->input : nullptr;
+}
+
+// The name's own file and its place are compared both: a hard link or a
+// linked folder shows in the one, a spelling that a case-insensitive file
+// system takes for the same name in the other.
+const std::string* PlacedTargets::LaterInputAt(const std::string& path) {
+  if (treatment_ + 1 >= inputs_.size()) return nullptr;
+  FileIdentity identity;
+  const bool identified = fileSystem_.IdentifyPath(path, identity);
+  const std::string folder(DirectoryPart(path, NATIVE_PATH_STYLE));
+  const NamePlace place = places_.PlaceOf(path);
+  for (std::size_t i = treatment_ + 1; i < inputs_.size(); ++i) {
+    const Input& input = inputs_[i];
+    if (identified && input.identified && input.identity == identity) return input.path;
+    if (!place.known || !input.folder.known || input.folder.folder != place.folder) continue;
+    const NamePlace named =
+        places_.PlaceIn(place, folder, FileNamePart(*input.path, NATIVE_PATH_STYLE));
+    if (named.name == place.name) return input.path;
+  }
+  return nullptr;
+}
+
+void PlacedTargets::Add(const std::string& path, std::string_view input) {
+  ++placedOfInput_;
+  const Placing placing{std::string(input), treatment_};
+  FileIdentity identity;
+  if (fileSystem_.IdentifyPath(path, identity)) placings_.insert_or_assign(identity, placing);
+  const NamePlace place = places_.PlaceOf(path);
+  if (place.known) byPlace_.insert_or_assign(KeyOf(place), placing);
 }
 
 }  // namespace kalvoran

@@ -3,23 +3,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
+#include "name_places.h"
 #include "platform/file_system.h"
 
 namespace kalvoran {
 
 // The target files this run has put in place and the inputs they came from,
-// known by the file the system names, so that a later input's result never
-// replaces an earlier one's unsaid: two inputs of one name from different
-// folders, or names that meet on a case-insensitive file system.
+// known by the file the system names and by their place, so that a later
+// input's result never replaces an earlier one's unsaid: two inputs of one
+// name from different folders, or names that meet on a case-insensitive
+// file system. It also knows the inputs still to come, so that no target
+// takes the place of one before it is read.
 class PlacedTargets final {
  public:
-  // Starts the treatment of the next input.
-  void NextInput() {
-    ++treatment_;
+  explicit PlacedTargets(FileSystem& fileSystem) : fileSystem_(fileSystem), places_(fileSystem) {}
+
+  // The paths of the run, in the order they are treated.
+  void ExpectInputs(std::span<const std::string> Files);
+  // Starts the treatment of the path with that index among them.
+  void NextInput(std::size_t index) {
+    treatment_ = index;
     placedOfInput_ = 0;
   }
   // How many targets the input being treated has put in place so far.
@@ -28,22 +39,40 @@ class PlacedTargets final {
   // The other input whose result this run put at that name, or nullptr. A
   // file dropped twice replaces only its own result; one input's own
   // targets that meet at one name are told as well.
-  const std::string* EarlierInputAt(FileSystem& fileSystem, const std::string& path,
-                                    std::string_view input) const;
-  void Add(FileSystem& fileSystem, const std::string& path, std::string_view input);
+  const std::string* EarlierInputAt(const std::string& path, std::string_view input);
+  // The path of the run after the one being treated that names the file at
+  // that target name, or nullptr.
+  const std::string* LaterInputAt(const std::string& path);
+  void Add(const std::string& path, std::string_view input);
 
  private:
   struct Placing {
     std::string input;
-    unsigned treatment;
+    std::size_t treatment;
   };
   struct IdentityHash {
     std::size_t operator()(const FileIdentity& identity) const {
       return std::hash<std::uint64_t>()(identity.index * 31 + identity.volume);
     }
   };
+  struct Input {
+    const std::string* path;
+    bool identified = false;
+    FileIdentity identity;  // of the name itself, as a rename would replace it
+    NamePlace folder;       // its folder, with no name
+  };
+  using PlaceKey = std::tuple<std::uint64_t, std::uint64_t, std::string>;
+  static PlaceKey KeyOf(const NamePlace& place) {
+    return {place.folder.volume, place.folder.index, place.name};
+  }
+  const Placing* Earlier(const std::string& path);
+
+  FileSystem& fileSystem_;
+  NamePlaces places_;
   std::unordered_map<FileIdentity, Placing, IdentityHash> placings_;
-  unsigned treatment_ = 0;
+  std::map<PlaceKey, Placing> byPlace_;
+  std::vector<Input> inputs_;
+  std::size_t treatment_ = 0;
   int placedOfInput_ = 0;
 };
 

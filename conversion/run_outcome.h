@@ -20,6 +20,8 @@ enum class PathOutcome {
   // Its target replaced one that an earlier input of this run had put in
   // place.
   ReplacedEarlierTarget,
+  // A target was not put in place: its name is a later path of the run.
+  TargetIsLaterInput,
   // Not converted, and the run went on with the next path.
   Folder,
   EmptyName,
@@ -43,6 +45,7 @@ constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
     case PathOutcome::RecordRejected:
     case PathOutcome::InputChanged:
     case PathOutcome::ReplacedEarlierTarget:
+    case PathOutcome::TargetIsLaterInput:
       return PathOutcomeKind::InPart;
     case PathOutcome::Folder:
     case PathOutcome::EmptyName:

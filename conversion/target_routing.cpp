@@ -98,13 +98,20 @@ void TargetRouting::Finish() {
   log_.Written(linesInTarget_, outFilename_);
 }
 
+// A file that a later path of the run names is kept for it: it is read
+// after this one, and would be read as this input's result.
 void TargetRouting::PutInPlace(TargetFile& file) {
-  if (const std::string* earlier = placed_.EarlierInputAt(fileSystem_, file.Path(), inFilename_)) {
+  if (const std::string* later = placed_.LaterInputAt(file.Path())) {
+    log_.KeptForLaterInput(file.Path(), *later);
+    keptForLaterInput_ = true;
+    return;
+  }
+  if (const std::string* earlier = placed_.EarlierInputAt(file.Path(), inFilename_)) {
     log_.ReplacesEarlier(file.Path(), *earlier);
     replacedEarlier_ = true;
   }
   file.PutInPlace();
-  placed_.Add(fileSystem_, file.Path(), inFilename_);
+  placed_.Add(file.Path(), inFilename_);
 }
 
 }  // namespace kalvoran

@@ -52,6 +52,9 @@ class TargetRouting final {
 
   // A target file replaced one that an earlier input had put in place.
   bool ReplacedEarlierTarget() const { return replacedEarlier_; }
+  // A target file was not put in place, since a later input of the run is
+  // at its name.
+  bool KeptForLaterInput() const { return keptForLaterInput_; }
 
  private:
   // A group code's group file and the lines that name it, kept for the
@@ -126,6 +129,7 @@ class TargetRouting final {
   RouteTable routeByKey_;
   std::string routesZielVerzeichnis_;
   bool replacedEarlier_ = false;
+  bool keptForLaterInput_ = false;
 };
 
 }  // namespace kalvoran

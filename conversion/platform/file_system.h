@@ -121,6 +121,10 @@ class FileSystem {
   virtual bool IdentifyPath(const std::string& path, FileIdentity& identity) = 0;
   // The folder a path leads to, links followed; false when there is none.
   virtual bool IdentifyFolder(const std::string& folder, FileIdentity& identity) = 0;
+  // Whether the file system of that folder takes names that differ only in
+  // the case of their letters for one name (FAT, exFAT, NTFS), found out by
+  // trying; false when it cannot tell.
+  virtual bool FoldsCase(const std::string& /*folder*/) { return false; }
 };
 
 // The running system's implementation.

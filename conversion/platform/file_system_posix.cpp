@@ -468,6 +468,27 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
+  // A file of ours under a hidden name in small letters: the same name in
+  // capitals finds it only where the file system folds case. Inode numbers
+  // cannot tell, since a FUSE file system may give each spelling its own.
+  bool FoldsCase(const std::string& folder) override {
+    std::string probe;
+    const int fd =
+        CreateHidden(folder.empty() || folder.back() == '/' ? folder : folder + "/", probe);
+    if (fd < 0) return false;
+    ::close(fd);
+    std::string capitals = probe;
+    const std::size_t nameStart = capitals.rfind('/') + 1;  // 0 without a folder
+    for (std::size_t i = nameStart; i < capitals.size(); ++i) {
+      if (capitals[i] >= 'a' && capitals[i] <= 'z')
+        capitals[i] = static_cast<char>(capitals[i] - 32);
+    }
+    struct stat info {};
+    const bool folds = ::lstat(capitals.c_str(), &info) == 0;
+    ::unlink(probe.c_str());
+    return folds;
+  }
+
  private:
   static std::size_t Clamp(std::size_t count) {
     constexpr std::size_t kMaxPerCall = std::numeric_limits<int>::max();

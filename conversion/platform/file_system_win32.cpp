@@ -407,6 +407,10 @@ class Win32FileSystem final : public FileSystem {
     ::CloseHandle(file);
     return known;
   }
+
+  // NTFS, FAT and exFAT fold case; a folder made case-sensitive for Linux
+  // programs only has its groups of one name merged in one file.
+  bool FoldsCase(const std::string&) override { return true; }
 };
 
 }  // namespace

@@ -35,6 +35,10 @@ TEST(JsonLines, EveryEventHasItsName) {
       {LogEvent::TargetReplaced, "target_replaced"},
       {LogEvent::Stopped, "stopped"},
       {LogEvent::RunStopped, "run_stopped"},
+      {LogEvent::NotTreated, "not_treated"},
+      {LogEvent::FolderCreated, "folder_created"},
+      {LogEvent::SeparatorInField, "separator_in_field"},
+      {LogEvent::TargetKept, "target_kept"},
   };
   std::set<std::string> seen;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -62,6 +66,7 @@ TEST(JsonLines, EveryOutcomeAndRunEndHasItsName) {
       {PathOutcome::RecordRejected, "record_rejected", "converted_in_part"},
       {PathOutcome::InputChanged, "input_changed", "converted_in_part"},
       {PathOutcome::ReplacedEarlierTarget, "replaced_earlier_target", "converted_in_part"},
+      {PathOutcome::TargetIsLaterInput, "target_is_later_input", "converted_in_part"},
       {PathOutcome::Folder, "folder", "not_converted"},
       {PathOutcome::EmptyName, "empty_name", "not_converted"},
       {PathOutcome::NotRegularFile, "not_regular_file", "not_converted"},

@@ -2,6 +2,7 @@
 // and when two inputs meet at one target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +130,68 @@ TEST_F(RunEnding, TargetOfAnEarlierInputIsNotReplacedUnsaid) {
                                "\" ersetzt!";
   EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), replaced), 1) << host_.log.back();
   EXPECT_EQ(ReadFile(target), Target(PD_2012_HEADER, testing::PriceRecords(295, 2)));
+}
+
+// A target whose name is a later input of the same drop would be read as
+// that input: the later file is kept, the log says so and why, the input
+// counts as converted in part, and the later one is then converted as it
+// was. Without split and in split mode, by its own name and through a
+// linked folder.
+TEST_F(RunEnding, TargetNeverReplacesALaterInput) {
+  struct Case {
+    const char* what;
+    bool split;
+    bool throughLink;
+  };
+  for (const Case& row : {Case{"one target file", false, false}, Case{"a group file", true, false},
+#ifndef _WIN32
+                          Case{"through a linked folder", false, true}
+#endif
+       }) {
+    SCOPED_TRACE(row.what);
+    const testing::TempDir folder;
+    host_.Check(SettingEntry::mi_HWG_Trennen, row.split);
+    host_.log.clear();
+    host_.zielVerzeichnis.clear();
+    const std::string input = folder / "A.DAT";
+    testing::WriteFile(input, PriceFile(295, 2, CRLF));
+    const std::string target = input + (row.split ? "_07.csv" : ".csv");
+    const std::string laterBytes = PriceFile(166, 3, LF);
+    testing::WriteFile(target, laterBytes);
+    std::string later = target;
+    if (row.throughLink) {
+      std::filesystem::create_directory_symlink(folder.Path(), folder / "link");
+      later = (folder / "link/") + std::filesystem::path(target).filename().string();
+    }
+
+    const RunOutcome outcome = DropForOutcome({input, later});
+
+    ASSERT_EQ(outcome.paths.size(), 2u);
+    EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::TargetIsLaterInput);
+    EXPECT_EQ(outcome.paths[1].outcome, PathOutcome::ConvertedWhole);
+    EXPECT_NE(std::find(host_.log.begin(), host_.log.end(),
+                        "Datei \"" + target + "\" wird in diesem Lauf noch als Eingabe \"" + later +
+                            "\" gelesen; das Ergebnis von Datei \"" + input +
+                            "\" ersetzt sie darum nicht, sie bleibt unver\u00e4ndert. W\u00e4hlen "
+                            "Sie ein anderes Zielverzeichnis oder geben Sie \"" +
+                            later + "\" vor \"" + input + "\" an!"),
+              host_.log.end());
+    EXPECT_EQ(ReadFile(target), laterBytes);
+    EXPECT_EQ(ReadFile(target + (row.split ? "_07.csv" : ".csv")),
+              Target(PD_2009_HEADER, testing::PriceRecords(166, 3)));
+    EXPECT_EQ(host_.log.back(), "Job done!");
+  }
+}
+
+// An earlier input is read already: its name may take a target, as any file.
+TEST_F(RunEnding, TargetMayReplaceAnEarlierInput) {
+  const std::string earlier = AddFile("A.DAT.csv", PriceFile(166, 1, LF));
+  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
+
+  const RunOutcome outcome = DropForOutcome({earlier, input});
+
+  EXPECT_EQ(outcome.paths.at(1).outcome, PathOutcome::ConvertedWhole);
+  EXPECT_EQ(ReadFile(earlier), Target(PD_2012_HEADER, testing::PriceRecords(295, 2)));
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class FaultInjectingFileSystem final : public FileSystem {
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
   bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override;
+  // Not counted: a look that fails reads as a file system that tells case apart, as ext4 does.
+  bool FoldsCase(const std::string& folder) override { return native_.FoldsCase(folder); }
 
   // Read after the run, when no other thread calls any more.
   std::int64_t Calls() const { return calls_; }

@@ -56,6 +56,7 @@ class ForwardingFileSystem : public FileSystem {
   bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
     return native_.IdentifyFolder(folder, identity);
   }
+  bool FoldsCase(const std::string& folder) override { return native_.FoldsCase(folder); }
 
  protected:
   FileSystem& native_ = NativeFileSystem();

@@ -1,0 +1,37 @@
+#include "name_places.h"
+
+#include <algorithm>
+
+#include "platform/path_rules.h"
+
+namespace kalvoran {
+
+NamePlace NamePlaces::PlaceOf(const std::string& path) {
+  NamePlace place;
+  const std::string folder(DirectoryPart(path, NATIVE_PATH_STYLE));
+  place.known = fileSystem_.IdentifyFolder(folder, place.folder);
+  return PlaceIn(place, folder, FileNamePart(path, NATIVE_PATH_STYLE));
+}
+
+NamePlace NamePlaces::PlaceIn(const NamePlace& folderPlace, const std::string& folder,
+                              std::string_view name) {
+  NamePlace place;
+  place.known = folderPlace.known;
+  place.folder = folderPlace.folder;
+  const bool folds =
+      place.known ? FoldsCase(folder, place.folder) : NATIVE_PATH_STYLE == PathStyle::Windows;
+  place.name = ComparableFileName(name, folds ? PathStyle::Windows : PathStyle::Posix);
+  return place;
+}
+
+// A run writes to a folder or two, so a list serves.
+bool NamePlaces::FoldsCase(const std::string& folder, const FileIdentity& identity) {
+  const auto known = std::find_if(folding_.begin(), folding_.end(),
+                                  [&](const auto& entry) { return entry.first == identity; });
+  if (known != folding_.end()) return known->second;
+  const bool folds = fileSystem_.FoldsCase(folder);
+  folding_.emplace_back(identity, folds);
+  return folds;
+}
+
+}  // namespace kalvoran
