@@ -152,39 +152,46 @@ bool NameHidden(int fd, const std::string& folder, std::string& staging, SystemE
   return false;
 }
 
+// A staged file that is to replace one gets only its owner's rights until
+// it takes the old file's at the rename: nobody may read it meanwhile whom
+// the old file keeps out. A new name gets the usual rights from the start.
+constexpr mode_t REPLACING_MODE = 0600;
+constexpr mode_t NEW_NAME_MODE = 0666;
+
 // Fails with EEXIST when anything is at the name, a link included.
-int CreateNewFile(const std::string& path) {
+int CreateNewFile(const std::string& path, mode_t mode) {
   int fd;
   do {
     fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
 // Where the file system has no unnamed files (or the kernel is too old),
 // the staged file gets a hidden name from the start.
-int CreateHidden(const std::string& folder, std::string& staging) {
+int CreateHidden(const std::string& folder, std::string& staging, mode_t mode) {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     staging = HiddenName(folder);
-    fd = CreateNewFile(staging);
+    fd = CreateNewFile(staging, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) staging.clear();
   return fd;
 }
 
-int CreateUnnamed(const std::string& folder) {
+int CreateUnnamed(const std::string& folder, mode_t mode) {
 #ifdef O_TMPFILE
   const std::string where = folder.empty() ? "." : folder;
   int fd;
   do {
-    fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 #else
   (void)folder;
+  (void)mode;
   errno = EOPNOTSUPP;
   return -1;
 #endif
@@ -230,9 +237,10 @@ bool HeldByAnother(int fd, SystemError& error) {
 // open (locked against cooperating programs) for as long as `held` keeps
 // it; absent counts as fine.
 bool ExamineTarget(const std::string& path, SystemError& error, int* held = nullptr,
-                   struct stat* info = nullptr) {
+                   struct stat* info = nullptr, bool* present = nullptr) {
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return true;
+  if (present != nullptr) *present = true;
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -266,40 +274,84 @@ bool ExamineTarget(const std::string& path, SystemError& error, int* held = null
 }
 
 #ifdef __linux__
+bool IsAcl(const char* name) { return std::strncmp(name, "system.posix_acl_", 17) == 0; }
+
 // Every extended attribute that can be copied; the ACL is one of them. One
-// that cannot be set (a security label, trusted.* for a user) is left out.
-void CopyExtendedAttributes(int from, int to) {
+// that cannot be set (a security label, trusted.* for a user) is left out;
+// an ACL that cannot be read or set fails the copy, since the new file would
+// be open to others in other ways than the old one.
+int CopyExtendedAttributes(int from, int to) {
   const ssize_t length = ::flistxattr(from, nullptr, 0);
-  if (length <= 0) return;
+  if (length <= 0) return 0;
   std::string names(static_cast<std::size_t>(length), '\0');
   const ssize_t got = ::flistxattr(from, names.data(), names.size());
-  if (got <= 0) return;
+  if (got <= 0) return 0;
   names.resize(static_cast<std::size_t>(got));
   std::string value;
   for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
     const char* name = names.c_str() + at;
     const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
-    if (size < 0) continue;
-    value.resize(static_cast<std::size_t>(size));
-    if (::fgetxattr(from, name, value.data(), value.size()) == size) {
-      ::fsetxattr(to, name, value.data(), value.size(), 0);
+    bool copied = false;
+    if (size >= 0) {
+      value.resize(static_cast<std::size_t>(size));
+      copied = ::fgetxattr(from, name, value.data(), value.size()) == size &&
+               ::fsetxattr(to, name, value.data(), value.size(), 0) == 0;
     }
+    if (!copied && IsAcl(name)) return errno != 0 ? errno : EIO;
   }
+  return 0;
 }
 #else
-void CopyExtendedAttributes(int, int) {}
+int CopyExtendedAttributes(int, int) { return 0; }
 #endif
+
+// The rights a file made now gets where it has no older file to take them
+// from: 0666 without the process's umask, read once. Only the rare file
+// whose old namesake vanished during the run asks.
+mode_t NewNameMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return NEW_NAME_MODE & ~mask;
+  }();
+  return mode;
+}
 
 // What the replaced file had: attributes first, while the new file is still
 // ours to write; then owner and group (only root may give a file away; a
 // user may still set a group of theirs), which clears set-id bits; then
-// the permission bits, set-id bits included.
-void CarryOver(int from, const struct stat& old, int to) {
-  CopyExtendedAttributes(from, to);
+// the permission bits, set-id bits included. A step that fails where it
+// should not (the ACL, the mode, the owner for root, any step for another
+// reason than a missing right) gives its errno: the new file would be open
+// to others in other ways than the old one.
+int CarryOver(int from, const struct stat& old, int to) {
+  if (const int failed = CopyExtendedAttributes(from, to); failed != 0) return failed;
   if (::fchown(to, old.st_uid, old.st_gid) != 0) {
-    [[maybe_unused]] const int ignored = ::fchown(to, static_cast<uid_t>(-1), old.st_gid);
+    if (errno != EPERM || ::geteuid() == 0) return errno;
+    if (::fchown(to, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) return errno;
   }
-  ::fchmod(to, old.st_mode & 07777);
+  if (::fchmod(to, old.st_mode & 07777) != 0) return errno;
+  return 0;
+}
+
+// The rights of the file at the target's name (old, or -1 where there is
+// none), or those of a new name for a file made to replace one that has
+// gone meanwhile.
+bool TakeRights(int old, const struct stat& replaced, int fd, SystemError& error) {
+  int failed = 0;
+  if (old >= 0) {
+    failed = CarryOver(old, replaced, fd);
+  } else {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+      failed = errno;
+    } else if ((made.st_mode & 0777) == REPLACING_MODE && ::fchmod(fd, NewNameMode()) != 0) {
+      failed = errno;
+    }
+  }
+  if (failed == 0) return true;
+  error = SystemError{std::string(RIGHTS_NOT_CARRIED_TEXT) + SystemErrorText(failed)};
+  return false;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -326,10 +378,12 @@ class PosixFileSystem final : public FileSystem {
   NativeHandle CreateStaged(const std::string& path, std::string& staging,
                             SystemError& error) override {
     staging.clear();
-    if (!ExamineTarget(path, error)) return INVALID_NATIVE_HANDLE;
+    bool replacing = false;
+    if (!ExamineTarget(path, error, nullptr, nullptr, &replacing)) return INVALID_NATIVE_HANDLE;
     const std::string folder = FolderOf(path);
-    int fd = CreateUnnamed(folder);
-    if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staging);
+    const mode_t mode = replacing ? REPLACING_MODE : NEW_NAME_MODE;
+    int fd = CreateUnnamed(folder, mode);
+    if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staging, mode);
     if (fd < 0) {
       error = CreationFailure(path, errno);
       return INVALID_NATIVE_HANDLE;
@@ -376,7 +430,7 @@ class PosixFileSystem final : public FileSystem {
     int old = -1;
     struct stat replaced {};
     bool placed = ExamineTarget(path, error, &old, &replaced);
-    if (placed && old >= 0) CarryOver(old, replaced, fd);
+    if (placed) placed = TakeRights(old, replaced, fd, error);
     if (placed && staging.empty()) placed = NameHidden(fd, FolderOf(path), staging, error);
     if (::close(fd) != 0 && placed) {
       error = ErrorFromErrno(errno);
@@ -474,7 +528,7 @@ class PosixFileSystem final : public FileSystem {
   bool FoldsCase(const std::string& folder) override {
     std::string probe;
     const int fd =
-        CreateHidden(folder.empty() || folder.back() == '/' ? folder : folder + "/", probe);
+        CreateHidden(folder.empty() || folder.back() == '/' ? folder : folder + "/", probe, 0600);
     if (fd < 0) return false;
     ::close(fd);
     std::string capitals = probe;

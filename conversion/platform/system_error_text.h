@@ -44,6 +44,10 @@ inline constexpr std::string_view SYMBOLIC_LINK_TEXT =
 inline constexpr std::string_view SEVERAL_HARD_LINKS_TEXT =
     "Die Datei hat weitere Namen (feste Verkn\u00fcpfungen) und wird deshalb nicht "
     "\u00fcberschrieben.";
+// Followed by the system's reason.
+inline constexpr std::string_view RIGHTS_NOT_CARRIED_TEXT =
+    "Die Zugriffsrechte der bisherigen Datei lassen sich nicht auf die neue \u00fcbertragen, "
+    "darum bleibt die bisherige Datei unver\u00e4ndert: ";
 inline constexpr std::string_view NAME_REPLACED_TEXT =
     "Der Name wurde beim \u00d6ffnen durch eine andere Datei ersetzt.";
 
