@@ -17,7 +17,9 @@ const std::string& TargetNaming::Name() {
 const std::string& TargetNaming::GroupName(std::string_view sHWG) {
   groupCode_.clear();
   AppendCp1252AsUtf8(groupCode_, sHWG);
-  MakeFileNameSafe(groupCode_, NATIVE_PATH_STYLE);
+  // Windows' rules on every system: a group file has one name everywhere,
+  // and a USB stick with FAT or exFAT takes it on Linux too.
+  MakeFileNameSafe(groupCode_, PathStyle::Windows);
   Compose(groupCode_);
   return outFilename_;
 }

@@ -20,7 +20,7 @@ class TargetNaming final {
   // The one target file of the input, without split.
   const std::string& Name();
   // The group file for a record's group code (Windows-1252 bytes), which
-  // becomes UTF-8 and safe to stand in a file name.
+  // becomes UTF-8 and safe to stand in a file name on any system.
   const std::string& GroupName(std::string_view sHWG);
   // The target folder the next name will be in.
   const std::string& ZielVerzeichnis() const { return host_.ZielVerzeichnis(); }

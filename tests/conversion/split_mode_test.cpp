@@ -243,19 +243,37 @@ TEST_F(SplitMode, GroupComingBackAfterAFolderChangeGoesToTheNewFolder) {
             Target(PD_2012_HEADER, {records[2]}));
 }
 
+// Characters that leave the folder, that FAT, exFAT or Windows refuse in a
+// name, and control characters become "_", on every system alike; letters
+// and blanks stay.
 TEST_F(SplitMode, GroupCodesBecomeSafeFileNames) {
-  const auto records = Records({"/.",
-                                "\xE4"
-                                "1",
-                                "  ", "\x01\x7F"});
+  struct Case {
+    std::string code;
+    std::string inName;
+  };
+  const std::vector<Case> rows{
+      {"/.", "_."},
+      {"\"\"", "__"},
+      {"*?", "__"},
+      {":<", "__"},
+      {">|", "__"},
+      {"\\1", "_1"},
+      {"\x01\x7F", "__"},
+      {"  ", "  "},
+      {"\xE4"
+       "1",
+       "\u00e41"},
+  };
+  std::vector<std::string> records;
+  for (const Case& row : rows) records.push_back(PriceRecord(295, 0, row.code));
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
 
   Drop({input});
 
-  EXPECT_TRUE(std::filesystem::exists(input + "__..csv"));
-  EXPECT_TRUE(std::filesystem::exists(input + "___.csv"));
-  EXPECT_TRUE(std::filesystem::exists(testing::NativePath(input + "_\u00e41.csv")));
-  EXPECT_TRUE(std::filesystem::exists(input + "_  .csv"));
+  for (const Case& row : rows) {
+    EXPECT_TRUE(std::filesystem::exists(testing::NativePath(input + "_" + row.inName + ".csv")))
+        << row.inName;
+  }
   EXPECT_EQ(host_.log.back(), "Job done!");
 }
 
