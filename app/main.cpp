@@ -12,6 +12,7 @@
 #include "command_line_paths.h"
 #include "main_form.h"
 #include "platform/process_start.h"
+#include "platform/stop_request.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
 #include "running_mark.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   // end of the program and its log.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  kalvoran::TurnFileSizeLimitIntoErrors();
   // First, so that the installer sees the program for its whole life.
   kalvoran::MarkProgramRunning();
   kalvoran::ReportingApplication application(argc, argv);

@@ -92,7 +92,9 @@ int RunOnConsole(const RunRequest& request, std::FILE* out, std::FILE* err, std:
   if (host.OutputError() != 0) {
     std::fprintf(err, "kalvoran-run: das Protokoll lie\u00df sich nicht schreiben: %s\n",
                  LibraryErrorText(host.OutputError()).c_str());
-    return EXIT_FAILED;
+    // After a hangup the terminal that took the log is gone: the stop is
+    // what the status tells.
+    return exitStatus == EXIT_HANGUP ? EXIT_HANGUP : EXIT_FAILED;
   }
   return exitStatus;
 }

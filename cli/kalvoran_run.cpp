@@ -36,5 +36,10 @@ int main(int argc, char** argv) {
       (request.progress == kalvoran::ProgressDisplay::WhenWatched &&
        request.logStyle == kalvoran::LogStyle::Text && kalvoran::IsTerminal(stderr));
   kalvoran::CatchStopRequests();
-  return kalvoran::RunOnConsole(request, stdout, stderr, showProgress ? stderr : nullptr);
+  kalvoran::TurnFileSizeLimitIntoErrors();
+  const int exitStatus =
+      kalvoran::RunOnConsole(request, stdout, stderr, showProgress ? stderr : nullptr);
+  std::fflush(nullptr);
+  kalvoran::QuitIfRequested();
+  return exitStatus;
 }

@@ -2,19 +2,34 @@
 
 namespace kalvoran {
 
-// The console's requests to stop (Ctrl+C and SIGTERM on POSIX; Ctrl+C and
-// Ctrl+Break on Windows) become a flag that the run asks after every
-// record, so that it stops between two records and puts nothing half done
-// in place. A second request ends the program at once; its staged files
-// vanish with it.
+// The console's requests to stop (Ctrl+C, SIGTERM and SIGHUP, a closed
+// terminal or SSH session, on POSIX; Ctrl+C and Ctrl+Break on Windows)
+// become a flag that the run asks after every record, so that it stops
+// between two records and puts nothing half done in place. A second request
+// ends the program at once; its staged files vanish with it.
+//
+// SIGQUIT keeps its meaning, the end with a core dump, but the run stops at
+// the next record first, so that the log so far is written; a second
+// SIGQUIT, or a run that does not come to a record within two seconds, ends
+// it at once.
 void CatchStopRequests();
 
 // 0 while no request came; else the exit status that tells which one did,
 // as shells count it: 130 for Ctrl+C (SIGINT), 143 for SIGTERM or
-// Ctrl+Break.
+// Ctrl+Break, 129 for SIGHUP, 131 for SIGQUIT.
 int StopRequestStatus();
 
+// After a SIGQUIT request, once the log is written: ends the program as
+// SIGQUIT does. Returns when no SIGQUIT came.
+void QuitIfRequested();
+
+// A file that grows beyond the limit of the process (ulimit -f) fails its
+// write as any other file that is too large, and kills nothing.
+void TurnFileSizeLimitIntoErrors();
+
+inline constexpr int EXIT_HANGUP = 129;
 inline constexpr int EXIT_INTERRUPTED = 130;
+inline constexpr int EXIT_QUIT = 131;
 inline constexpr int EXIT_TERMINATED = 143;
 
 }  // namespace kalvoran

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -10,8 +11,36 @@ namespace {
 std::atomic<int> requested{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
+constexpr unsigned QUIT_GRACE_SECONDS = 2;
+
+int StatusOf(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return EXIT_INTERRUPTED;
+    case SIGHUP:
+      return EXIT_HANGUP;
+    case SIGQUIT:
+      return EXIT_QUIT;
+    default:
+      return EXIT_TERMINATED;
+  }
+}
+
+// Everything here is safe in a signal handler.
+void QuitNow() {
+  ::signal(SIGQUIT, SIG_DFL);
+  ::raise(SIGQUIT);
+}
+
+extern "C" void OnQuitGraceOver(int) { QuitNow(); }
+
 extern "C" void OnStopSignal(int signal) {
-  requested.store(signal == SIGINT ? EXIT_INTERRUPTED : EXIT_TERMINATED);
+  int none = 0;
+  requested.compare_exchange_strong(none, StatusOf(signal));
+  if (signal == SIGQUIT) {
+    ::signal(SIGALRM, OnQuitGraceOver);
+    ::alarm(QUIT_GRACE_SECONDS);
+  }
 }
 
 }  // namespace
@@ -23,14 +52,21 @@ void CatchStopRequests() {
   action.sa_handler = OnStopSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction previous {};
-    // A shell starts background jobs with SIGINT ignored; that stays so.
+    // A shell starts background jobs with SIGINT ignored, nohup ignores
+    // SIGHUP; that stays so.
     if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
 }
 
 int StopRequestStatus() { return requested.load(std::memory_order_relaxed); }
+
+void QuitIfRequested() {
+  if (StopRequestStatus() == EXIT_QUIT) QuitNow();
+}
+
+void TurnFileSizeLimitIntoErrors() { ::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace kalvoran

@@ -29,4 +29,8 @@ void CatchStopRequests() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 int StopRequestStatus() { return requested.load(std::memory_order_relaxed); }
 
+// Windows has neither SIGQUIT nor a file size limit of the process.
+void QuitIfRequested() {}
+void TurnFileSizeLimitIntoErrors() {}
+
 }  // namespace kalvoran

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,13 +109,16 @@ struct StopCase {
   const char* what;
   int signal;
   bool json;
-  int exitStatus;
+  int exitStatus;  // 0: the program ends by the signal itself, its log written first
 };
 
 // In split mode with the group changing at every record the log has two
 // lines a record, so the driver soon waits for the test to read on: the
 // signal surely comes in the middle of the file.
 TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
+  // SIGQUIT ends the program with a core dump, which nobody here wants.
+  const struct rlimit noCore { 0, 0 };
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
   const testing::TempDir dir;
   std::vector<std::string> records;
   for (int i = 0; i < 20000; ++i) {
@@ -123,7 +127,9 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
   const std::string input = dir / "PREISE.DAT";
   testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
   for (const StopCase& c :
-       {StopCase{"Ctrl+C", SIGINT, false, 130}, StopCase{"SIGTERM, JSON", SIGTERM, true, 143}}) {
+       {StopCase{"Ctrl+C", SIGINT, false, 130}, StopCase{"SIGTERM, JSON", SIGTERM, true, 143},
+        StopCase{"SIGHUP, a closed terminal", SIGHUP, false, 129},
+        StopCase{"SIGHUP, JSON", SIGHUP, true, 129}, StopCase{"SIGQUIT", SIGQUIT, false, 0}}) {
     SCOPED_TRACE(c.what);
     for (const char* group : {"_07.csv", "_12.csv"}) testing::WriteFile(input + group, "old");
     std::vector<std::string> arguments{"--split", input};
@@ -136,8 +142,13 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
     driver.ReadToEnd();
     const int status = driver.Wait();
 
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    if (c.exitStatus == 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    }
     EXPECT_EQ(ReadFile(input + "_07.csv"), "old");
     EXPECT_EQ(ReadFile(input + "_12.csv"), "old");
     EXPECT_TRUE(StagedFiles(dir.Path()).empty());
@@ -150,7 +161,7 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
     }
     const nlohmann::json summary = nlohmann::json::parse(LastLine(driver.Output()));
     EXPECT_EQ(summary.at("run"), "stopped");
-    EXPECT_EQ(summary.at("exit_status"), 143);
+    EXPECT_EQ(summary.at("exit_status"), c.exitStatus);
     EXPECT_EQ(summary.at("counts").at("stopped"), 1);
     EXPECT_EQ(summary.at("paths").at(0).at("outcome"), "stopped");
     EXPECT_EQ(summary.at("paths").at(0).at("records"), 0);
@@ -200,6 +211,42 @@ TEST(Interruption, KilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
   std::printf("killed runs: %d kept the old target, %d had put the new one in place\n", keptOld,
               replaced);
   EXPECT_GT(keptOld, 0);
+}
+
+// A file size limit of the process (ulimit -f) fails the file that reaches
+// it as any file that is too large: the old target stays, the log says why,
+// and no signal ends the program.
+TEST(Interruption, FileSizeLimitFailsTheTargetAndKeepsTheOldOne) {
+  const testing::TempDir dir;
+  const std::string input = dir / "PREISE.DAT";
+  testing::WriteFile(input, testing::PriceFile(295, 20000, "\r\n"));
+  const std::string target = input + ".csv";
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "one target file");
+    const std::string oldTarget = split ? input + "_07.csv" : target;
+    testing::WriteFile(oldTarget, "old");
+    std::vector<std::string> arguments{input};
+    if (split) arguments.insert(arguments.begin(), "--split");
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const struct rlimit small { 1 << 20, before.rlim_max };
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Driver driver(arguments, true);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    driver.ReadToEnd();
+    const int status = driver.Wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(oldTarget), "old");
+    EXPECT_TRUE(StagedFiles(dir.Path()).empty());
+    const std::string& log = driver.Output();
+    const std::size_t problem = log.find("Wir haben ein Problem: ");
+    ASSERT_NE(problem, std::string::npos) << log;
+    const std::string line = log.substr(problem, log.find('\n', problem) - problem);
+    EXPECT_NE(line.find("\"" + oldTarget + "\""), std::string::npos) << line;
+    EXPECT_NE(line.find("Die Datei ist zu gro\u00df."), std::string::npos) << line;
+  }
 }
 
 }  // namespace
