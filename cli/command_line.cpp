@@ -1,12 +1,11 @@
 #include "command_line.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "control_characters.h"
 #include "exit_status.h"
+#include "platform/absolute_path.h"
 
 namespace kalvoran {
 namespace {
@@ -17,16 +16,6 @@ const std::map<std::string, SettingEntry> kLineEnds{{"crlf", SettingEntry::mi_CR
                                                     {"lf", SettingEntry::mi_LF},
                                                     {"cr", SettingEntry::mi_CR},
                                                     {"lfcr", SettingEntry::mi_LFCR}};
-
-// Paths are UTF-8, which std::filesystem takes only as char8_t on Windows.
-std::string Absolute(const std::string& path) {
-  if (path.empty()) return path;
-  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
-  if (native.is_absolute()) return path;
-  std::error_code error;
-  const std::u8string absolute = std::filesystem::absolute(native, error).u8string();
-  return error ? path : std::string(absolute.begin(), absolute.end());
-}
 
 // False when the text could not be written whole.
 bool Print(std::FILE* stream, const std::string& text) {
@@ -163,9 +152,9 @@ RunRequest RequestOf(Options options) {
   request.checked[SettingEntry::mi_UTF8] = options.encoding == "utf-8";
   request.checked[SettingEntry::mi_UTF8_BOM] = options.encoding == "utf-8-bom";
   request.checked[SettingEntry::mi_Felder_Quoten] = options.quote;
-  request.zielVerzeichnis = Absolute(options.target);
+  request.zielVerzeichnis = AbsolutePath(options.target);
   request.paths = std::move(options.paths);
-  for (std::string& path : request.paths) path = Absolute(path);
+  for (std::string& path : request.paths) path = AbsolutePath(path);
   request.logStyle = options.json    ? LogStyle::Json
                      : options.quiet ? LogStyle::Quiet
                                      : LogStyle::Text;

@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/absolute_path.h"
 
 namespace kalvoran {
 
@@ -14,7 +15,8 @@ NativePaths CommandLinePaths([[maybe_unused]] int argc, [[maybe_unused]] char** 
   // argv is in the ANSI code page there; Qt reads the command line in UTF-16.
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   for (const QString& argument : arguments) {
-    paths.push_back(QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath()).toStdString());
+    // The system's own rules: UNC, \\?\ and drive-relative paths included.
+    paths.push_back(AbsolutePath(QDir::toNativeSeparators(argument).toStdString()));
   }
 #else
   // The bytes as given: a name need not be UTF-8.

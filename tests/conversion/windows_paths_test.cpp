@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/absolute_path.h"
 #include "run_fixture.h"
 
 namespace kalvoran {
@@ -139,6 +140,41 @@ TEST_F(WindowsPaths, FoldersInEveryWindowsSpellingAreSkipped) {
     expected.push_back("\"" + path + "\" ist ein Verzeichnis");
   expected.push_back("Job done!");
   EXPECT_EQ(host_.log, expected);
+}
+
+// Paths from a command line or a scheduled job, made absolute as the
+// system makes them: a server's share stays a share, the \\?\ form stays
+// as written, and what the system would strip from a name is stripped
+// before the name reaches the log and the target's name.
+TEST_F(WindowsPaths, CommandLinePathsAreMadeAbsoluteAsTheSystemDoes) {
+  fs::current_path(dir_.Path() / "in");
+  const std::vector<std::pair<std::string, std::string>> rows{
+      {"\\\\server\\share\\PREISE.DAT", "\\\\server\\share\\PREISE.DAT"},
+      {"\\\\server\\share\\out", "\\\\server\\share\\out"},
+      {"\\\\?\\<dir>\\in\\..\\PREISE.DAT.", "\\\\?\\<dir>\\in\\..\\PREISE.DAT."},
+      {"\\\\?\\UNC\\server\\share\\A.DAT", "\\\\?\\UNC\\server\\share\\A.DAT"},
+      {"<drive>PL2012.DAT", "<dir>\\in\\PL2012.DAT"},
+      {"PL2012.DAT.", "<dir>\\in\\PL2012.DAT"},
+      {"PL2012.DAT ", "<dir>\\in\\PL2012.DAT"},
+      {"PL2012.DAT. .", "<dir>\\in\\PL2012.DAT"},
+      {"..\\out\\", "<dir>\\out\\"},
+      {"<dir/>/in/PL2012.DAT", "<dir>\\in\\PL2012.DAT"},
+      {"<dir>\\in\\PL2012.DAT", "<dir>\\in\\PL2012.DAT"},
+  };
+  for (const auto& [given, absolute] : rows) {
+    EXPECT_EQ(AbsolutePath(Spelled(given)), Spelled(absolute)) << given;
+  }
+}
+
+// A name with a trailing dot from a command line reaches the file that
+// every Windows program opens by it, and its target is named without it.
+TEST_F(WindowsPaths, TrailingDotOfACommandLinePathIsDroppedBeforeTheRun) {
+  const std::string input = AbsolutePath(Spelled("<dir>\\in\\PL2012.DAT."));
+
+  Drop({input});
+
+  ASSERT_EQ(host_.log.back(), "Job done!");
+  EXPECT_EQ(ReadUtf8Path(Spelled("<dir>\\in\\PL2012.DAT.csv")), Target(PD_2012_HEADER, records_));
 }
 
 }  // namespace

@@ -115,6 +115,36 @@ expect_equal "target named on the drive root" "Schreibe Zeilen in Datei K:\\PL20
 cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/drive-k/PL2012.DAT.csv" \
   || fail "target file from the non-ASCII folder differs from Linux"
 
+echo "== paths the system makes absolute: \\\\?\\, drive-relative, a trailing dot or blank, UNC"
+mkdir -p "$work/win-extended"
+rc=$(windows_run "$work/extended.log" --target "\\\\?\\$win\\win-extended" \
+  "\\\\?\\$win\\in\\PL2012.DAT")
+expect_equal "exit code for \\\\?\\ paths" 0 "$rc"
+expect_equal "target named in the \\\\?\\ form" \
+  "Schreibe Zeilen in Datei \\\\?\\$win\\win-extended\\PL2012.DAT.csv." \
+  "$(grep '^Schreibe' "$work/extended.log")"
+cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/win-extended/PL2012.DAT.csv" \
+  || fail "target file written through a \\\\?\\ path differs from Linux"
+
+rm -f "$work/drive-k/PL2012.DAT.csv"
+for given in 'K:PL2012.DAT' "$win\\in\\PL2012.DAT." "$win\\in\\PL2012.DAT "; do
+  rc=$(windows_run "$work/stripped.log" --target 'K:\' "$given")
+  expect_equal "exit code for '$given'" 0 "$rc"
+  expect_equal "target for '$given'" "Schreibe Zeilen in Datei K:\\PL2012.DAT.csv." \
+    "$(grep '^Schreibe' "$work/stripped.log")"
+  cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/drive-k/PL2012.DAT.csv" \
+    || fail "target file for '$given' differs from Linux"
+  rm "$work/drive-k/PL2012.DAT.csv"
+done
+
+# No server answers here: the run must fail on the share, never write to a
+# folder of the same name on drive C:.
+rc=$(windows_run "$work/unc.log" --target '\\kalvoran-nowhere\share\out' "$win\\in\\PL2012.DAT")
+expect_equal "exit code for a share that does not answer" 1 "$rc"
+grep -q '^Wir haben ein Problem: Datei "\\\\kalvoran-nowhere\\share\\out\\PL2012.DAT.csv"' "$work/unc.log" \
+  || fail "the share is not named in the failure: $(cat "$work/unc.log")"
+[ ! -e "$WINEPREFIX/drive_c/kalvoran-nowhere" ] || fail "a share path was written on drive C:"
+
 echo "== files held by another process"
 # The holder runs in its own Wine process and lets go when its input ends.
 hold() {  # Windows path
