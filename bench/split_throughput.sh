@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Split mode at its worst in whole kalvoran-run processes: a price file sorted
 # by article, so that the group changes at every record, converted with
-# --split against the same file without, in the same run, for 50 and for 100
-# groups. Stdout goes to /dev/null; targets are removed before each run.
-# Prints the medians and the median ratio split / without split per count.
+# --split against the same file without, in the same run, for 50, 100 and
+# 300 groups (more than the 256 group files that were once open at most).
+# Stdout goes to /dev/null; targets are removed before each run. Prints the
+# medians and the median ratio split / without split per count.
 #
-#   bench/split_throughput.sh [BUILD_DIR] [ROUNDS] [RECORDS]
+#   bench/split_throughput.sh [BUILD_DIR] [ROUNDS] [RECORDS] [GROUP_COUNTS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 rounds=${2:-5}
 records=${3:-300000}
+group_counts=${4:-50 100 300}
 run="$build/cli/kalvoran-run"
 generate="$build/bench/generate_price_file"
 for tool in "$run" "$generate"; do
@@ -32,7 +34,7 @@ seconds() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-for groups in 50 100; do
+for groups in $group_counts; do
   input="$work/PD2012_$groups.DAT"
   "$generate" pd2012 "$records" 1 "$groups" >"$input"
   seconds "$input" >/dev/null  # warm cache

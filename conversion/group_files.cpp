@@ -86,7 +86,7 @@ std::span<char> GroupFiles::TakeBuffer() {
     if (shares_ < maxOpen_) {
       Reshare(std::min(std::max<std::size_t>(shares_ * 2, 1), maxOpen_));
     } else {
-      Park(LeastRecentlyUsed());
+      Park(ToPark());
     }
   }
   const std::span<char> buffer = freeBuffers_.back();
@@ -126,16 +126,19 @@ void GroupFiles::Park(GroupFile& file) {
 
 // Only a file that opens is added to the open ones.
 void GroupFiles::MarkUsed(GroupFile& file) {
-  file.lastUse = ++uses_;
   if (file.openAt) return;
   open_.push_back(&file);
   file.openAt = open_.size() - 1;
 }
 
-GroupFiles::GroupFile& GroupFiles::LeastRecentlyUsed() const {
-  return **std::min_element(open_.begin(), open_.end(), [](const GroupFile* a, const GroupFile* b) {
-    return a->lastUse < b->lastUse;
-  });
+// Any open file may go: a random pick misses about a third as often as
+// the least recently used one for 300 groups cycling through 256 files,
+// and is never worse by much for any order of groups (xorshift64).
+GroupFiles::GroupFile& GroupFiles::ToPark() {
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 7;
+  random_ ^= random_ << 17;
+  return *open_[random_ % open_.size()];
 }
 
 }  // namespace kalvoran

@@ -19,13 +19,15 @@
 namespace kalvoran {
 
 // The most group files of one input open at once: every two-digit code and
-// then some, each with a share of the target buffer that still holds a dozen
-// lines. The fault tests make it small, so that their few groups also close
-// and reopen files.
+// several hundred letter codes, each with a share of the target buffer that
+// still holds dozens of lines. Beyond it every change of group in a file
+// sorted by article closed one file and opened another: 300 groups took
+// about a hundred times as long as 100. The fault tests make it small, so
+// that their few groups also close and reopen files.
 #ifdef KALVORAN_OPEN_GROUP_FILES
 inline constexpr std::size_t MAX_OPEN_GROUP_FILES = KALVORAN_OPEN_GROUP_FILES;
 #else
-inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
+inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 1024;
 #endif
 
 // What each open group file gets of the target buffer while the buffer
@@ -37,7 +39,10 @@ inline constexpr std::size_t MAX_OPEN_GROUP_FILES = 256;
 // group at every record took 0.9 of the time with a sixteenth, and the
 // same with a quarter, which takes twice the memory.
 inline constexpr std::size_t GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 8;
-inline constexpr std::size_t SMALLEST_GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 16;
+// With many groups the shares shrink so that the buffer stays within
+// GROUP_BUFFERS_LIMIT: a write per fifty lines costs far less than closing
+// and opening a file.
+inline constexpr std::size_t SMALLEST_GROUP_BUFFER_SHARE = IO_BUFFER_SIZE / 64;
 inline constexpr std::size_t GROUP_BUFFERS_LIMIT = 16 * IO_BUFFER_SIZE;
 
 // Descriptors left to the rest of the process (input, console, window).
@@ -51,8 +56,10 @@ inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 // group stays open, with an equal share of the run's target buffer, so that
 // a change of group costs no system call; only an input with more groups
 // than may be open at once has its least recently used file parked for a
-// new one. The files are put in place together at the end; any that are not
-// are dropped with this object.
+// new one, chosen at random: in a file sorted by article the groups come in
+// a cycle, and the least recently used file is just the one needed next.
+// The files are put in place together at the end; any that are not are
+// dropped with this object.
 class GroupFiles final {
  public:
   // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow. The
@@ -69,7 +76,6 @@ class GroupFiles final {
     NamePlace place;
     std::optional<TargetFile> target;
     std::span<char> buffer;
-    std::uint64_t lastUse = 0;  // a count that grows with every use of any file
     // Its place among the open files, while it is open.
     std::optional<std::size_t> openAt;
   };
@@ -107,7 +113,7 @@ class GroupFiles final {
   void Reshare(std::size_t shares);
   void Park(GroupFile& file);
   void MarkUsed(GroupFile& file);
-  GroupFile& LeastRecentlyUsed() const;
+  GroupFile& ToPark();
 
   FileSystem& fileSystem_;
   NamePlaces places_;
@@ -120,11 +126,10 @@ class GroupFiles final {
   std::unordered_map<std::string, GroupFile*> byName_;
   std::vector<std::span<char>> freeBuffers_;
   std::size_t shares_ = 0;
-  // The open group files, in no order; a change of group only counts, and
-  // only an input with more groups than may be open looks for the least
-  // recently used one among them.
+  // The open group files, in no order; only an input with more groups than
+  // may be open picks one of them to park.
   std::vector<GroupFile*> open_;
-  std::uint64_t uses_ = 0;
+  std::uint64_t random_ = 0x9E3779B97F4A7C15;  // a fixed start: runs repeat
 };
 
 }  // namespace kalvoran
