@@ -44,6 +44,8 @@ std::string_view EventName(LogEvent event) {
       return "target_replaced";
     case LogEvent::TargetKept:
       return "target_kept";
+    case LogEvent::StagingRemoved:
+      return "staging_removed";
     case LogEvent::Stopped:
       return "stopped";
     case LogEvent::RunStopped:

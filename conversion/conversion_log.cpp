@@ -141,6 +141,18 @@ void ConversionLog::KeptForLaterInput(const std::string& OutFilename, std::strin
   host_.Log(entry);
 }
 
+// Not a trouble: the files were killed runs', never a target.
+void ConversionLog::StagingRemoved(std::string_view folder, std::size_t files) {
+  line_.assign("Im Ordner \"").append(folder).append("\" ");
+  line_.append(files == 1 ? "wurde eine Zwischendatei" : "wurden ");
+  if (files != 1) {
+    AppendNumber(line_, static_cast<std::int64_t>(files));
+    line_.append(" Zwischendateien");
+  }
+  line_.append(" (.kalvoran-*.tmp) abgebrochener L\u00e4ufe entfernt.");
+  host_.Log(Entry(LogEvent::StagingRemoved));
+}
+
 void ConversionLog::InputChanged() {
   line_.assign("Datei \"")
       .append(inFilename_)

@@ -52,6 +52,7 @@ class ConversionLog final {
   void Written(std::int64_t HWGindex, TargetLines& lines);
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void KeptForLaterInput(const std::string& OutFilename, std::string_view laterInput);
+  void StagingRemoved(std::string_view folder, std::size_t files);
   void InputChanged();
   void Stopped();
   // column: its name as the header line spells it (Windows-1252).

@@ -35,7 +35,8 @@ enum class LogEvent {
   FolderCreated,   // Zielverzeichnis "…" wurde angelegt.
   // Datei "…": N Datensätze enthalten ein Semikolon …
   SeparatorInField,
-  TargetKept,  // Datei "…" wird in diesem Lauf noch als Eingabe "…" gelesen; …
+  TargetKept,      // Datei "…" wird in diesem Lauf noch als Eingabe "…" gelesen; …
+  StagingRemoved,  // Im Ordner "…" wurden N Zwischendateien … entfernt.
 };
 
 // What a host made of a line that comes again and again, the same but for

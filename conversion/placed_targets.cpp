@@ -65,4 +65,13 @@ void PlacedTargets::Add(const std::string& path, std::string_view input) {
   if (place.known) byPlace_.insert_or_assign(KeyOf(place), placing);
 }
 
+std::size_t PlacedTargets::TidyFolderOf(const std::string& path) {
+  const std::string_view folder = DirectoryPart(path, NATIVE_PATH_STYLE);
+  for (const std::string& tidied : tidied_) {
+    if (tidied == folder) return 0;
+  }
+  tidied_.emplace_back(folder);
+  return fileSystem_.RemoveAbandonedStaging(tidied_.back());
+}
+
 }  // namespace kalvoran

@@ -45,6 +45,11 @@ class PlacedTargets final {
   const std::string* LaterInputAt(const std::string& path);
   void Add(const std::string& path, std::string_view input);
 
+  // The first time this run writes into the folder of path: removes what
+  // processes of this program that died left staged there, and tells how
+  // many files went; 0 for a folder met before.
+  std::size_t TidyFolderOf(const std::string& path);
+
  private:
   struct Placing {
     std::string input;
@@ -72,6 +77,7 @@ class PlacedTargets final {
   std::unordered_map<FileIdentity, Placing, IdentityHash> placings_;
   std::map<PlaceKey, Placing> byPlace_;
   std::vector<Input> inputs_;
+  std::vector<std::string> tidied_;  // folders, as spelled in target names
   std::size_t treatment_ = 0;
   int placedOfInput_ = 0;
 };

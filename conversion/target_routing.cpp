@@ -1,5 +1,7 @@
 #include "target_routing.h"
 
+#include "platform/path_rules.h"
+
 namespace kalvoran {
 namespace {
 
@@ -57,6 +59,7 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   GroupRoute*& route = routeByKey_[CodeKey(sHWG)];
   if (route != nullptr) return *route;
   const std::string& name = naming_.GroupName(sHWG);
+  Tidy(name);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
   route = &routes_.emplace_back(name, file, inFilename_);
   return *route;
@@ -70,6 +73,7 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
 // many small files would pay two more calls a file for nothing.
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
+  Tidy(outFilename_);
   const std::span<char> buffer = targetBuffer_.Bytes();
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
   const auto lineBytes =
@@ -96,6 +100,12 @@ void TargetRouting::Finish() {
     outFilename_.assign(naming_.Name());
   }
   log_.Written(linesInTarget_, outFilename_);
+}
+
+void TargetRouting::Tidy(const std::string& target) {
+  if (const std::size_t removed = placed_.TidyFolderOf(target); removed > 0) {
+    log_.StagingRemoved(DirectoryPart(target, NATIVE_PATH_STYLE), removed);
+  }
 }
 
 // A file that a later path of the run names is kept for it: it is read

@@ -103,6 +103,8 @@ class TargetRouting final {
   GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
   void PutInPlace(TargetFile& file);
+  // Before the first target file of a folder in this run.
+  void Tidy(const std::string& target);
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;

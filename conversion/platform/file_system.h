@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "system_error.h"
 #include "system_error_text.h"
@@ -125,9 +126,17 @@ class FileSystem {
   // the case of their letters for one name (FAT, exFAT, NTFS), found out by
   // trying; false when it cannot tell.
   virtual bool FoldsCase(const std::string& /*folder*/) { return false; }
+  // Removes the hidden staged files in that folder that a process of this
+  // program left when it died (the process named in the hidden name no
+  // longer runs, and nobody holds the file); how many went.
+  virtual std::size_t RemoveAbandonedStaging(const std::string& /*folder*/) { return 0; }
 };
 
 // The running system's implementation.
 FileSystem& NativeFileSystem();
+
+// The process whose staged file has that name (.kalvoran-<process>-<n>.tmp);
+// false for any other name.
+bool StagingOwner(std::string_view name, std::uint64_t& process);
 
 }  // namespace kalvoran

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -520,6 +522,37 @@ class PosixFileSystem final : public FileSystem {
     }
     identity = IdentityOf(info);
     return true;
+  }
+
+  // A process that runs, also one of another user (EPERM), keeps its files.
+  // Only a regular file that nobody holds locked goes, so that a program
+  // that took it over is left alone.
+  std::size_t RemoveAbandonedStaging(const std::string& folder) override {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    const int at = ::dirfd(dir);
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      std::uint64_t process = 0;
+      if (!StagingOwner(entry->d_name, process) ||
+          process == static_cast<std::uint64_t>(::getpid()) ||
+          process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+        continue;
+      }
+      if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+      const int fd =
+          ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat info {};
+      SystemError ignored;
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !HeldByAnother(fd, ignored) &&
+          ::unlinkat(at, entry->d_name, 0) == 0) {
+        ++removed;
+      }
+      ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
   }
 
   // A file of ours under a hidden name in small letters: the same name in

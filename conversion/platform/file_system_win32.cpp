@@ -183,6 +183,24 @@ std::string StagingName(const std::string& path) {
          std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(made.fetch_add(1)) + ".tmp";
 }
 
+std::string Narrow(const wchar_t* wide) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(length - 1), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+// A process that cannot be opened for another reason than its absence
+// (another user's, say) counts as running.
+bool ProcessRuns(DWORD process) {
+  const HANDLE handle = ::OpenProcess(SYNCHRONIZE, FALSE, process);
+  if (handle == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(handle);
+  return runs;
+}
+
 bool IsAbsent(const std::wstring& path) {
   if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD code = ::GetLastError();
@@ -406,6 +424,32 @@ class Win32FileSystem final : public FileSystem {
     const bool known = IdentityOf(file, identity);
     ::CloseHandle(file);
     return known;
+  }
+
+  // A staged file is deleted by the system when its process dies, unless it
+  // was parked; a parked one of a process that no longer runs goes here.
+  // One that is open anywhere cannot be deleted and stays.
+  std::size_t RemoveAbandonedStaging(const std::string& folder) override {
+    std::string prefix = folder;
+    CompleteDirectory(prefix, PathStyle::Windows);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        ::FindFirstFileExW(SystemPath(prefix + ".kalvoran-*.tmp").c_str(), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::size_t removed = 0;
+    do {
+      const std::string name = Narrow(found.cFileName);
+      std::uint64_t process = 0;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+          !StagingOwner(name, process) || process == ::GetCurrentProcessId() ||
+          process > 0xFFFFFFFFu || ProcessRuns(static_cast<DWORD>(process))) {
+        continue;
+      }
+      if (::DeleteFileW(SystemPath(prefix + name).c_str())) ++removed;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return removed;
   }
 
   // NTFS, FAT and exFAT fold case; a folder made case-sensitive for Linux

@@ -39,6 +39,7 @@ TEST(JsonLines, EveryEventHasItsName) {
       {LogEvent::FolderCreated, "folder_created"},
       {LogEvent::SeparatorInField, "separator_in_field"},
       {LogEvent::TargetKept, "target_kept"},
+      {LogEvent::StagingRemoved, "staging_removed"},
   };
   std::set<std::string> seen;
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -57,6 +57,9 @@ class ForwardingFileSystem : public FileSystem {
     return native_.IdentifyFolder(folder, identity);
   }
   bool FoldsCase(const std::string& folder) override { return native_.FoldsCase(folder); }
+  std::size_t RemoveAbandonedStaging(const std::string& folder) override {
+    return native_.RemoveAbandonedStaging(folder);
+  }
 
  protected:
   FileSystem& native_ = NativeFileSystem();
