@@ -90,14 +90,18 @@ class GroupFiles final {
 
   // Hands every group file, in the order of creation, to put(TargetFile&),
   // which puts it in place; what put throws ends this. Every file is
-  // written out first, so that a write error (a full disk) leaves every
-  // name as it was; only a failure of the placing itself can come after
-  // some files are in place.
+  // written out first, and stored on the disk where it replaces one, so
+  // that a write error (a full disk) leaves every name as it was; only a
+  // failure of the placing itself can come after some files are in place.
   template <typename Put>
   void PutAllInPlace(Put&& put) {
     for (GroupFile& file : files_) {
       if (file.target->IsOpen()) file.target->Flush();
     }
+    // The files that replace others are stored on the disk by the threads
+    // that write behind, side by side, and all before the first is placed.
+    for (GroupFile& file : files_) file.target->SyncBehind();
+    for (GroupFile& file : files_) file.target->AwaitSync();
     for (GroupFile* file : open_) file->openAt.reset();
     open_.clear();
     freeBuffers_.clear();

@@ -83,6 +83,7 @@ bool TargetFile::PostBehind(std::size_t count, std::size_t kept) {
   behind_.file = handle_;
   behind_.data = buffer_.data();
   behind_.count = count;
+  behind_.sync = false;
   if (!writeBehind_->Post(behind_)) return false;
   written_ += static_cast<std::int64_t>(count);
   const std::span<char> other = buffer_.data() == whole_.data()
@@ -94,12 +95,17 @@ bool TargetFile::PostBehind(std::size_t count, std::size_t kept) {
   return true;
 }
 
+// A file that could not be stored on the disk is whole still, but may not
+// replace another.
 void TargetFile::AwaitBehind() {
-  if (writeBehind_ != nullptr && !writeBehind_->Wait(behind_)) {
-    failed_ = true;
-    writeError_ = behind_.error;
-    ThrowWriteError();
+  if (writeBehind_ == nullptr || writeBehind_->Wait(behind_)) return;
+  if (behind_.sync) {
+    behind_.sync = false;
+    throw CannotCreateError(path_, behind_.syncError);
   }
+  failed_ = true;
+  writeError_ = behind_.error;
+  ThrowWriteError();
 }
 
 void TargetFile::ThrowWriteError() const { throw WriteError(path_, writeError_); }
@@ -158,11 +164,49 @@ void TargetFile::PutInPlace() {
   if (handle_ == INVALID_NATIVE_HANDLE) Reopen();
   Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
+  if (!synced_ && Replaces()) SyncHere();
   SystemError error;
   const bool placed = fileSystem_.PutInPlace(handle_, staging_, path_, error);
   handle_ = INVALID_NATIVE_HANDLE;
   if (!placed) throw CannotCreateError(path_, error);
   placed_ = true;
+}
+
+// The user's only good copy is at stake where a file is replaced; a new
+// name loses nothing when a power cut leaves it empty, and is not waited for.
+bool TargetFile::Replaces() const {
+  FileIdentity there;
+  return fileSystem_.IdentifyPath(path_, there);
+}
+
+// A parked file is stored here and now, and closed again: all of them at
+// once may be more files than the system lets the process open.
+void TargetFile::SyncBehind() {
+  if (synced_ || !Replaces()) return;
+  synced_ = true;
+  if (!IsOpen()) {
+    Reopen();
+    SyncHere();
+    SystemError error;
+    if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);
+    handle_ = INVALID_NATIVE_HANDLE;
+    return;
+  }
+  Flush();
+  if (writeBehind_ == nullptr) {
+    SyncHere();
+    return;
+  }
+  behind_.file = handle_;
+  behind_.data = nullptr;
+  behind_.count = 0;
+  behind_.sync = true;
+  if (!writeBehind_->Post(behind_)) SyncHere();
+}
+
+void TargetFile::SyncHere() {
+  SystemError error;
+  if (!fileSystem_.SyncData(handle_, error)) throw CannotCreateError(path_, error);
 }
 
 FileIdentity TargetFile::Identity() const {

@@ -71,7 +71,14 @@ class TargetFile final {
   void Resume(std::span<char> buffer);
   bool IsOpen() const { return handle_ != INVALID_NATIVE_HANDLE; }
 
-  // Flushes, closes and puts the file under its name, open or parked;
+  // Where the file will replace one, has the system store it on its disk,
+  // behind where it writes behind; PutInPlace waits for it. Throws as Flush.
+  void SyncBehind();
+  // Returns once that is done; throws ConversionError when it failed.
+  void AwaitSync() { AwaitBehind(); }
+
+  // Flushes, closes and puts the file under its name, open or parked; where
+  // it replaces a file, it is stored on the disk first (SyncBehind);
   // throws "Stream-Schreibfehler" when the flush fails, ConversionError as
   // at creation when the placing does.
   void PutInPlace();
@@ -88,6 +95,8 @@ class TargetFile final {
   [[noreturn]] void ThrowWriteError() const;
   void Reopen();
   FileIdentity Identity() const;
+  bool Replaces() const;
+  void SyncHere();
 
   FileSystem& fileSystem_;
   std::string path_;
@@ -102,6 +111,7 @@ class TargetFile final {
   WriteBehind::Write behind_;  // the other half's write, while it is under way
   std::int64_t written_ = 0;   // bytes handed to the system: the file's size
   bool reserved_ = false;
+  bool synced_ = false;     // or its sync is under way behind
   bool failed_ = false;     // after a failed write the rest of the buffer is void
   SystemError writeError_;  // why it failed
 };

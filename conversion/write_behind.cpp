@@ -89,6 +89,9 @@ void WriteBehind::Run() {
 void WriteBehind::Carry(FileSystem& fileSystem, Write& write) {
   try {
     write.failed = !fileSystem.WriteAll(write.file, write.data, write.count, write.error);
+    if (!write.failed && write.sync) {
+      write.failed = !fileSystem.SyncData(write.file, write.syncError);
+    }
   } catch (...) {
     write.failed = true;
   }

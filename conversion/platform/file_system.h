@@ -107,6 +107,11 @@ class FileSystem {
   // not touched.
   virtual void Discard(NativeHandle file, const std::string& staging) = 0;
 
+  // Has the system store what was written to the file on its disk, so that
+  // a power cut after the file took an older one's name cannot leave the
+  // name with nothing behind it; a system that cannot tell does nothing.
+  virtual bool SyncData(NativeHandle /*file*/, SystemError& /*error*/) { return true; }
+
   // A hint that a file written from its start will get about that many
   // bytes, so that the system can allocate their room at once rather than
   // block by block as the writes come. The file's size stays what is

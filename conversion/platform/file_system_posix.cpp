@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -356,6 +357,20 @@ bool TakeRights(int old, const struct stat& replaced, int fd, SystemError& error
   return false;
 }
 
+// A FUSE file system hides a file that is open while another is renamed
+// over it, and deletes it when that rename fails: the old target must be
+// closed before, and so gives up its lock a few calls early.
+bool OnFuse(int fd) {
+#ifdef __linux__
+  constexpr long FUSE_MAGIC = 0x65735546;
+  struct statfs info {};
+  return ::fstatfs(fd, &info) == 0 && static_cast<long>(info.f_type) == FUSE_MAGIC;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   bool IsDirectory(const std::string& path) override {
@@ -433,6 +448,10 @@ class PosixFileSystem final : public FileSystem {
     struct stat replaced {};
     bool placed = ExamineTarget(path, error, &old, &replaced);
     if (placed) placed = TakeRights(old, replaced, fd, error);
+    if (old >= 0 && OnFuse(old)) {
+      ::close(old);
+      old = -1;
+    }
     if (placed && staging.empty()) placed = NameHidden(fd, FolderOf(path), staging, error);
     if (::close(fd) != 0 && placed) {
       error = ErrorFromErrno(errno);
@@ -479,6 +498,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
+
+  // The data and the size, which a read of the file needs, not its times.
+  bool SyncData(NativeHandle file, SystemError& error) override {
+    int result;
+    do {
+      result = ::fdatasync(static_cast<int>(file));
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EINVAL || errno == EROFS) return true;  // nothing to store
+    error = ErrorFromErrno(errno);
+    return false;
+  }
 
   // Room allocated beyond the end stays the file's until it is truncated,
   // also to the size it has.

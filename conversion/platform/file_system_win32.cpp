@@ -377,6 +377,12 @@ class Win32FileSystem final : public FileSystem {
     return put;
   }
 
+  bool SyncData(NativeHandle file, SystemError& error) override {
+    if (::FlushFileBuffers(AsHandle(file))) return true;
+    error = LastError();
+    return false;
+  }
+
   bool Close(NativeHandle file) override { return ::CloseHandle(AsHandle(file)) != 0; }
 
   void Reserve(NativeHandle file, std::int64_t bytes) override {

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "forwarding_file_system.h"
 #include "run_fixture.h"
 
 #ifndef _WIN32
@@ -48,6 +51,55 @@ TEST_F(TargetReplacement, OldTargetIsReplacedWholeAndNothingStagedStays) {
   EXPECT_EQ(host_.log.back(), "Job done!");
   EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, testing::PriceRecords(295, 3)));
   EXPECT_EQ(FolderEntries().size(), 2u);
+}
+
+// Where a target replaces a file, the user's only good copy is at stake:
+// the new file is stored on the disk before it takes the name. A new name
+// is not waited for.
+class SyncRecordingFileSystem final : public testing::ForwardingFileSystem {
+ public:
+  bool SyncData(NativeHandle file, SystemError& error) override {
+    const std::lock_guard lock(mutex_);
+    synced.insert(file);
+    return native_.SyncData(file, error);
+  }
+  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
+                  SystemError& error) override {
+    const std::lock_guard lock(mutex_);
+    placed.push_back(
+        {testing::Utf8Path(fs::path(testing::NativePath(path)).filename()), synced.contains(file)});
+    synced.erase(file);
+    return native_.PutInPlace(file, staging, path, error);
+  }
+
+  std::mutex mutex_;
+  std::set<NativeHandle> synced;
+  std::vector<std::pair<std::string, bool>> placed;  // name, stored before
+};
+
+TEST_F(TargetReplacement, OnlyAFileThatReplacesAnotherIsStoredOnTheDiskFirst) {
+  const std::string input = AddFile(
+      "A.DAT",
+      testing::JoinRecords({testing::PriceRecord(295, 0, "07"), testing::PriceRecord(295, 1, "12"),
+                            testing::PriceRecord(295, 2, "07")},
+                           CRLF));
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "one target file");
+    host_.Check(SettingEntry::mi_HWG_Trennen, split);
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+      if (entry.path().extension() == ".csv") fs::remove(entry.path());
+    }
+    testing::WriteFile(input + (split ? "_12.csv" : ".csv"), "last week's list\r\n");
+    SyncRecordingFileSystem fileSystem;
+
+    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+
+    ASSERT_EQ(host_.log.back(), "Job done!");
+    using Placed = std::vector<std::pair<std::string, bool>>;
+    const Placed expected = split ? Placed{{"A.DAT_07.csv", false}, {"A.DAT_12.csv", true}}
+                                  : Placed{{"A.DAT.csv", true}};
+    EXPECT_EQ(fileSystem.placed, expected);
+  }
 }
 
 #ifdef __linux__

@@ -169,6 +169,15 @@ bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentit
   return native_.IdentifyPath(path, identity);
 }
 
+bool FaultInjectingFileSystem::SyncData(NativeHandle file, SystemError& error) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::SyncData, IsTarget(file, "SyncData"))) {
+    error = InjectedError();
+    return false;
+  }
+  return native_.SyncData(file, error);
+}
+
 bool FaultInjectingFileSystem::IdentifyFolder(const std::string& folder, FileIdentity& identity) {
   const std::lock_guard lock(mutex_);
   if (Fails(FileOperation::IdentifyFolder)) return false;

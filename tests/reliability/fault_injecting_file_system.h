@@ -27,6 +27,7 @@ enum class FileOperation {
   Identify,
   IdentifyPath,
   IdentifyFolder,
+  SyncData,
 };
 
 // The native file system with one chosen call failing: call number failAt
@@ -67,6 +68,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override;
   void Discard(NativeHandle file, const std::string& staging) override;
+  bool SyncData(NativeHandle file, SystemError& error) override;
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
   bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
   bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override;

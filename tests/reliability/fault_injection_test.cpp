@@ -127,6 +127,7 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
     case FileOperation::ReopenStaged:
     case FileOperation::PutInPlace:
     case FileOperation::Identify:
+    case FileOperation::SyncData:
       EXPECT_TRUE(problem.starts_with("Wir haben ein Problem: Datei \"") &&
                   problem.find("\" kann nicht erstellt werden. " + std::string(std::strerror(EIO)) +
                                ". Datei \"") != std::string::npos)

@@ -45,6 +45,9 @@ class ForwardingFileSystem : public FileSystem {
   void Discard(NativeHandle file, const std::string& staging) override {
     native_.Discard(file, staging);
   }
+  bool SyncData(NativeHandle file, SystemError& error) override {
+    return native_.SyncData(file, error);
+  }
   void Reserve(NativeHandle file, std::int64_t bytes) override { native_.Reserve(file, bytes); }
   void ReleaseReserve(NativeHandle file) override { native_.ReleaseReserve(file); }
   bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
