@@ -101,7 +101,22 @@ NativeHandle FaultInjectingFileSystem::CreateStaged(const std::string& path, std
     error = InjectedError();
     return INVALID_NATIVE_HANDLE;
   }
-  return Opened(native_.CreateStaged(path, staging, error), true);
+  NativeHandle file = native_.CreateStaged(path, staging, error);
+  if (file != INVALID_NATIVE_HANDLE && hiddenNames && staging.empty()) {
+    // Named and closed, then opened again by that name.
+    FileIdentity identity;
+    if (!native_.Identify(file, identity, error) || !native_.Park(file, path, staging, error)) {
+      native_.Discard(file, staging);
+      staging.clear();
+      return INVALID_NATIVE_HANDLE;
+    }
+    file = native_.ReopenStaged(staging, identity, error);
+    if (file == INVALID_NATIVE_HANDLE) {
+      native_.Discard(INVALID_NATIVE_HANDLE, staging);
+      staging.clear();
+    }
+  }
+  return Opened(file, true);
 }
 
 bool FaultInjectingFileSystem::Park(NativeHandle file, const std::string& path,

@@ -75,6 +75,11 @@ class FaultInjectingFileSystem final : public FileSystem {
   // Not counted: a look that fails reads as a file system that tells case apart, as ext4 does.
   bool FoldsCase(const std::string& folder) override { return native_.FoldsCase(folder); }
 
+  // Every staged file has its hidden name from the start, as on a file
+  // system without unnamed files (FAT, exFAT, FUSE), where a fault must
+  // leave no hidden file behind either.
+  bool hiddenNames = false;
+
   // Read after the run, when no other thread calls any more.
   std::int64_t Calls() const { return calls_; }
   const std::vector<Fault>& Faults() const { return faults_; }

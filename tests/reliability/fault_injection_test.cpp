@@ -171,21 +171,25 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
   long runs = 0;
   long faultsInjected = 0;
   std::map<FileOperation, long> harmfulByOperation;
-  for (const bool split : {false, true}) {
+  for (const auto& [split, hiddenNames] : {std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}, std::pair{true, true}}) {
     FaultInjectingFileSystem fresh(0, false);
+    fresh.hiddenNames = hiddenNames;
     const Outcome reference = Run(fresh, split);
     ASSERT_FALSE(reference.problem);
     ASSERT_EQ(reference.log.back(), "Job done!");
     ASSERT_EQ(fresh.OpenHandles(), 0u);
     const std::map<std::string, std::string> old = OldVersionsOf(reference.targets);
     FaultInjectingFileSystem clean(0, false);
+    clean.hiddenNames = hiddenNames;
     ASSERT_EQ(Run(clean, split, old).targets, reference.targets);
 
     for (const bool persistent : {false, true}) {
       for (std::int64_t failAt = 1; failAt <= clean.Calls(); ++failAt) {
-        SCOPED_TRACE(::testing::Message()
-                     << "split " << split << ", persistent " << persistent << ", call " << failAt);
+        SCOPED_TRACE(::testing::Message() << "split " << split << ", hidden names " << hiddenNames
+                                          << ", persistent " << persistent << ", call " << failAt);
         FaultInjectingFileSystem fileSystem(failAt, persistent);
+        fileSystem.hiddenNames = hiddenNames;
         const Outcome outcome = Run(fileSystem, split, old);
         ++runs;
         faultsInjected += static_cast<long>(fileSystem.Faults().size());
