@@ -353,7 +353,8 @@ bool TakeRights(int old, const struct stat& replaced, int fd, SystemError& error
     }
   }
   if (failed == 0) return true;
-  error = SystemError{std::string(RIGHTS_NOT_CARRIED_TEXT) + SystemErrorText(failed)};
+  error = ErrorFromErrno(failed);
+  error.message.insert(0, RIGHTS_NOT_CARRIED_TEXT);
   return false;
 }
 

@@ -157,9 +157,10 @@ TEST_F(StagedRights, StagedFileIsNeverWiderThanTheFileItReplaces) {
       EXPECT_EQ(ReadFile(target), Target(PD_2012_HEADER, testing::PriceRecords(295, 3)));
       EXPECT_EQ(info.st_mode & 0777, c.oldMode.value_or(0666 & ~mask));
     } else {
-      EXPECT_EQ(host_.log.back(),
-                "Wir haben ein Problem: Datei \"" + target + "\" kann nicht erstellt werden. " +
-                    std::string(RIGHTS_NOT_CARRIED_TEXT) + SystemErrorText(EIO) + "!");
+      EXPECT_TRUE(host_.log.back().starts_with(
+          "Wir haben ein Problem: Datei \"" + target + "\" kann nicht erstellt werden. " +
+          std::string(RIGHTS_NOT_CARRIED_TEXT) + SystemErrorText(EIO)))
+          << host_.log.back();
       EXPECT_EQ(ReadFile(target), oldBytes);
       EXPECT_EQ(info.st_mode & 0777, *c.oldMode);
     }
