@@ -18,9 +18,10 @@ std::size_t OpenGroupFilesAllowed() {
 }  // namespace
 
 GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-                       std::string_view lineEnd, std::size_t maxOpen, WriteBehind* writeBehind)
+                       std::string_view lineEnd, std::size_t maxOpen, WriteBehind* writeBehind,
+                       NamePlaces* places)
     : fileSystem_(fileSystem),
-      places_(fileSystem),
+      places_(places != nullptr ? *places : ownPlaces_.emplace(fileSystem)),
       targetBuffer_(buffer),
       writeBehind_(writeBehind),
       header_(header),

@@ -65,8 +65,11 @@ class GroupFiles final {
   // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow. The
   // files write behind with writeBehind unless it is nullptr; it must
   // outlive this object.
+  // places: the run's, which knows its folders already; nullptr for one
+  // of its own.
   GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-             std::string_view lineEnd, std::size_t maxOpen = 0, WriteBehind* writeBehind = nullptr);
+             std::string_view lineEnd, std::size_t maxOpen = 0, WriteBehind* writeBehind = nullptr,
+             NamePlaces* places = nullptr);
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
 
@@ -120,7 +123,8 @@ class GroupFiles final {
   GroupFile& ToPark();
 
   FileSystem& fileSystem_;
-  NamePlaces places_;
+  std::optional<NamePlaces> ownPlaces_;
+  NamePlaces& places_;
   TargetBuffer& targetBuffer_;
   WriteBehind* const writeBehind_;
   const std::string_view header_;

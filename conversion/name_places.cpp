@@ -7,10 +7,17 @@
 namespace kalvoran {
 
 NamePlace NamePlaces::PlaceOf(const std::string& path) {
-  NamePlace place;
-  const std::string folder(DirectoryPart(path, NATIVE_PATH_STYLE));
-  place.known = fileSystem_.IdentifyFolder(folder, place.folder);
-  return PlaceIn(place, folder, FileNamePart(path, NATIVE_PATH_STYLE));
+  const NamePlace folder = FolderOf(path);
+  return PlaceIn(folder, lastFolder_, FileNamePart(path, NATIVE_PATH_STYLE));
+}
+
+NamePlace NamePlaces::FolderOf(const std::string& path) {
+  const std::string_view folder = DirectoryPart(path, NATIVE_PATH_STYLE);
+  if (lastFolderPlace_.known && folder == lastFolder_) return lastFolderPlace_;
+  lastFolder_.assign(folder);
+  lastFolderPlace_ = NamePlace{};
+  lastFolderPlace_.known = fileSystem_.IdentifyFolder(lastFolder_, lastFolderPlace_.folder);
+  return lastFolderPlace_;
 }
 
 NamePlace NamePlaces::PlaceIn(const NamePlace& folderPlace, const std::string& folder,

@@ -27,6 +27,8 @@ class NamePlaces final {
   explicit NamePlaces(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
   NamePlace PlaceOf(const std::string& path);
+  // The folder part of a place: the folder as the system knows it, no name.
+  NamePlace FolderOf(const std::string& path);
   // The place that a name would have in the folder of another place.
   NamePlace PlaceIn(const NamePlace& folderPlace, const std::string& folder, std::string_view name);
 
@@ -34,6 +36,10 @@ class NamePlaces final {
   bool FoldsCase(const std::string& folder, const FileIdentity& identity);
 
   FileSystem& fileSystem_;
+  // The folder last asked for, as spelled: a run writes mostly into one, and
+  // a drop of many small files would pay a call a name for it.
+  std::string lastFolder_;
+  NamePlace lastFolderPlace_;
   std::vector<std::pair<FileIdentity, bool>> folding_;  // by folder, as found out
 };
 

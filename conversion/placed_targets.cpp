@@ -10,9 +10,7 @@ void PlacedTargets::ExpectInputs(std::span<const std::string> Files) {
   for (const std::string& path : Files) {
     Input& input = inputs_.emplace_back();
     input.path = &path;
-    input.identified = fileSystem_.IdentifyPath(path, input.identity);
-    input.folder.known = fileSystem_.IdentifyFolder(
-        std::string(DirectoryPart(path, NATIVE_PATH_STYLE)), input.folder.folder);
+    input.folder = places_.FolderOf(path);
   }
 }
 
@@ -36,18 +34,15 @@ const std::string* PlacedTargets::EarlierInputAt(const std::string& path, std::s
   return earlier->treatment == treatment_ || earlier->input != input ? &earlier->input : nullptr;
 }
 
-// The name's own file and its place are compared both: a hard link or a
-// linked folder shows in the one, a spelling that a case-insensitive file
-// system takes for the same name in the other.
+// Places are compared: a linked folder shows in the folder's identity, a
+// spelling that a case-insensitive file system takes for the same name in
+// the name.
 const std::string* PlacedTargets::LaterInputAt(const std::string& path) {
   if (treatment_ + 1 >= inputs_.size()) return nullptr;
-  FileIdentity identity;
-  const bool identified = fileSystem_.IdentifyPath(path, identity);
   const std::string folder(DirectoryPart(path, NATIVE_PATH_STYLE));
   const NamePlace place = places_.PlaceOf(path);
   for (std::size_t i = treatment_ + 1; i < inputs_.size(); ++i) {
     const Input& input = inputs_[i];
-    if (identified && input.identified && input.identity == identity) return input.path;
     if (!place.known || !input.folder.known || input.folder.folder != place.folder) continue;
     const NamePlace named =
         places_.PlaceIn(place, folder, FileNamePart(*input.path, NATIVE_PATH_STYLE));

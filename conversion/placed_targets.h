@@ -40,8 +40,9 @@ class PlacedTargets final {
   // file dropped twice replaces only its own result; one input's own
   // targets that meet at one name are told as well.
   const std::string* EarlierInputAt(const std::string& path, std::string_view input);
-  // The path of the run after the one being treated that names the file at
-  // that target name, or nullptr.
+  // The path of the run after the one being treated whose name is that
+  // target's, or nullptr. A later input by another name of the same file (a
+  // hard link) is safe: such a target is refused, not replaced.
   const std::string* LaterInputAt(const std::string& path);
   void Add(const std::string& path, std::string_view input);
 
@@ -49,6 +50,9 @@ class PlacedTargets final {
   // processes of this program that died left staged there, and tells how
   // many files went; 0 for a folder met before.
   std::size_t TidyFolderOf(const std::string& path);
+
+  // How the run's target folders compare names, found out once a folder.
+  NamePlaces& Places() { return places_; }
 
  private:
   struct Placing {
@@ -62,9 +66,7 @@ class PlacedTargets final {
   };
   struct Input {
     const std::string* path;
-    bool identified = false;
-    FileIdentity identity;  // of the name itself, as a rename would replace it
-    NamePlace folder;       // its folder, with no name
+    NamePlace folder;  // its folder, with no name
   };
   using PlaceKey = std::tuple<std::uint64_t, std::uint64_t, std::string>;
   static PlaceKey KeyOf(const NamePlace& place) {

@@ -31,7 +31,8 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
       expectedRecords_(records),
       header_(HeaderLineOf(format, layout.FormatString)),
       writeBehind_(fileSystem),
-      groupFiles_(fileSystem, targetBuffer, header_, format.sOutZeilenEnde, 0, &writeBehind_) {}
+      groupFiles_(fileSystem, targetBuffer, header_, format.sOutZeilenEnde, 0, &writeBehind_,
+                  &placed.Places()) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "file_system.h"
 #include "folder_creation.h"
@@ -340,11 +342,12 @@ int CarryOver(int from, const struct stat& old, int to) {
 // The rights of the file at the target's name (old, or -1 where there is
 // none), or those of a new name for a file made to replace one that has
 // gone meanwhile.
-bool TakeRights(int old, const struct stat& replaced, int fd, SystemError& error) {
+bool TakeRights(int old, const struct stat& replaced, int fd, bool madeForNewName,
+                SystemError& error) {
   int failed = 0;
   if (old >= 0) {
     failed = CarryOver(old, replaced, fd);
-  } else {
+  } else if (!madeForNewName) {
     struct stat made {};
     if (::fstat(fd, &made) != 0) {
       failed = errno;
@@ -406,6 +409,7 @@ class PosixFileSystem final : public FileSystem {
       error = CreationFailure(path, errno);
       return INVALID_NATIVE_HANDLE;
     }
+    if (!replacing) MarkMadeForNewName(fd, true);
     return fd;
   }
 
@@ -413,6 +417,7 @@ class PosixFileSystem final : public FileSystem {
             SystemError& error) override {
     const int fd = static_cast<int>(file);
     if (staging.empty() && !NameHidden(fd, FolderOf(path), staging, error)) return false;
+    MarkMadeForNewName(fd, false);
     if (::close(fd) != 0) {
       error = ErrorFromErrno(errno);
       return false;
@@ -443,12 +448,13 @@ class PosixFileSystem final : public FileSystem {
   bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
                   SystemError& error) override {
     const int fd = static_cast<int>(file);
+    const bool madeForNewName = MarkMadeForNewName(fd, false);  // closed on every way out
     // Everything that can wait comes before the file gets a name: a process
     // killed between that and the rename leaves the hidden name behind.
     int old = -1;
     struct stat replaced {};
     bool placed = ExamineTarget(path, error, &old, &replaced);
-    if (placed) placed = TakeRights(old, replaced, fd, error);
+    if (placed) placed = TakeRights(old, replaced, fd, madeForNewName, error);
     if (old >= 0 && OnFuse(old)) {
       ::close(old);
       old = -1;
@@ -468,7 +474,10 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void Discard(NativeHandle file, const std::string& staging) override {
-    if (file != INVALID_NATIVE_HANDLE) ::close(static_cast<int>(file));
+    if (file != INVALID_NATIVE_HANDLE) {
+      MarkMadeForNewName(static_cast<int>(file), false);
+      ::close(static_cast<int>(file));
+    }
     if (!staging.empty()) ::unlink(staging.c_str());
   }
 
@@ -608,6 +617,19 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // The staged files made with the usual rights, since nothing was at their
+  // name: they need no look at their rights when placed, which a drop of
+  // many small files would pay for each. Forgotten when closed; a parked
+  // file opened again is looked at.
+  bool MarkMadeForNewName(int fd, bool made) {
+    const std::lock_guard lock(madeForNewNameMutex_);
+    if (made) return madeForNewName_.insert(fd).second;
+    return madeForNewName_.erase(fd) > 0;
+  }
+
+  std::mutex madeForNewNameMutex_;
+  std::unordered_set<int> madeForNewName_;
+
   static std::size_t Clamp(std::size_t count) {
     constexpr std::size_t kMaxPerCall = std::numeric_limits<int>::max();
     return count < kMaxPerCall ? count : kMaxPerCall;
