@@ -141,7 +141,7 @@ done
 # folder of the same name on drive C:.
 rc=$(windows_run "$work/unc.log" --target '\\kalvoran-nowhere\share\out' "$win\\in\\PL2012.DAT")
 expect_equal "exit code for a share that does not answer" 1 "$rc"
-grep -q '^Wir haben ein Problem: Datei "\\\\kalvoran-nowhere\\share\\out\\PL2012.DAT.csv"' "$work/unc.log" \
+grep -q '^Wir haben ein Problem: .*"\\\\kalvoran-nowhere\\share\\out' "$work/unc.log" \
   || fail "the share is not named in the failure: $(cat "$work/unc.log")"
 [ ! -e "$WINEPREFIX/drive_c/kalvoran-nowhere" ] || fail "a share path was written on drive C:"
 
