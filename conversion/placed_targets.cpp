@@ -14,13 +14,11 @@ void PlacedTargets::ExpectInputs(std::span<const std::string> Files) {
   }
 }
 
-const PlacedTargets::Placing* PlacedTargets::Earlier(const std::string& path) {
+const PlacedTargets::Placing* PlacedTargets::Earlier(const std::string& path,
+                                                     const FileIdentity* there) {
   if (placings_.empty()) return nullptr;
-  FileIdentity identity;
-  if (fileSystem_.IdentifyPath(path, identity)) {
-    if (const auto found = placings_.find(identity); found != placings_.end()) {
-      return &found->second;
-    }
+  if (there != nullptr) {
+    if (const auto found = placings_.find(*there); found != placings_.end()) return &found->second;
   }
   const NamePlace place = places_.PlaceOf(path);
   if (!place.known) return nullptr;
@@ -28,8 +26,9 @@ const PlacedTargets::Placing* PlacedTargets::Earlier(const std::string& path) {
   return found == byPlace_.end() ? nullptr : &found->second;
 }
 
-const std::string* PlacedTargets::EarlierInputAt(const std::string& path, std::string_view input) {
-  const Placing* earlier = Earlier(path);
+const std::string* PlacedTargets::EarlierInputAt(const std::string& path, const FileIdentity* there,
+                                                 std::string_view input) {
+  const Placing* earlier = Earlier(path, there);
   if (earlier == nullptr) return nullptr;
   return earlier->treatment == treatment_ || earlier->input != input ? &earlier->input : nullptr;
 }

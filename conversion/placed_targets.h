@@ -39,7 +39,9 @@ class PlacedTargets final {
   // The other input whose result this run put at that name, or nullptr. A
   // file dropped twice replaces only its own result; one input's own
   // targets that meet at one name are told as well.
-  const std::string* EarlierInputAt(const std::string& path, std::string_view input);
+  // there: what is at the name now, nullptr for nothing.
+  const std::string* EarlierInputAt(const std::string& path, const FileIdentity* there,
+                                    std::string_view input);
   // The path of the run after the one being treated whose name is that
   // target's, or nullptr. A later input by another name of the same file (a
   // hard link) is safe: such a target is refused, not replaced.
@@ -72,7 +74,7 @@ class PlacedTargets final {
   static PlaceKey KeyOf(const NamePlace& place) {
     return {place.folder.volume, place.folder.index, place.name};
   }
-  const Placing* Earlier(const std::string& path);
+  const Placing* Earlier(const std::string& path, const FileIdentity* there);
 
   FileSystem& fileSystem_;
   NamePlaces places_;

@@ -160,11 +160,11 @@ void TargetFile::Reopen() {
 
 // A parked file is opened once more, so that only the file it was is put in
 // place.
-void TargetFile::PutInPlace() {
+void TargetFile::PutInPlace(bool replaces) {
   if (handle_ == INVALID_NATIVE_HANDLE) Reopen();
   Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
-  if (!synced_ && Replaces()) SyncHere();
+  if (!synced_ && replaces) SyncHere();
   SystemError error;
   const bool placed = fileSystem_.PutInPlace(handle_, staging_, path_, error);
   handle_ = INVALID_NATIVE_HANDLE;

@@ -81,7 +81,9 @@ class TargetFile final {
   // it replaces a file, it is stored on the disk first (SyncBehind);
   // throws "Stream-Schreibfehler" when the flush fails, ConversionError as
   // at creation when the placing does.
-  void PutInPlace();
+  void PutInPlace() { PutInPlace(Replaces()); }
+  // replaces: whether a file is at the name now, as the caller looked.
+  void PutInPlace(bool replaces);
 
   const std::string& Path() const { return path_; }
 

@@ -117,11 +117,15 @@ void TargetRouting::PutInPlace(TargetFile& file) {
     keptForLaterInput_ = true;
     return;
   }
-  if (const std::string* earlier = placed_.EarlierInputAt(file.Path(), inFilename_)) {
+  // One look at the name serves both questions.
+  FileIdentity there;
+  const bool occupied = fileSystem_.IdentifyPath(file.Path(), there);
+  if (const std::string* earlier =
+          placed_.EarlierInputAt(file.Path(), occupied ? &there : nullptr, inFilename_)) {
     log_.ReplacesEarlier(file.Path(), *earlier);
     replacedEarlier_ = true;
   }
-  file.PutInPlace();
+  file.PutInPlace(occupied);
   placed_.Add(file.Path(), inFilename_);
 }
 
