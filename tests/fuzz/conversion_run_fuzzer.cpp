@@ -169,7 +169,7 @@ std::string TargetName(const testing::RecordingHost& host, std::string_view grou
   std::string name = "PREISE.DAT";
   if (host.IsChecked(SettingEntry::mi_HWG_Trennen)) {
     std::string piece = testing::Cp1252ToUtf8(groupCode);
-    MakeFileNameSafe(piece, NATIVE_PATH_STYLE);
+    MakeFileNameSafe(piece, PathStyle::Windows);  // on every system
     name += "_" + piece;
   }
   return name + (host.IsChecked(SettingEntry::mi_CSV) ? ".csv" : ".txt");
