@@ -67,7 +67,7 @@ class RecordConverter final {
     return {outcome_, Records(), writer_.SplitOnImport().records > 0};
   }
 
-  std::int64_t Records() const { return writer_.Lines(); }
+  std::int64_t Records() const { return writer_.Lines() - routing_.RecordsNotPlaced(); }
 
  private:
   PathResult Stop() {

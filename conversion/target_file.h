@@ -86,6 +86,9 @@ class TargetFile final {
   void PutInPlace(bool replaces);
 
   const std::string& Path() const { return path_; }
+  // The data lines its writer counted in it, for the summary.
+  void CountRecord() { ++records_; }
+  std::int64_t Records() const { return records_; }
 
  private:
   void Append(std::string_view bytes);
@@ -113,6 +116,7 @@ class TargetFile final {
   WriteBehind::Write behind_;  // the other half's write, while it is under way
   std::int64_t written_ = 0;   // bytes handed to the system: the file's size
   bool reserved_ = false;
+  std::int64_t records_ = 0;
   bool synced_ = false;     // or its sync is under way behind
   bool failed_ = false;     // after a failed write the rest of the buffer is void
   SystemError writeError_;  // why it failed

@@ -115,6 +115,7 @@ void TargetRouting::PutInPlace(TargetFile& file) {
   if (const std::string* later = placed_.LaterInputAt(file.Path())) {
     log_.KeptForLaterInput(file.Path(), *later);
     keptForLaterInput_ = true;
+    recordsNotPlaced_ += file.Records();
     return;
   }
   // One look at the name serves both questions.

@@ -42,7 +42,10 @@ class TargetRouting final {
   }
 
   // One more line went to the file that TargetFor gave last.
-  void CountLine() { ++linesInTarget_; }
+  void CountLine() {
+    ++linesInTarget_;
+    target_->CountRecord();
+  }
 
   // Puts every target file in place and logs the last count. Without split
   // a file always gets its count, even when its first record was rejected
@@ -55,6 +58,8 @@ class TargetRouting final {
   // A target file was not put in place, since a later input of the run is
   // at its name.
   bool KeptForLaterInput() const { return keptForLaterInput_; }
+  // The records of the target files kept so, which are nowhere now.
+  std::int64_t RecordsNotPlaced() const { return recordsNotPlaced_; }
 
  private:
   // A group code's group file and the lines that name it, kept for the
@@ -132,6 +137,7 @@ class TargetRouting final {
   std::string routesZielVerzeichnis_;
   bool replacedEarlier_ = false;
   bool keptForLaterInput_ = false;
+  std::int64_t recordsNotPlaced_ = 0;
 };
 
 }  // namespace kalvoran

@@ -167,7 +167,7 @@ TEST_F(RunEnding, TargetNeverReplacesALaterInput) {
     const RunOutcome outcome = DropForOutcome({input, later});
 
     ASSERT_EQ(outcome.paths.size(), 2u);
-    EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::TargetIsLaterInput);
+    EXPECT_EQ(outcome.paths[0], (PathResult{PathOutcome::TargetIsLaterInput, 0}));
     EXPECT_EQ(outcome.paths[1].outcome, PathOutcome::ConvertedWhole);
     EXPECT_NE(std::find(host_.log.begin(), host_.log.end(),
                         "Datei \"" + target + "\" wird in diesem Lauf noch als Eingabe \"" + later +
