@@ -29,7 +29,8 @@ using testing::ReadFile;
 // A started kalvoran-run whose standard output the test reads, or not.
 class Driver final {
  public:
-  Driver(const std::vector<std::string>& arguments, bool readOutput) {
+  // descriptors: the child's limit on open files, 0 for the test's own.
+  Driver(const std::vector<std::string>& arguments, bool readOutput, rlim_t descriptors = 0) {
     int ends[2] = {-1, -1};
     if (readOutput && ::pipe(ends) != 0) return;
     pid_ = ::fork();
@@ -37,6 +38,8 @@ class Driver final {
       const int devNull = ::open("/dev/null", O_RDWR);
       ::dup2(readOutput ? ends[1] : devNull, STDOUT_FILENO);
       ::dup2(devNull, STDERR_FILENO);
+      const struct rlimit limit { descriptors, descriptors };
+      if (descriptors > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
       testing::BecomeProgram(KALVORAN_RUN_PATH, arguments);
     }
     if (readOutput) {
@@ -99,6 +102,8 @@ std::vector<std::string> StagedFiles(const fs::path& folder) {
   }
   return names;
 }
+
+std::string Utf8Folder(const testing::TempDir& dir) { return dir.Path().string() + "/"; }
 
 std::string LastLine(const std::string& text) {
   const std::size_t end = text.size() - (text.ends_with("\n") ? 1 : 0);
@@ -247,6 +252,65 @@ TEST(Interruption, FileSizeLimitFailsTheTargetAndKeepsTheOldOne) {
     EXPECT_NE(line.find("\"" + oldTarget + "\""), std::string::npos) << line;
     EXPECT_NE(line.find("Die Datei ist zu gro\u00df."), std::string::npos) << line;
   }
+}
+
+// With few descriptors (80: 16 group files open) a split run over 20
+// groups parks files under hidden names. Killed at random moments, every
+// target holds its old list or the whole new one; what the kills left under
+// hidden names goes at the next run, which says so.
+TEST(Interruption, KilledSplitRunsLeaveHiddenFilesThatTheNextRunRemoves) {
+  const testing::TempDir dir;
+  std::vector<std::string> records;
+  for (int i = 0; i < 20000; ++i) {
+    const int group = i % 20;
+    records.push_back(testing::PriceRecord(
+        295, i,
+        std::string{static_cast<char>('0' + group / 10), static_cast<char>('0' + group % 10)}));
+  }
+  const std::string input = dir / "PREISE.DAT";
+  testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
+  std::vector<std::string> targets;
+  for (int group = 0; group < 20; ++group) {
+    targets.push_back(input + "_" + std::to_string(group / 10) + std::to_string(group % 10) +
+                      ".csv");
+  }
+  constexpr rlim_t kDescriptors = 80;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    Driver clean({"--split", input}, false, kDescriptors);
+    ASSERT_EQ(clean.Wait(), 0);
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  std::vector<std::string> whole;
+  for (const std::string& target : targets) whole.push_back(ReadFile(target));
+
+  std::mt19937 random(20270103);
+  std::uniform_int_distribution<long> delay(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  int leftBehind = 0;
+  for (int round = 0; round < 10; ++round) {
+    for (const std::string& target : targets) testing::WriteFile(target, "old");
+    Driver driver({"--split", input}, false, kDescriptors);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    driver.Signal(SIGKILL);
+    driver.Wait();
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      const std::string content = ReadFile(targets[t]);
+      ASSERT_TRUE(content == "old" || content == whole[t])
+          << "round " << round << ", " << targets[t];
+    }
+    leftBehind += static_cast<int>(StagedFiles(dir.Path()).size());
+  }
+  if (leftBehind == 0) GTEST_SKIP() << "no kill came while a file was parked";
+
+  const std::size_t before = StagedFiles(dir.Path()).size();
+  Driver next({"--split", input}, true, kDescriptors);
+  next.ReadToEnd();
+  ASSERT_TRUE(WIFEXITED(next.Wait()));
+  EXPECT_NE(next.Output().find("Im Ordner \"" + Utf8Folder(dir) + "\" wurde"), std::string::npos)
+      << next.Output();
+  EXPECT_TRUE(StagedFiles(dir.Path()).empty());
+  std::printf("killed split runs left %zu hidden files, removed by the next run\n", before);
 }
 
 }  // namespace
