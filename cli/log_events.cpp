@@ -46,6 +46,8 @@ std::string_view EventName(LogEvent event) {
       return "stopped";
     case LogEvent::RunStopped:
       return "run_stopped";
+    case LogEvent::NextSheet:
+      return "next_sheet";
   }
   return "problem";
 }

@@ -9,7 +9,16 @@
 namespace kalvoran {
 
 // The settings entries whose check marks a run reads.
-enum class SettingEntry { mi_CSV, mi_CRLF, mi_LF, mi_CR, mi_LFCR, mi_EURO, mi_HWG_Trennen };
+enum class SettingEntry {
+  mi_CSV,
+  mi_CRLF,
+  mi_LF,
+  mi_CR,
+  mi_LFCR,
+  mi_EURO,
+  mi_HWG_Trennen,
+  mi_XLSX,
+};
 
 // What a conversion run needs from the window, and nothing more. The window
 // implements it with its widgets; tests and the command-line driver with

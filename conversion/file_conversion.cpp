@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "conversion_log.h"
@@ -10,6 +11,7 @@
 #include "record_writer.h"
 #include "target_naming.h"
 #include "target_routing.h"
+#include "workbook_routing.h"
 
 namespace kalvoran {
 namespace {
@@ -30,7 +32,12 @@ class RecordConverter final {
         framing_(input, layout),
         routing_(fileSystem, targetBuffer, format, layout, naming_, log_, placed, InFilename,
                  framing_.WholeRecords()),
-        writer_(format, layout, routing_, log_) {}
+        writer_(format, layout, routing_, log_) {
+    if (WritesWorkbooks(format)) {
+      workbooks_.emplace(host, fileSystem, targetBuffer, format, layout, naming_, log_, placed,
+                         InFilename);
+    }
+  }
 
   // The target files are put in place only when the loop ends as the log
   // says; a stop leaves them to be dropped with the routing.
@@ -54,17 +61,22 @@ class RecordConverter final {
     if (ranToEnd && framing_.TailLength() > 0) ConvertTail();
     progress_.fileBytesDone = progress_.fileBytes;
     const bool changed = input_.ChangedSinceOpened();
-    routing_.Finish();
+    if (!workbooks_) {
+      routing_.Finish();
+    } else if (!workbooks_->Finish()) {
+      return Stop();
+    }
     if (changed) {
       log_.InputChanged();
       InPart(PathOutcome::InputChanged);
     }
-    if (routing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
+    if (routing_.ReplacedEarlierTarget() || (workbooks_ && workbooks_->ReplacedEarlierTarget()))
+      InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
     return {outcome_, Records()};
   }
 
-  std::int64_t Records() const { return writer_.Lines(); }
+  std::int64_t Records() const { return workbooks_ ? workbookRecords_ : writer_.Lines(); }
 
  private:
   PathResult Stop() {
@@ -78,6 +90,11 @@ class RecordConverter final {
   }
 
   bool Write(std::string_view record) {
+    if (workbooks_) {
+      workbooks_->Write(record);
+      ++workbookRecords_;
+      return true;
+    }
     if (writer_.Write(record)) return true;
     outcome_ = PathOutcome::RecordRejected;
     return false;
@@ -107,6 +124,8 @@ class RecordConverter final {
   RecordFraming framing_;
   TargetRouting routing_;
   RecordWriter writer_;
+  std::optional<WorkbookRouting> workbooks_;  // in place of the routing, for workbooks
+  std::int64_t workbookRecords_ = 0;
   PathOutcome outcome_ = PathOutcome::ConvertedWhole;
 };
 

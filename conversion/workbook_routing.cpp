@@ -1,0 +1,93 @@
+#include "workbook_routing.h"
+
+#include "platform/path_rules.h"
+#include "record_formatter.h"
+
+namespace kalvoran {
+namespace {
+
+std::string PlaceKey(const std::string& path) {
+  return std::string(DirectoryPart(path, NATIVE_PATH_STYLE)) +
+         ComparableFileName(FileNamePart(path, NATIVE_PATH_STYLE), NATIVE_PATH_STYLE);
+}
+
+}  // namespace
+
+WorkbookRouting::WorkbookRouting(ConversionHost& host, FileSystem& fileSystem,
+                                 TargetBuffer& targetBuffer, const TZielformat& format,
+                                 const ProbeResult& layout, TargetNaming& naming,
+                                 ConversionLog& log, PlacedTargets& placed,
+                                 const std::string& InFilename, std::int64_t sheetRows)
+    : host_(host),
+      fileSystem_(fileSystem),
+      targetBuffer_(targetBuffer),
+      layout_(layout),
+      naming_(naming),
+      log_(log),
+      placed_(placed),
+      inFilename_(InFilename),
+      split_(format.SplittHWG),
+      cent2Euro_(format.Cent2Euro),
+      sheetRows_(sheetRows),
+      groupCodeOffset_(CompleteRecordLayoutOf(false, layout.DateiFormatLaenge).groupCodeOffset) {}
+
+void WorkbookRouting::Write(std::string_view record) {
+  const std::string_view sHWG = groupCodeOffset_ < record.size()
+                                    ? record.substr(groupCodeOffset_, GROUP_CODE_LENGTH)
+                                    : std::string_view();
+  WorkbookTarget& target = TargetFor(sHWG);
+  if (target.AddRecord(record)) log_.NextSheet(target.Path(), sheetRows_ - 1, target.Sheet());
+  ++linesInTarget_;
+}
+
+WorkbookTarget& WorkbookRouting::TargetFor(std::string_view sHWG) {
+  if (current_ != nullptr && (!split_ || sHWG == currentCode_)) return *current_;
+  if (split_) return ChangeGroup(sHWG);
+  current_ = &Open(naming_.Name());
+  return *current_;
+}
+
+// Every run of one group code gets its two log lines, as the text targets'.
+WorkbookTarget& WorkbookRouting::ChangeGroup(std::string_view sHWG) {
+  if (current_ != nullptr && linesInTarget_ > 0) log_.Written(linesInTarget_, current_->Path());
+  const std::string& name = naming_.GroupName(sHWG);
+  const auto known = byPlace_.find(PlaceKey(name));
+  current_ = known != byPlace_.end() ? known->second : &Open(name);
+  if (known != byPlace_.end()) log_.Writing(current_->Path());
+  currentCode_.assign(sHWG);
+  linesInTarget_ = 0;
+  return *current_;
+}
+
+WorkbookTarget& WorkbookRouting::Open(const std::string& path) {
+  WorkbookTarget& target =
+      workbooks_.emplace_back(fileSystem_, path, layout_.DateiFormatLaenge, cent2Euro_, sheetRows_);
+  byPlace_.emplace(PlaceKey(path), &target);
+  linesInTarget_ = 0;
+  log_.Writing(target.Path());
+  return target;
+}
+
+bool WorkbookRouting::Finish() {
+  for (WorkbookTarget& workbook : workbooks_) {
+    workbook.Assemble(host_, targetBuffer_.Bytes());
+    if (host_.StopRequested()) return false;
+  }
+  for (WorkbookTarget& workbook : workbooks_) {
+    if (const std::string* earlier =
+            placed_.EarlierInputAt(fileSystem_, workbook.Path(), inFilename_)) {
+      log_.ReplacesEarlier(workbook.Path(), *earlier);
+      replacedEarlier_ = true;
+    }
+    workbook.PutInPlace();
+    placed_.Add(fileSystem_, workbook.Path(), inFilename_);
+  }
+  if (split_) {
+    if (current_ != nullptr) log_.Written(linesInTarget_, current_->Path());
+  } else {
+    log_.Written(linesInTarget_, current_ != nullptr ? current_->Path() : naming_.Name());
+  }
+  return true;
+}
+
+}  // namespace kalvoran
