@@ -70,7 +70,7 @@ std::span<const WorkbookCell> WorkbookRow::Cells(std::string_view record) {
     const RecordField& field = fields_[i];
     WorkbookCell& cell = cells_[i];
     std::string_view value = Cut(record, field);
-    if (field.amount && cent2Euro_) {
+    if (field.amount && cent2Euro_ && !TrimBlanks(value).empty()) {
       const std::string_view digits = TrimBlanks(value);
       if (AllDigits(digits)) {
         std::int64_t cents = 0;
