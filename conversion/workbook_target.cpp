@@ -11,8 +11,7 @@ namespace kalvoran {
 WorkbookTarget::WorkbookTarget(FileSystem& fileSystem, std::string path,
                                std::int32_t DateiFormatLaenge, bool Cent2Euro,
                                std::int64_t sheetRows)
-    : fileSystem_(fileSystem),
-      target_(fileSystem, std::move(path), lineBuffer_),
+    : target_(fileSystem, std::move(path), lineBuffer_),
       workbook_(scratch_.LibraryPath(), WorkbookTempFolder(), target_.Path(), DateiFormatLaenge,
                 Cent2Euro, sheetRows) {}
 
@@ -25,9 +24,9 @@ void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer) 
   }
   closed.get();
 
-  const NativeHandle assembled = scratch_.OpenAssembled();
+  scratch_.OpenAssembled();
   while (true) {
-    const std::int64_t read = fileSystem_.Read(assembled, copyBuffer.data(), copyBuffer.size());
+    const std::int64_t read = scratch_.Read(copyBuffer.data(), copyBuffer.size());
     if (read < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
     if (read == 0) break;
     target_.WriteLine({copyBuffer.data(), static_cast<std::size_t>(read)}, {});

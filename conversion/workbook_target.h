@@ -41,7 +41,6 @@ class WorkbookTarget final {
   std::int64_t Records() const { return workbook_.Records(); }
 
  private:
-  FileSystem& fileSystem_;
   char lineBuffer_[64];  // the target takes only blocks larger than this
   TargetFile target_;
   WorkbookScratch scratch_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "file_system.h"
@@ -25,9 +27,11 @@ class WorkbookScratch final {
   // The name the library writes the workbook to, UTF-8.
   const std::string& LibraryPath() const { return libraryPath_; }
 
-  // The assembled workbook, open for reading from its start; the handle
-  // stays this object's. Throws ConversionError.
-  NativeHandle OpenAssembled();
+  // Opens the assembled workbook for reading from its start. Throws
+  // ConversionError.
+  void OpenAssembled();
+  // Bytes read of the assembled workbook, 0 at its end, -1 on failure.
+  std::int64_t Read(char* buffer, std::size_t count);
 
  private:
   std::string libraryPath_;

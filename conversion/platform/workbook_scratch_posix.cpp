@@ -58,10 +58,10 @@ WorkbookScratch::~WorkbookScratch() {
   if (named_) ::unlink(libraryPath_.c_str());
 }
 
-NativeHandle WorkbookScratch::OpenAssembled() {
+void WorkbookScratch::OpenAssembled() {
   if (!named_) {
     if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) ThrowScratchError(errno);
-    return handle_;
+    return;
   }
   int fd;
   do {
@@ -71,7 +71,14 @@ NativeHandle WorkbookScratch::OpenAssembled() {
   ::unlink(libraryPath_.c_str());
   named_ = false;
   handle_ = fd;
-  return handle_;
+}
+
+std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
+  ssize_t read;
+  do {
+    read = ::read(static_cast<int>(handle_), buffer, count);
+  } while (read < 0 && errno == EINTR);
+  return read;
 }
 
 // The library's default: a file in TMPDIR or /tmp that it removes from the

@@ -77,14 +77,23 @@ WorkbookScratch::~WorkbookScratch() {
 
 // Opened for deletion when closed, so that the system removes it whatever
 // becomes of the program.
-NativeHandle WorkbookScratch::OpenAssembled() {
+void WorkbookScratch::OpenAssembled() {
   const HANDLE file = ::CreateFileW(
       Widen(libraryPath_).c_str(), GENERIC_READ | DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
   named_ = false;
   handle_ = reinterpret_cast<NativeHandle>(file);
-  return handle_;
+}
+
+std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
+  constexpr std::size_t kMaxPerCall = 1u << 30;
+  DWORD read = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer,
+                  static_cast<DWORD>(count < kMaxPerCall ? count : kMaxPerCall), &read, nullptr)) {
+    return -1;
+  }
+  return read;
 }
 
 // The library makes its files there with the C library's narrow calls,
