@@ -46,6 +46,8 @@ struct Options {
   std::string lineEnd = "crlf";
   bool euro = false;
   bool split = false;
+  std::string encoding = "ansi";
+  bool quote = false;
   bool json = false;
   bool quiet = false;
   bool progress = false;
@@ -70,6 +72,8 @@ constexpr Option kOptions[] = {
     {"--eol", nullptr, &Options::lineEnd, "crlf, lf, cr, lfcr, none"},
     {"--euro", &Options::euro},
     {"--split", &Options::split},
+    {"--encoding", nullptr, &Options::encoding, "ansi, utf-8, utf-8-bom"},
+    {"--quote", &Options::quote},
     {"--target", nullptr, &Options::target},
     {"--json", &Options::json},
     {"--quiet", &Options::quiet},
@@ -157,6 +161,9 @@ RunRequest RequestOf(Options options) {
   for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
   request.checked[SettingEntry::mi_EURO] = options.euro;
   request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
+  request.checked[SettingEntry::mi_UTF8] = options.encoding == "utf-8";
+  request.checked[SettingEntry::mi_UTF8_BOM] = options.encoding == "utf-8-bom";
+  request.checked[SettingEntry::mi_Felder_Quoten] = options.quote;
   request.zielVerzeichnis = Absolute(options.target);
   request.paths = std::move(options.paths);
   for (std::string& path : request.paths) path = Absolute(path);
@@ -190,6 +197,13 @@ std::string HelpText() {
          "                       none: kein Lauf)\n"
          "  --euro               Betr\u00e4ge von PD 2009 von Cent in Euro umrechnen\n"
          "  --split              eine Zieldatei je Hauptwarengruppe (HWG)\n"
+         "  --encoding ansi|utf-8|utf-8-bom\n"
+         "                       Zeichenkodierung der Zieldateien (Vorgabe: ansi, also\n"
+         "                       Windows-1252 wie die Preisdatei; utf-8-bom schreibt\n"
+         "                       zuerst die Bytes EF BB BF, die Excel braucht)\n"
+         "  --quote              Felder, die ; oder \" oder CR oder LF enthalten, in\n"
+         "                       Anf\u00fchrungszeichen setzen, jedes \" darin verdoppelt\n"
+         "                       (RFC 4180; Vorgabe: Felder unver\u00e4ndert)\n"
          "  --target ORDNER      Ordner der Zieldateien (Vorgabe: der Ordner der ersten\n"
          "                       Datei)\n"
          "  --json               das Protokoll als JSON Lines: ein Objekt je Zeile, am\n"

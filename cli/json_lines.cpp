@@ -85,6 +85,8 @@ void AppendJsonLogLine(std::string& out, const LogEntry& entry) {
   if (entry.lines) AppendField(out, "lines", *entry.lines);
   if (entry.record) AppendField(out, "record", *entry.record);
   if (entry.bytes) AppendField(out, "bytes", *entry.bytes);
+  if (entry.records) AppendField(out, "records", *entry.records);
+  if (!entry.column.empty()) AppendField(out, "column", entry.column);
   out += "}\n";
 }
 
@@ -92,6 +94,7 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
                             int exitStatus, std::string_view failure) {
   std::array<std::int64_t, 4> perKind{};
   std::int64_t stopped = 0;
+  std::int64_t separatorInField = 0;
   std::int64_t records = 0;
   nlohmann::ordered_json treated = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < outcome.paths.size(); ++i) {
@@ -102,6 +105,7 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       ++perKind[static_cast<std::size_t>(KindOf(path.outcome))];
     }
     records += path.records;
+    if (path.separatorInField) ++separatorInField;
     treated.push_back({{"input", i < paths.size() ? paths[i] : std::string()},
                        {"outcome", OutcomeName(path.outcome)},
                        {"records", path.records}});
@@ -116,7 +120,8 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       {"not_converted", perKind[static_cast<std::size_t>(PathOutcomeKind::NotConverted)]},
       {"failed", perKind[static_cast<std::size_t>(PathOutcomeKind::RunEnded)]},
       {"stopped", stopped},
-      {"not_treated", paths.size() - outcome.paths.size()}};
+      {"not_treated", paths.size() - outcome.paths.size()},
+      {"separator_in_field", separatorInField}};
   object["records"] = records;
   object["paths"] = std::move(treated);
   if (!failure.empty()) object["failure"] = failure;

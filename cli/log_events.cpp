@@ -46,6 +46,8 @@ std::string_view EventName(LogEvent event) {
       return "stopped";
     case LogEvent::RunStopped:
       return "run_stopped";
+    case LogEvent::SeparatorInField:
+      return "separator_in_field";
     case LogEvent::NextSheet:
       return "next_sheet";
   }
@@ -68,6 +70,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::TargetReplaced:
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
+    case LogEvent::SeparatorInField:
       return true;
     default:
       return false;

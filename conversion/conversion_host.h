@@ -17,6 +17,9 @@ enum class SettingEntry {
   mi_LFCR,
   mi_EURO,
   mi_HWG_Trennen,
+  mi_UTF8,
+  mi_UTF8_BOM,
+  mi_Felder_Quoten,
   mi_XLSX,
 };
 

@@ -146,6 +146,32 @@ void ConversionLog::Stopped() {
   host_.Log(Entry(LogEvent::Stopped));
 }
 
+void ConversionLog::SeparatorInField(std::int64_t records, std::int64_t firstRecord,
+                                     std::string_view column) {
+  line_.assign("Datei \"").append(inFilename_).append("\": ");
+  AppendNumber(line_, records);
+  line_.append(records == 1 ? " Datensatz enth\u00e4lt" : " Datens\u00e4tze enthalten")
+      .append(
+          " ein Semikolon, Anf\u00fchrungszeichen oder einen Zeilenumbruch in einem Feld "
+          "(zuerst Datensatz ");
+  AppendNumber(line_, firstRecord);
+  line_.append(", Spalte \"");
+  const std::size_t columnStart = line_.size();
+  AppendCp1252AsUtf8(line_, column);
+  const std::size_t columnLength = line_.size() - columnStart;
+  line_
+      .append(records == 1 ? "\"); beim Import verschieben sich seine Spalten."
+                           : "\"); beim Import verschieben sich ihre Spalten.")
+      .append(
+          " Abhilfe: Zielformat \u203a Felder \u203a Felder in Anf\u00fchrungszeichen, wo "
+          "n\u00f6tig (kalvoran-run: --quote).");
+  LogEntry entry = Entry(LogEvent::SeparatorInField);
+  entry.records = records;
+  entry.record = firstRecord;
+  entry.column = std::string_view(line_).substr(columnStart, columnLength);
+  host_.Log(entry);
+}
+
 void ConversionLog::Record(std::string_view record) {
   line_.assign("Zeile: \"");
   AppendCp1252AsUtf8(line_, record);

@@ -52,6 +52,8 @@ class ConversionLog final {
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void InputChanged();
   void Stopped();
+  // column: its name as the header line spells it (Windows-1252).
+  void SeparatorInField(std::int64_t records, std::int64_t firstRecord, std::string_view column);
 
  private:
   void Record(std::string_view record);

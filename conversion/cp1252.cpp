@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kalvoran {
 namespace {
@@ -12,6 +13,10 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+constexpr std::uint32_t CodePointOf(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint) {
   if (codePoint < 0x80) {
@@ -26,18 +31,62 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
   }
 }
 
+// The UTF-8 bytes of every byte from 0x80 on, made once, so that a byte
+// costs a lookup: its length first, then up to three bytes.
+struct HighBytes {
+  std::array<std::array<char, 4>, 128> sequences{};
+
+  constexpr HighBytes() {
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+      const std::uint32_t codePoint = CodePointOf(static_cast<unsigned char>(0x80 + i));
+      auto& sequence = sequences[i];
+      if (codePoint < 0x800) {
+        sequence = {2, static_cast<char>(0xC0 | (codePoint >> 6)),
+                    static_cast<char>(0x80 | (codePoint & 0x3F)), 0};
+      } else {
+        sequence = {3, static_cast<char>(0xE0 | (codePoint >> 12)),
+                    static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (codePoint & 0x3F))};
+      }
+    }
+  }
+};
+constexpr HighBytes kHighBytes;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
   out.reserve(out.size() + bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) {
-      AppendUtf8(out, kHighControls[byte - 0x80]);
-    } else {
-      AppendUtf8(out, byte);
+  for (const char c : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+}
+
+char* PutCp1252AsUtf8(std::string_view bytes, char* out) {
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  while (in < end) {
+    if (end - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, sizeof word);
+      if ((word & kHighBits) == 0) {
+        std::memcpy(out, in, sizeof word);
+        in += sizeof word;
+        out += sizeof word;
+        continue;
+      }
     }
+    const auto byte = static_cast<unsigned char>(*in++);
+    if (byte < 0x80) {
+      *out++ = static_cast<char>(byte);
+      continue;
+    }
+    const auto& sequence = kHighBytes.sequences[byte - 0x80];
+    // Three bytes copied whatever the length: out has room for them.
+    std::memcpy(out, sequence.data() + 1, 3);
+    out += sequence[0];
   }
+  return out;
 }
 
 }  // namespace kalvoran

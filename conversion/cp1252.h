@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,13 @@ namespace kalvoran {
 // page leaves undefined map to the control character of the same number, as
 // Windows itself decodes them.
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
+
+// The most UTF-8 bytes one Windows-1252 byte becomes.
+inline constexpr std::size_t MAX_UTF8_PER_CP1252_BYTE = 3;
+
+// The same into out, which has room for MAX_UTF8_PER_CP1252_BYTE bytes per
+// byte; returns the end of what was written. Runs of ASCII are copied eight
+// bytes at a time, as they make most of a price record.
+char* PutCp1252AsUtf8(std::string_view bytes, char* out);
 
 }  // namespace kalvoran

@@ -27,6 +27,7 @@ class RecordConverter final {
         input_(input),
         progress_(progress),
         recordLength_(layout.DateiFormatLaenge + layout.ZeilenEndeLaenge),
+        layoutWidth_(layout.DateiFormatLaenge),
         log_(host, InFilename),
         naming_(host, format, InFilename),
         framing_(input, layout),
@@ -63,6 +64,7 @@ class RecordConverter final {
     const bool changed = input_.ChangedSinceOpened();
     if (!workbooks_) {
       routing_.Finish();
+      ReportSplitColumns();
     } else if (!workbooks_->Finish()) {
       return Stop();
     }
@@ -73,7 +75,7 @@ class RecordConverter final {
     if (routing_.ReplacedEarlierTarget() || (workbooks_ && workbooks_->ReplacedEarlierTarget()))
       InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
-    return {outcome_, Records()};
+    return {outcome_, Records(), writer_.SplitOnImport().records > 0};
   }
 
   std::int64_t Records() const { return workbooks_ ? workbookRecords_ : writer_.Lines(); }
@@ -87,6 +89,15 @@ class RecordConverter final {
   // The first reason why a file was converted only in part is the one told.
   void InPart(PathOutcome reason) {
     if (outcome_ == PathOutcome::ConvertedWhole) outcome_ = reason;
+  }
+
+  // After the count lines: the file is converted as its layout says, but
+  // an importer will shift the columns of these records.
+  void ReportSplitColumns() {
+    const SplitColumns& split = writer_.SplitOnImport();
+    if (split.records == 0) return;
+    log_.SeparatorInField(split.records, split.firstRecord,
+                          ColumnName(layoutWidth_, split.firstColumn));
   }
 
   bool Write(std::string_view record) {
@@ -119,6 +130,7 @@ class RecordConverter final {
   InputFile& input_;
   RunProgress& progress_;
   const std::int64_t recordLength_;
+  const std::int32_t layoutWidth_;
   ConversionLog log_;
   TargetNaming naming_;
   RecordFraming framing_;

@@ -1,8 +1,10 @@
 #include "record_formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -130,7 +132,97 @@ void FormatShort(std::span<const Field> fields, std::size_t groupField,
   }
 }
 
+// The fields and line end of a layout, for the paths that go field by field.
+struct LayoutFields {
+  std::span<const Field> fields;
+  std::size_t groupField = 0;
+  bool lastFieldTakesSeparator = false;
+  bool amounts = false;  // whether the decimal comma applies at all
+};
+
+std::optional<LayoutFields> FieldsOf(std::int32_t DateiFormatLaenge) {
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return LayoutFields{kPd2009Fields, kPd2009GroupField, true, true};
+    case PD_2012_WIDTH:
+      return LayoutFields{kPd2012Fields, kPd2012GroupField, false, false};
+    default:
+      return std::nullopt;
+  }
+}
+
+// What makes an importer put a field in quotes.
+constexpr std::string_view kQuotedBytes(";\"\r\n", 4);
+
+char* PutBytes(std::string_view bytes, bool utf8, char* out) {
+  if (utf8) return PutCp1252AsUtf8(bytes, out);
+  return std::copy(bytes.begin(), bytes.end(), out);
+}
+
+char* PutField(std::string_view value, LineShape shape, char* out) {
+  if (!shape.quote || value.find_first_of(kQuotedBytes) == std::string_view::npos) {
+    return PutBytes(value, shape.utf8, out);
+  }
+  *out++ = '"';
+  for (;;) {
+    const std::size_t quote = value.find('"');
+    out = PutBytes(value.substr(0, quote), shape.utf8, out);
+    if (quote == std::string_view::npos) break;
+    *out++ = '"';
+    *out++ = '"';
+    value.remove_prefix(quote + 1);
+  }
+  *out++ = '"';
+  return out;
+}
+
 }  // namespace
+
+std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                            std::string_view sIn, char* out) {
+  const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
+  if (!layout) return 0;
+  char* const begin = out;
+  for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+    const Field& field = layout->fields[i];
+    std::string_view value = Cut(sIn, field.start, field.length);
+    // The decimal comma comes first: the field is quoted as it then reads.
+    std::array<char, 16> amount{};
+    if (field.amount && layout->amounts && Cent2Euro) {
+      static_assert(sizeof amount > 8, "an amount holds at most eight characters and its comma");
+      const std::size_t split = value.size() < 2 ? 0 : value.size() - 2;
+      std::copy_n(value.begin(), split, amount.begin());
+      amount[split] = ',';
+      std::copy(value.begin() + split, value.end(), amount.begin() + split + 1);
+      value = std::string_view(amount.data(), value.size() + 1);
+    }
+    out = PutField(value, shape, out);
+    if (i + 1 < layout->fields.size() || layout->lastFieldTakesSeparator) *out++ = ';';
+  }
+  return static_cast<std::size_t>(out - begin);
+}
+
+std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
+                                               std::string_view sIn) {
+  const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
+  if (!layout) return std::nullopt;
+  for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+    const std::string_view value = Cut(sIn, layout->fields[i].start, layout->fields[i].length);
+    if (value.find_first_of(";\r\n") != std::string_view::npos) return i;
+    if (!value.empty() && value.front() == '"') return i;
+  }
+  return std::nullopt;
+}
+
+std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column) {
+  std::string_view header = DateiFormatLaenge == PD_2009_WIDTH ? PD_2009_HEADER : PD_2012_HEADER;
+  for (; column > 0; --column) {
+    const std::size_t separator = header.find(';');
+    if (separator == std::string_view::npos) return {};
+    header.remove_prefix(separator + 1);
+  }
+  return header.substr(0, header.find(';'));
+}
 
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
                             std::string& sHWG, std::string& sOut) {

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "cp1252.h"
 
 namespace kalvoran {
 
@@ -67,5 +70,55 @@ struct CompleteRecordLayout {
   std::size_t (*place)(const char* record, char* line) = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
+
+// What an importer needs beyond the layout: every byte as UTF-8, and fields
+// that hold the separator, a quote, CR or LF in quotes, each quote inside
+// doubled (RFC 4180). The header and the separators stay as they are.
+struct LineShape {
+  bool utf8 = false;
+  bool quote = false;
+};
+
+// The most bytes a shaped line takes: every byte of PD 2012 three bytes
+// long, two quotes and a separator for each field, and the decimal commas.
+inline constexpr std::size_t MAX_SHAPED_LINE_LENGTH =
+    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * 25 + 3;
+
+// The line FormatDataline makes of sIn, a record of a known width complete
+// or cut short, shaped; out has room for MAX_SHAPED_LINE_LENGTH. Returns its
+// length, 0 for an unknown width.
+std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                            std::string_view sIn, char* out);
+
+// The first column whose field an importer splits or runs on: one that
+// holds ";", CR or LF, or begins with a quote. Counted from 0; none for a
+// clean record and an unknown width.
+std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
+                                               std::string_view sIn);
+
+// A column's name as the layout's header line spells it (Windows-1252).
+std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column);
+
+// What a record's bytes (without line end) hold that a shape or the
+// warning about split columns must look at; a cheap scan, so that a clean
+// record takes the fast path.
+enum RecordMarks : unsigned {
+  RECORD_CLEAN = 0,
+  RECORD_HIGH_BYTES = 1,    // a byte from 0x80 on
+  RECORD_FIELD_BREAKS = 2,  // ";", a quote, CR or LF
+};
+inline unsigned MarksOf(const char* record, std::size_t width) {
+  // Two reductions over plain bytes, which the compiler does sixteen bytes
+  // or more at a time.
+  unsigned char high = 0;
+  unsigned char breaks = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const auto byte = static_cast<unsigned char>(record[i]);
+    high |= byte;
+    breaks |=
+        static_cast<unsigned char>((byte == ';') | (byte == '"') | (byte == '\r') | (byte == '\n'));
+  }
+  return (high >> 7) | (breaks != 0 ? RECORD_FIELD_BREAKS : 0u);
+}
 
 }  // namespace kalvoran

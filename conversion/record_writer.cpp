@@ -1,6 +1,19 @@
 #include "record_writer.h"
 
 namespace kalvoran {
+namespace {
+
+LineShape ShapeOf(const TZielformat& format) {
+  return {format.Kodierung != TKodierung::Ansi, format.FelderQuoten};
+}
+
+unsigned ShapedMarks(LineShape shape) {
+  return (shape.utf8 ? RECORD_HIGH_BYTES : 0u) | (shape.quote ? RECORD_FIELD_BREAKS : 0u);
+}
+
+bool Shaped(LineShape shape) { return shape.utf8 || shape.quote; }
+
+}  // namespace
 
 RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
                            TargetRouting& routing, ConversionLog& log)
@@ -8,7 +21,34 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
       layout_(layout),
       routing_(routing),
       log_(log),
-      complete_(CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge)) {}
+      complete_(CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge)),
+      shape_(ShapeOf(format)),
+      shapedMarks_(ShapedMarks(shape_)),
+      splitMarks_(format.FelderQuoten ? 0u : RECORD_FIELD_BREAKS),
+      lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {}
+
+// Only the bytes from 0x80 on ask for more than the layout's line: that
+// line, made by the fast path, is recoded as a whole. Fields that need
+// quotes are shaped one by one.
+std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, char* space) {
+  if ((marks & shapedMarks_ & RECORD_FIELD_BREAKS) == 0) {
+    const std::size_t length = complete_.place(record.data(), layoutLine_.data());
+    return static_cast<std::size_t>(
+        PutCp1252AsUtf8(std::string_view(layoutLine_.data(), length), space) - space);
+  }
+  return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
+}
+
+// The scan is coarse: a separator in a byte that no column takes, or a
+// quote inside a field, is no reason.
+void RecordWriter::NoteSplitColumns(std::string_view record) {
+  const std::optional<std::size_t> column = ColumnSplitOnImport(layout_.DateiFormatLaenge, record);
+  if (!column) return;
+  if (split_.records++ == 0) {
+    split_.firstRecord = lines_ + 1;
+    split_.firstColumn = *column;
+  }
+}
 
 bool RecordWriter::WriteThroughString(std::string_view record) {
   if (FormatDataline(format_.Cent2Euro, layout_.DateiFormatLaenge, record, sHWG_, outString_) !=
@@ -16,6 +56,12 @@ bool RecordWriter::WriteThroughString(std::string_view record) {
     log_.GroupNotDetermined(record);
     return false;
   }
+  if (Shaped(shape_)) {
+    outString_.resize(MAX_SHAPED_LINE_LENGTH);
+    outString_.resize(PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record,
+                                      outString_.data()));
+  }
+  if (!format_.FelderQuoten) NoteSplitColumns(record);
   routing_.TargetFor(sHWG_).WriteLine(outString_, format_.sOutZeilenEnde);
   routing_.CountLine();
   ++lines_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +14,20 @@
 
 namespace kalvoran {
 
+// The records of one input whose columns an importer would split, told
+// once the input is done; only counted while fields stay unquoted.
+struct SplitColumns {
+  std::int64_t records = 0;
+  std::int64_t firstRecord = 0;  // counted from 1
+  std::size_t firstColumn = 0;   // counted from 0
+};
+
 // Turns each record into its line in the target file that the routing
 // names. A complete record is formatted straight into that file's buffer,
 // saving a copy of every line; a record cut short takes the general path
-// through a reused string.
+// through a reused string. A record whose bytes need no shaping (the
+// common case: ASCII without separators or quotes) takes the fast path
+// whatever the shape.
 class RecordWriter final {
  public:
   RecordWriter(const TZielformat& format, const ProbeResult& layout, TargetRouting& routing,
@@ -29,8 +41,13 @@ class RecordWriter final {
     if (record.size() >= complete_.width && complete_.place != nullptr) {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
-      if (char* space = target.LineSpace(MAX_LINE_LENGTH)) {
-        target.CommitLine(complete_.place(record.data(), space), format_.sOutZeilenEnde);
+      if (char* space = target.LineSpace(lineRoom_)) {
+        const unsigned marks = MarksOf(record.data(), complete_.width);
+        const std::size_t length = (marks & shapedMarks_) == 0
+                                       ? complete_.place(record.data(), space)
+                                       : PlaceShaped(record, marks, space);
+        if ((marks & splitMarks_) != 0) NoteSplitColumns(record);
+        target.CommitLine(length, format_.sOutZeilenEnde);
         routing_.CountLine();
         ++lines_;
         return true;
@@ -42,17 +59,30 @@ class RecordWriter final {
   // Lines written for this input, over all its target files.
   std::int64_t Lines() const { return lines_; }
 
+  // Records so far whose unquoted fields an importer would split.
+  const SplitColumns& SplitOnImport() const { return split_; }
+
  private:
   bool WriteThroughString(std::string_view record);
+  std::size_t PlaceShaped(std::string_view record, unsigned marks, char* space);
+  void NoteSplitColumns(std::string_view record);
 
   const TZielformat& format_;
   const ProbeResult& layout_;
   TargetRouting& routing_;
   ConversionLog& log_;
   const CompleteRecordLayout complete_;
+  const LineShape shape_;
+  // The marks that send a record past the fast path, and those that make
+  // it a candidate for the warning about split columns.
+  const unsigned shapedMarks_;
+  const unsigned splitMarks_;
+  const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
+  std::array<char, MAX_LINE_LENGTH> layoutLine_;  // a line before its bytes become UTF-8
   std::int64_t lines_ = 0;
+  SplitColumns split_;
 };
 
 }  // namespace kalvoran

@@ -59,6 +59,9 @@ struct PathResult {
   // Records in the target files that were put in place; none when the
   // path failed or was stopped, since then nothing was.
   std::int64_t records = 0;
+  // Some of its unquoted fields hold the separator or the like, so an
+  // importer shifts their columns: reported, yet the file is whole.
+  bool separatorInField = false;
 
   friend bool operator==(const PathResult&, const PathResult&) = default;
 };

@@ -9,16 +9,15 @@ TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
     : fileSystem_(fileSystem),
       targetBuffer_(targetBuffer),
       format_(format),
-      layout_(layout),
       naming_(naming),
       log_(log),
       placed_(placed),
       inFilename_(InFilename),
       split_(format.SplittHWG),
       expectedRecords_(records),
+      header_(HeaderLineOf(format, layout.FormatString)),
       writeBehind_(fileSystem),
-      groupFiles_(fileSystem, targetBuffer, layout.FormatString, format.sOutZeilenEnde, 0,
-                  &writeBehind_) {}
+      groupFiles_(fileSystem, targetBuffer, header_, format.sOutZeilenEnde, 0, &writeBehind_) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.
@@ -59,7 +58,7 @@ TargetFile& TargetRouting::OpenTarget() {
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, targetBuffer_.Bytes());
   const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
   target_->Reserve(lineBytes * (expectedRecords_ + 1));
-  target_->WriteLine(layout_.FormatString, format_.sOutZeilenEnde);
+  target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
   log_.Writing(outFilename_);
   return *target_;

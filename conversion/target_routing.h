@@ -104,13 +104,13 @@ class TargetRouting final {
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
   const TZielformat& format_;
-  const ProbeResult& layout_;
   TargetNaming& naming_;
   ConversionLog& log_;
   PlacedTargets& placed_;
   const std::string& inFilename_;
   const bool split_;
   const std::int64_t expectedRecords_;
+  const std::string header_;  // as the encoding writes it, with its mark
 
   std::uint32_t currentKey_ = 0;    // the group code of the current file's records
   std::string outFilename_;         // the target file being written, without split

@@ -1,5 +1,6 @@
 #include "zielformat.h"
 
+#include "cp1252.h"
 #include "line_ends.h"
 
 namespace kalvoran {
@@ -28,7 +29,20 @@ std::optional<TZielformat> ReadZielformat(const ConversionHost& host) {
   }
   format.Cent2Euro = host.IsChecked(SettingEntry::mi_EURO);
   format.SplittHWG = host.IsChecked(SettingEntry::mi_HWG_Trennen);
+  // Nothing checked is the default, so a host that knows no encoding writes
+  // what it always wrote.
+  format.Kodierung = host.IsChecked(SettingEntry::mi_UTF8_BOM) ? TKodierung::Utf8Bom
+                     : host.IsChecked(SettingEntry::mi_UTF8)   ? TKodierung::Utf8
+                                                               : TKodierung::Ansi;
+  format.FelderQuoten = host.IsChecked(SettingEntry::mi_Felder_Quoten);
   return format;
+}
+
+std::string HeaderLineOf(const TZielformat& format, std::string_view FormatString) {
+  if (format.Kodierung == TKodierung::Ansi) return std::string(FormatString);
+  std::string header = format.Kodierung == TKodierung::Utf8Bom ? "\xEF\xBB\xBF" : "";
+  AppendCp1252AsUtf8(header, FormatString);
+  return header;
 }
 
 }  // namespace kalvoran

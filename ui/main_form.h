@@ -35,7 +35,7 @@ class TMainForm final : public QMainWindow {
 
   // Puts the settings' defaults in place and empties the target directory.
   void FormCreate(QObject* Sender);
-  // The one click handler of the eleven settings entries.
+  // The one click handler of the settings entries.
   void SelectMenuItem(QObject* Sender);
   // Converts the dropped paths; returns when the run is over.
   void DropTarget1DragDrop(const NativePaths& Files);

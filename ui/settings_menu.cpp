@@ -35,6 +35,16 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_LF = AddGroupMember(*mi_Zeilenende, "mi_LF", QStringLiteral("LF"), false);
   mi_CR = AddGroupMember(*mi_Zeilenende, "mi_CR", QStringLiteral("CR"), false);
   mi_LFCR = AddGroupMember(*mi_Zeilenende, "mi_LFCR", QStringLiteral("LF CR"), false);
+  mi_Kodierung = AddMenu(*mi_Einstellungen, "mi_Kodierung", QStringLiteral("Zeichenkodierung"));
+  mi_ANSI = AddGroupMember(*mi_Kodierung, "mi_ANSI", QStringLiteral("ANSI (Windows-1252)"), true);
+  mi_UTF8 = AddGroupMember(*mi_Kodierung, "mi_UTF8", QStringLiteral("UTF-8"), false);
+  mi_UTF8_BOM =
+      AddGroupMember(*mi_Kodierung, "mi_UTF8_BOM", QStringLiteral("UTF-8 mit BOM"), false);
+  mi_Felder = AddMenu(*mi_Einstellungen, "mi_Felder", QStringLiteral("Felder"));
+  mi_Felder_unveraendert = AddGroupMember(*mi_Felder, "mi_Felder_unveraendert",
+                                          QStringLiteral("Felder unverändert"), true);
+  mi_Felder_Quoten = AddGroupMember(*mi_Felder, "mi_Felder_Quoten",
+                                    QStringLiteral("Felder in Anführungszeichen, wo nötig"), false);
   mi_EUR_CENT = AddMenu(*mi_Einstellungen, "mi_EUR_CENT", QStringLiteral("Werte Umrechnung"));
   mi_EURO = AddGroupMember(*mi_EUR_CENT, "mi_EURO", QStringLiteral("EURO"), false);
   mi_keineUmrechnung =
@@ -48,7 +58,7 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_Zielverzeichnis->setObjectName(QStringLiteral("mi_Zielverzeichnis"));
   mi_Zieleinstellung->setToolTipsVisible(true);
 
-  for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_EUR_CENT, mi_HWG}) {
+  for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_Kodierung, mi_Felder, mi_EUR_CENT, mi_HWG}) {
     mi_Einstellungen->addMenu(group);
   }
   bar.addMenu(mi_Einstellungen);
@@ -62,6 +72,11 @@ void SettingsMenu::CheckDefaults() {
   mi_LF->setChecked(false);
   mi_LFCR->setChecked(false);
   mi_CR->setChecked(false);
+  mi_ANSI->setChecked(true);
+  mi_UTF8->setChecked(false);
+  mi_UTF8_BOM->setChecked(false);
+  mi_Felder_unveraendert->setChecked(true);
+  mi_Felder_Quoten->setChecked(false);
   mi_EURO->setChecked(false);
   mi_keineUmrechnung->setChecked(true);
   mi_HWG_Trennen->setChecked(false);
@@ -84,6 +99,8 @@ bool SettingsMenu::WriteMarks(const QObject* clicked) {
 QList<QList<QAction*>> SettingsMenu::Groups() const {
   return {{mi_CSV, mi_TXT},
           {mi_CRLF, mi_LF, mi_CR, mi_LFCR},
+          {mi_ANSI, mi_UTF8, mi_UTF8_BOM},
+          {mi_Felder_unveraendert, mi_Felder_Quoten},
           {mi_EURO, mi_keineUmrechnung},
           {mi_HWG_Trennen, mi_HWG_ignorieren}};
 }
@@ -102,7 +119,7 @@ void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
 }
 
 bool SettingsMenu::IsChecked(SettingEntry entry) const {
-  const std::array<std::pair<SettingEntry, QAction*>, 7> entries{{
+  const std::array<std::pair<SettingEntry, QAction*>, 10> entries{{
       {SettingEntry::mi_CSV, mi_CSV},
       {SettingEntry::mi_CRLF, mi_CRLF},
       {SettingEntry::mi_LF, mi_LF},
@@ -110,6 +127,9 @@ bool SettingsMenu::IsChecked(SettingEntry entry) const {
       {SettingEntry::mi_LFCR, mi_LFCR},
       {SettingEntry::mi_EURO, mi_EURO},
       {SettingEntry::mi_HWG_Trennen, mi_HWG_Trennen},
+      {SettingEntry::mi_UTF8, mi_UTF8},
+      {SettingEntry::mi_UTF8_BOM, mi_UTF8_BOM},
+      {SettingEntry::mi_Felder_Quoten, mi_Felder_Quoten},
   }};
   for (const auto& [setting, action] : entries) {
     if (setting == entry) return action->isChecked();
@@ -124,6 +144,11 @@ QList<QAction*> SettingsMenu::SelectableEntries() const {
           mi_LF,
           mi_CR,
           mi_LFCR,
+          mi_ANSI,
+          mi_UTF8,
+          mi_UTF8_BOM,
+          mi_Felder_unveraendert,
+          mi_Felder_Quoten,
           mi_EURO,
           mi_keineUmrechnung,
           mi_HWG_Trennen,

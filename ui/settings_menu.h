@@ -36,7 +36,7 @@ class SettingsMenu final : public QObject {
   // tooltip is the whole folder.
   void ShowZielVerzeichnis(const QString& folder);
 
-  // The eleven entries whose clicks do something.
+  // The entries whose clicks do something.
   QList<QAction*> SelectableEntries() const;
   // The entry whose click opens the folder dialog.
   bool IsZielVerzeichnisEntry(const QObject* entry) const { return entry == mi_Zielverzeichnis; }
@@ -45,7 +45,7 @@ class SettingsMenu final : public QObject {
   void ActivateFromKeyboard();
 
  private:
-  // The four groups of which exactly one entry is checked.
+  // The groups of which exactly one entry is checked.
   QList<QList<QAction*>> Groups() const;
 
   QMenuBar& bar_;
@@ -58,6 +58,13 @@ class SettingsMenu final : public QObject {
   QAction* mi_LF;
   QAction* mi_CR;
   QAction* mi_LFCR;
+  QMenu* mi_Kodierung;
+  QAction* mi_ANSI;
+  QAction* mi_UTF8;
+  QAction* mi_UTF8_BOM;
+  QMenu* mi_Felder;
+  QAction* mi_Felder_unveraendert;
+  QAction* mi_Felder_Quoten;
   QMenu* mi_EUR_CENT;
   QAction* mi_EURO;
   QAction* mi_keineUmrechnung;

@@ -16,7 +16,9 @@ namespace {
 // The settings of a request in a word each, the defaults included.
 std::string Settings(const RunRequest& request) {
   const auto checked = [&](SettingEntry entry) { return request.checked.at(entry); };
-  std::string text = checked(SettingEntry::mi_CSV) ? "csv" : "txt";
+  std::string text = checked(SettingEntry::mi_CSV)    ? "csv"
+                     : checked(SettingEntry::mi_XLSX) ? "xlsx"
+                                                      : "txt";
   const std::pair<SettingEntry, const char*> lineEnds[] = {{SettingEntry::mi_CRLF, " crlf"},
                                                            {SettingEntry::mi_LF, " lf"},
                                                            {SettingEntry::mi_CR, " cr"},
@@ -26,6 +28,9 @@ std::string Settings(const RunRequest& request) {
   }
   if (checked(SettingEntry::mi_EURO)) text += " euro";
   if (checked(SettingEntry::mi_HWG_Trennen)) text += " split";
+  if (checked(SettingEntry::mi_UTF8)) text += " utf-8";
+  if (checked(SettingEntry::mi_UTF8_BOM)) text += " utf-8-bom";
+  if (checked(SettingEntry::mi_Felder_Quoten)) text += " quote";
   if (request.logStyle == LogStyle::Json) text += " json";
   if (request.logStyle == LogStyle::Quiet) text += " quiet";
   if (request.progress == ProgressDisplay::Always) text += " progress";
@@ -60,11 +65,15 @@ TEST(CommandLine, ArgumentsBecomeTheRunRequest) {
   const std::vector<Case> cases{
       {{a}, "csv crlf", {a}},
       {{"--suffix", "txt", "--eol", "lf", a}, "txt lf", {a}},
+      {{"--suffix", "xlsx", "--split", a}, "xlsx crlf split", {a}},
       {{"--suffix=csv", "--eol=cr", a}, "csv cr", {a}},
       {{"--eol", "lfcr", a}, "csv lfcr", {a}},
       {{"--eol", "none", a}, "csv", {a}},
       {{"--euro", "--split", a}, "csv crlf euro split", {a}},
       {{"--json", "--progress", a}, "csv crlf json progress", {a}},
+      {{"--encoding", "utf-8", "--quote", a}, "csv crlf utf-8 quote", {a}},
+      {{"--encoding=utf-8-bom", a}, "csv crlf utf-8-bom", {a}},
+      {{"--encoding=utf-8-bom", "--encoding", "ansi", a}, "csv crlf", {a}},
       {{"--quiet", "--no-progress", a}, "csv crlf quiet no-progress", {a}},
       {{"--target", target, a}, "csv crlf target=" + target, {a}},
       {{"--target=" + target, a}, "csv crlf target=" + target, {a}},
@@ -106,11 +115,15 @@ TEST(CommandLine, BadArgumentIsNamedInGermanWithStatusTwo) {
       {{"--target=", a, a}, "Option --target braucht einen Wert"},
       {{"--target", "", a}, "Option --target braucht einen Wert"},
       {{a, "--target"}, "Option --target braucht einen Wert"},
-      {{"--suffix=xls", a}, "Wert \"xls\" f\u00fcr --suffix ist ung\u00fcltig; erlaubt: csv, txt"},
+      {{"--suffix=xls", a},
+       "Wert \"xls\" f\u00fcr --suffix ist ung\u00fcltig; erlaubt: csv, txt, xlsx"},
       {{"--eol", "CRLF", a},
        "Wert \"CRLF\" f\u00fcr --eol ist ung\u00fcltig; erlaubt: crlf, lf, cr, lfcr, none"},
       {{"--eol", "lf,", a},
        "Wert \"lf,\" f\u00fcr --eol ist ung\u00fcltig; erlaubt: crlf, lf, cr, lfcr, none"},
+      {{"--encoding", "utf8", a},
+       "Wert \"utf8\" f\u00fcr --encoding ist ung\u00fcltig; erlaubt: ansi, utf-8, utf-8-bom"},
+      {{"--quote=ja", a}, "Option --quote nimmt keinen Wert"},
       {{"--json", "--quiet", a}, "--json und --quiet schlie\u00dfen einander aus"},
       {{"--progress", "--no-progress", a},
        "--progress und --no-progress schlie\u00dfen einander aus"},

@@ -35,10 +35,11 @@ class ConsoleLog : public ::testing::Test {
   // One run with the defaults but for the log style, as kalvoran-run makes
   // it, with both of its streams going to files.
   Logged Run(LogStyle style, const std::vector<std::string>& paths,
-             const std::string& zielVerzeichnis = {}, bool split = false) {
+             const std::string& zielVerzeichnis = {}, bool split = false, bool quote = false) {
     RunRequest request;
     request.logStyle = style;
     request.checked[SettingEntry::mi_HWG_Trennen] = split;
+    request.checked[SettingEntry::mi_Felder_Quoten] = quote;
     request.zielVerzeichnis = zielVerzeichnis;
     request.paths = paths;
     std::FILE* out = Open("out.txt");
@@ -109,6 +110,47 @@ TEST_F(ConsoleLog, ControlCharactersInTheLogAreEscaped) {
   EXPECT_EQ(logged.log.find('\x1b'), std::string::npos);
 }
 
+// A field that holds the separator is a warning with its numbers, counted
+// in the summary, shown by --quiet, and no reason for another exit status:
+// the file is converted as its layout says.
+TEST_F(ConsoleLog, SeparatorInFieldIsAnEventWithItsNumbers) {
+  std::string split = PriceRecord(295, 1);
+  split[130] = ';';  // "Kraemolder Artikelbezeichnung"
+  const std::string semicolons = dir_ / "SEMIKOLON.DAT";
+  testing::WriteFile(semicolons, PriceRecord(295, 0) + "\r\n" + split + "\r\n" + split + "\r\n");
+  const std::string clean = dir_ / "SAUBER.DAT";
+  testing::WriteFile(clean, PriceFile(295, 2, "\r\n"));
+
+  const Logged json = Run(LogStyle::Json, {semicolons, clean});
+
+  EXPECT_EQ(json.exitStatus, EXIT_ALL_WHOLE);
+  std::vector<nlohmann::json> warnings;
+  nlohmann::json summary;
+  std::istringstream lines(json.log);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    if (object.at("event") == "separator_in_field") warnings.push_back(object);
+    summary = object;
+  }
+  ASSERT_EQ(warnings.size(), 1u) << json.log;
+  EXPECT_EQ(warnings[0].at("input"), semicolons);
+  EXPECT_EQ(warnings[0].at("records"), 2);
+  EXPECT_EQ(warnings[0].at("record"), 2);
+  EXPECT_EQ(warnings[0].at("column"), "Kraemolder Artikelbezeichnung");
+  EXPECT_NE(warnings[0].at("message").get<std::string>().find("Semikolon"), std::string::npos);
+  EXPECT_EQ(summary.at("counts").at("separator_in_field"), 1);
+  EXPECT_EQ(summary.at("counts").at("converted_whole"), 2);
+
+  const Logged quiet = Run(LogStyle::Quiet, {semicolons, clean});
+  EXPECT_EQ(Lines(quiet.log), 1) << quiet.log;
+  EXPECT_NE(quiet.log.find("Semikolon"), std::string::npos);
+  EXPECT_EQ(quiet.exitStatus, EXIT_ALL_WHOLE);
+
+  const Logged quoted = Run(LogStyle::Json, {semicolons}, {}, false, true);
+  EXPECT_EQ(quoted.log.find("\"event\":\"separator_in_field\""), std::string::npos) << quoted.log;
+  EXPECT_NE(quoted.log.find("\"separator_in_field\":0"), std::string::npos) << quoted.log;
+}
+
 // The same run as text and as JSON Lines: one object per log line with the
 // exact message, the fields that apply, and a summary last.
 TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
@@ -167,7 +209,8 @@ TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
                                                   {"not_converted", 2},
                                                   {"failed", 1},
                                                   {"stopped", 0},
-                                                  {"not_treated", 1}}));
+                                                  {"not_treated", 1},
+                                                  {"separator_in_field", 0}}));
   EXPECT_EQ(summary.at("records"), 4);
   EXPECT_EQ(summary.at("paths").size(), 5u);
   EXPECT_EQ(summary.at("paths")[1],

@@ -25,6 +25,8 @@ class RecordingHost final : public ConversionHost {
     std::optional<std::int64_t> lines;
     std::optional<std::int64_t> record;
     std::optional<std::int64_t> bytes;
+    std::optional<std::int64_t> records;
+    std::string column;
 
     bool operator==(const Entry&) const = default;
     friend void PrintTo(const Entry& entry, std::ostream* out) {
@@ -34,7 +36,8 @@ class RecordingHost final : public ConversionHost {
       *out << "{" << static_cast<int>(entry.event) << " input=" << entry.input
            << " target=" << entry.target << " layout=" << entry.layout
            << " lines=" << number(entry.lines) << " record=" << number(entry.record)
-           << " bytes=" << number(entry.bytes) << "}";
+           << " bytes=" << number(entry.bytes) << " records=" << number(entry.records)
+           << " column=" << entry.column << "}";
     }
   };
 
@@ -71,6 +74,8 @@ class RecordingHost final : public ConversionHost {
     copy.lines = entry.lines;
     copy.record = entry.record;
     copy.bytes = entry.bytes;
+    copy.records = entry.records;
+    copy.column = entry.column;
     ConversionHost::Log(entry);
   }
   void AppendLog(std::string_view line) override {

@@ -20,10 +20,14 @@ namespace {
 const QList<QStringList> kGroups{
     {"mi_CSV", "mi_TXT"},
     {"mi_CRLF", "mi_LF", "mi_CR", "mi_LFCR"},
+    {"mi_ANSI", "mi_UTF8", "mi_UTF8_BOM"},
+    {"mi_Felder_unveraendert", "mi_Felder_Quoten"},
     {"mi_EURO", "mi_keineUmrechnung"},
     {"mi_HWG_Trennen", "mi_HWG_ignorieren"},
 };
-const QStringList kDefaults{"mi_CSV", "mi_CRLF", "mi_keineUmrechnung", "mi_HWG_ignorieren"};
+const QStringList kDefaults{
+    "mi_CSV",           "mi_CRLF", "mi_ANSI", "mi_Felder_unveraendert", "mi_keineUmrechnung",
+    "mi_HWG_ignorieren"};
 
 QStringList CheckedEntries(TMainForm& form) {
   QStringList checked;
@@ -85,11 +89,17 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(MenuOf(form, "mi_Zieleinstellung")->title(), QStringLiteral("Zielverzeichnis"));
     QStringList subMenus;
     for (QAction* action : MenuOf(form, "mi_Einstellungen")->actions()) subMenus << action->text();
-    QCOMPARE(subMenus,
-             QStringList({"Dateityp", "Zeilenende", "Werte Umrechnung", "Haupt Waren-Gruppen"}));
+    QCOMPARE(subMenus, QStringList({"Dateityp", "Zeilenende", "Zeichenkodierung", "Felder",
+                                    "Werte Umrechnung", "Haupt Waren-Gruppen"}));
     QStringList lineEnds;
     for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) lineEnds << action->text();
     QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
+    QStringList encodings;
+    for (QAction* action : MenuOf(form, "mi_Kodierung")->actions()) encodings << action->text();
+    QCOMPARE(encodings, QStringList({"ANSI (Windows-1252)", "UTF-8", "UTF-8 mit BOM"}));
+    QStringList fields;
+    for (QAction* action : MenuOf(form, "mi_Felder")->actions()) fields << action->text();
+    QCOMPARE(fields, QStringList({"Felder unverändert", "Felder in Anführungszeichen, wo nötig"}));
   }
 
   // Every member, clicked once and then again: it is the one checked entry
