@@ -112,6 +112,37 @@ TEST_F(WorkbookTest, KeepsEveryFieldAsTextWithItsZerosAndHasABoldFrozenFilteredH
   EXPECT_EQ(sheet.cells.size(), 25u + 2 * texts.size());
 }
 
+// ".csv" wins over ".xlsx" as it does over ".txt"; line end, encoding and
+// quoting leave a workbook's cells as they are.
+TEST_F(WorkbookTest, TheSuffixEntryChoosesAWorkbookThatTheTextSettingsLeaveAlone) {
+  const std::string record = Record(PD_2012_WIDTH, {{2, "0001234567"}, {8, "Z\xFCnd;\"x\""}});
+  const std::string input = AddFile("PL.DAT", record + "\r\n" + record + "\r\n");
+  struct Case {
+    bool csv;
+    bool xlsx;
+    std::string suffix;
+  };
+  for (const Case& c :
+       {Case{true, true, ".csv"}, Case{false, true, ".xlsx"}, Case{false, false, ".txt"}}) {
+    host_.Check(SettingEntry::mi_CSV, c.csv);
+    host_.Check(SettingEntry::mi_XLSX, c.xlsx);
+    Drop({input});
+    EXPECT_TRUE(fs::exists(input + c.suffix)) << c.suffix;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
+    fs::remove(input + c.suffix);
+  }
+
+  host_.Check(SettingEntry::mi_XLSX, true);
+  Drop({input});
+  const std::string sheet = Workbook("PL.DAT.xlsx").Part("xl/worksheets/sheet1.xml");
+  EXPECT_EQ(ReadSheet(sheet).Text("H2"), "Z\u00fcnd;\"x\"");
+  host_.SelectLineEnd(SettingEntry::mi_LFCR);
+  host_.Check(SettingEntry::mi_UTF8_BOM, true);
+  host_.Check(SettingEntry::mi_Felder_Quoten, true);
+  Drop({input});
+  EXPECT_EQ(Workbook("PL.DAT.xlsx").Part("xl/worksheets/sheet1.xml"), sheet);
+}
+
 // PD 2009's three amounts with "Euro": digits become euros, shown with two
 // decimals; anything else stays text as the semicolon file holds it.
 TEST_F(WorkbookTest, EuroAmountsOfDigitsBecomeNumbersWithTwoDecimals) {

@@ -428,6 +428,22 @@ class DropTest : public QObject {
     QVERIFY(QFile::exists(ziel.filePath("B.DAT.txt")));
   }
 
+  // ".XLSX" makes a workbook of the drop, under the name a CSV would have
+  // with its own suffix.
+  void xlsxEntryMakesAWorkbook() {
+    const QString input = dir_->filePath("A.DAT");
+    QVERIFY(WritePd2012File(input, 3));
+    MenuEntryOf(*form_, "mi_XLSX")->trigger();
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({input})));
+    MenuEntryOf(*form_, "mi_CSV")->trigger();
+    QFile workbook(dir_->filePath("A.DAT.xlsx"));
+    QVERIFY(workbook.open(QIODevice::ReadOnly));
+    QCOMPARE(workbook.read(4), QByteArray("PK\x03\x04"));
+    QVERIFY(!QFile::exists(dir_->filePath("A.DAT.csv")));
+    QVERIFY(Log(*form_).contains("3 Zeilen in Datei " + Native(dir_->filePath("A.DAT.xlsx")) +
+                                 " geschrieben."));
+  }
+
   // An input that cannot be opened leaves the drop handler; it reaches the
   // default report once the log shows every line of the run, the report
   // and the paths left untreated, the window is unlocked and the next drop
