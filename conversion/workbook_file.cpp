@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "conversion_error.h"
 
@@ -33,6 +34,20 @@ std::string ReasonOf(lxw_error error) {
   }
 }
 
+// A workbook records when it was made. SOURCE_DATE_EPOCH, the convention of
+// reproducible builds, fixes that time, so that two runs over one input give
+// the same bytes (the tests compare the Windows build's workbooks so).
+void FixCreationTime(lxw_workbook* workbook) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return;
+  char* end = nullptr;
+  const long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0' || seconds <= 0) return;
+  lxw_doc_properties properties{};
+  properties.created = static_cast<time_t>(seconds);
+  workbook_set_properties(workbook, &properties);
+}
+
 std::string SheetName(int sheet) {
   return sheet == 1 ? std::string("Preise") : "Preise " + std::to_string(sheet);
 }
@@ -50,6 +65,7 @@ WorkbookFile::WorkbookFile(const std::string& libraryPath, const char* tmpdir,
   options.tmpdir = const_cast<char*>(tmpdir);
   workbook_ = workbook_new_opt(libraryPath.c_str(), &options);
   if (workbook_ == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  FixCreationTime(workbook_);
   headerFormat_ = workbook_add_format(workbook_);
   format_set_bold(headerFormat_);
   euroFormat_ = workbook_add_format(workbook_);
