@@ -1,5 +1,7 @@
 #include "workbook_routing.h"
 
+#include "group_files.h"
+#include "platform/open_file_limit.h"
 #include "platform/path_rules.h"
 #include "record_formatter.h"
 
@@ -59,7 +61,13 @@ WorkbookTarget& WorkbookRouting::ChangeGroup(std::string_view sHWG) {
   return *current_;
 }
 
+// A workbook holds three files open until it is assembled: its staged
+// target, its scratch file and the library's file of its sheet's rows. A
+// split input keeps all its workbooks open, so the process may need more
+// files than the system's first limit allows.
 WorkbookTarget& WorkbookRouting::Open(const std::string& path) {
+  constexpr std::size_t kFilesPerWorkbook = 3;
+  AllowOpenFiles(kFilesPerWorkbook * (workbooks_.size() + 1) + FILES_KEPT_FOR_OTHERS);
   WorkbookTarget& target =
       workbooks_.emplace_back(fileSystem_, path, layout_.DateiFormatLaenge, cent2Euro_, sheetRows_);
   byPlace_.emplace(PlaceKey(path), &target);

@@ -18,6 +18,13 @@ std::string TempFolder() {
 }
 
 [[noreturn]] void ThrowScratchError(int code) {
+  // Not the folder's fault: a split input's workbooks are all open at once.
+  if (code == EMFILE || code == ENFILE) {
+    throw ConversionError(
+        "Zu viele Dateien auf einmal ge\u00f6ffnet (eine Arbeitsmappe je "
+        "Hauptwarengruppe): " +
+        SystemErrorText(code));
+  }
   throw ConversionError("Im Ordner f\u00fcr tempor\u00e4re Dateien \"" + TempFolder() +
                         "\" l\u00e4sst sich keine Datei anlegen: " + SystemErrorText(code));
 }

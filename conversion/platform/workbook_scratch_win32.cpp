@@ -1,6 +1,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <stdio.h>
 #include <windows.h>
 
 #include <atomic>
@@ -99,7 +100,11 @@ std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
 // The library makes its files there with the C library's narrow calls,
 // which take names in the ANSI code page; those files go when closed, and
 // with the process.
+// The C library also opens no more than 512 files at once unless told:
+// a split input's workbooks each keep one of the library's files open.
 const char* WorkbookTempFolder() {
+  static const int streams = _setmaxstdio(2048);
+  (void)streams;
   static const std::string folder = Narrow(TempFolder(), CP_ACP);
   return folder.empty() ? nullptr : folder.c_str();
 }
