@@ -44,6 +44,9 @@ class ConsoleHost final : public ConversionHost {
     WhileRecordsRun();
   }
   bool StopRequested() const override;
+  WayOutWords WayOutWording() const override {
+    return {"starten Sie kalvoran-run erneut", "w\u00e4hlen Sie mit --target einen anderen Ordner"};
+  }
   void WatchProgress(const RunProgress* progress) override;
 
   // Writes what is waiting; also before a failure is reported elsewhere.

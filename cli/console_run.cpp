@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "console_host.h"
 #include "control_characters.h"
@@ -9,6 +10,7 @@
 #include "exit_status.h"
 #include "failure_report.h"
 #include "json_lines.h"
+#include "platform/folder_creation.h"
 #include "platform/stop_request.h"
 #include "platform/system_error_text.h"
 
@@ -22,11 +24,48 @@ struct Ending {
   bool known = true;  // false when the failure came before any outcome
 };
 
+// A target folder named on the command line is made when it is missing, as
+// a scheduled job meets it on its first run. When it cannot be made, the run
+// ends before its first path, as a failure, with every path named.
+bool PrepareTargetFolder(ConsoleHost& host, const RunRequest& request, RunOutcome& outcome) {
+  const std::string& folder = request.zielVerzeichnis;
+  if (folder.empty()) return true;
+  bool created = false;
+  SystemError error;
+  if (CreateFolders(folder, created, error)) {
+    if (created) {
+      const std::string line = "Zielverzeichnis \"" + folder + "\" wurde angelegt.";
+      LogEntry entry(LogEvent::FolderCreated, line);
+      entry.target = folder;
+      host.Log(entry);
+    }
+    return true;
+  }
+  RunFailure& failure = outcome.failure.emplace();
+  failure.cause = error.cause;
+  failure.file = folder;
+  failure.role = FileRole::Target;
+  failure.line = "Wir haben ein Problem: Zielverzeichnis \"" + folder +
+                 "\" l\u00e4sst sich nicht anlegen. " + error.message +
+                 (error.message.ends_with('.') ? " " : ". ") +
+                 "Legen Sie es selbst an oder w\u00e4hlen Sie mit --target einen anderen Ordner; "
+                 "dann starten Sie kalvoran-run erneut.";
+  LogEntry entry(LogEvent::Problem, failure.line);
+  entry.target = folder;
+  entry.cause = failure.cause;
+  host.Log(entry);
+  for (const std::string& path : request.paths) {
+    host.Log(LogEntry(LogEvent::NotTreated, "Datei \"" + path + "\" wird nicht bearbeitet.", path));
+  }
+  outcome.end = RunEnd::Failed;
+  return false;
+}
+
 Ending Run(ConsoleHost& host, const RunRequest& request) {
   try {
+    RunOutcome notStarted;
+    if (!PrepareTargetFolder(host, request, notStarted)) return {std::move(notStarted), {}, true};
     return {DropTarget1DragDrop(host, request.paths), {}, true};
-  } catch (const InputNotOpenedError& failure) {
-    return {failure.Outcome(), FailureReportText(failure), true};
   } catch (const std::exception& failure) {
     return {{RunEnd::Failed, {}}, FailureReportText(failure), false};
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "json_string.h"
 #include "log_events.h"
@@ -60,6 +61,26 @@ std::string_view OutcomeName(PathOutcome outcome) {
   return "failed";
 }
 
+std::string_view CauseName(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::Held:
+      return "held";
+    case FailureCause::Denied:
+      return "read_only";
+    case FailureCause::DiskFull:
+      return "disk_full";
+    case FailureCause::TooLarge:
+      return "too_large";
+    case FailureCause::Device:
+      return "io_error";
+    case FailureCause::Missing:
+      return "missing";
+    case FailureCause::Other:
+      break;
+  }
+  return "other";
+}
+
 std::string_view RunEndName(RunEnd end) {
   switch (end) {
     case RunEnd::Finished:
@@ -87,6 +108,9 @@ void AppendJsonLogLine(std::string& out, const LogEntry& entry) {
   if (entry.bytes) AppendField(out, "bytes", *entry.bytes);
   if (entry.records) AppendField(out, "records", *entry.records);
   if (!entry.column.empty()) AppendField(out, "column", entry.column);
+  if (entry.cause) {
+    out.append(",\"reason\":\"").append(CauseName(*entry.cause)).append("\"");
+  }
   out += "}\n";
 }
 
@@ -106,9 +130,21 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
     }
     records += path.records;
     if (path.separatorInField) ++separatorInField;
-    treated.push_back({{"input", i < paths.size() ? paths[i] : std::string()},
-                       {"outcome", OutcomeName(path.outcome)},
-                       {"records", path.records}});
+    nlohmann::ordered_json entry = {{"input", i < paths.size() ? paths[i] : std::string()},
+                                    {"outcome", OutcomeName(path.outcome)},
+                                    {"records", path.records}};
+    // The path that ended the run carries why, for a job that mails it on.
+    const bool endedRun =
+        KindOf(path.outcome) == PathOutcomeKind::RunEnded && path.outcome != PathOutcome::Stopped;
+    if (endedRun && outcome.failure) {
+      entry["reason"] = CauseName(outcome.failure->cause);
+      entry["file"] = outcome.failure->file;
+      entry["message"] = outcome.failure->line;
+    }
+    treated.push_back(std::move(entry));
+  }
+  for (std::size_t i = outcome.paths.size(); i < paths.size(); ++i) {
+    treated.push_back({{"input", paths[i]}, {"outcome", "not_treated"}, {"records", 0}});
   }
   nlohmann::ordered_json object;
   object["event"] = "summary";
@@ -124,7 +160,11 @@ std::string JsonSummaryLine(const RunOutcome& outcome, std::span<const std::stri
       {"separator_in_field", separatorInField}};
   object["records"] = records;
   object["paths"] = std::move(treated);
-  if (!failure.empty()) object["failure"] = failure;
+  if (!failure.empty()) {
+    object["failure"] = failure;
+  } else if (outcome.failure) {
+    object["failure"] = outcome.failure->line;
+  }
   return Line(object);
 }
 

@@ -50,6 +50,10 @@ std::string_view EventName(LogEvent event) {
       return "separator_in_field";
     case LogEvent::NextSheet:
       return "next_sheet";
+    case LogEvent::NotTreated:
+      return "not_treated";
+    case LogEvent::FolderCreated:
+      return "folder_created";
   }
   return "problem";
 }
@@ -71,6 +75,7 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
     case LogEvent::SeparatorInField:
+    case LogEvent::NotTreated:
       return true;
     default:
       return false;
@@ -79,7 +84,7 @@ bool ReportsTrouble(LogEvent event) {
 
 bool NamesInput(LogEvent event) {
   return event != LogEvent::JobDone && event != LogEvent::NoLineEnd &&
-         event != LogEvent::RunStopped;
+         event != LogEvent::RunStopped && event != LogEvent::FolderCreated;
 }
 
 }  // namespace kalvoran

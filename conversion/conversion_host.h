@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure_line.h"
 #include "log_entry.h"
 #include "run_progress.h"
 
@@ -53,6 +54,11 @@ class ConversionHost {
   // Asked after every record and before every path: true makes the run
   // stop there, putting nothing in place for the file it was converting.
   virtual bool StopRequested() const { return false; }
+  // How the log tells the user to try again after a failure, in the terms
+  // of this front end's controls.
+  virtual WayOutWords WayOutWording() const {
+    return {"versuchen Sie es erneut", "w\u00e4hlen Sie einen anderen Zielordner"};
+  }
   // The run's progress, valid until the same call with nullptr at the end
   // of the run; a host that shows none keeps this default.
   virtual void WatchProgress(const RunProgress* /*progress*/) {}

@@ -1,5 +1,6 @@
 #include "conversion_run.h"
 
+#include <exception>
 #include <optional>
 
 #include "conversion_error.h"
@@ -68,14 +69,34 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
   host.SetZielVerzeichnisCaption(directory);
 }
 
+// Every path a failure kept from being treated is named, so that none is
+// taken for converted.
+void LogNotTreated(ConversionHost& host, std::span<const std::string> paths) {
+  for (const std::string& path : paths) {
+    Log(host, LogEvent::NotTreated, "Datei " + Quoted(path) + " wird nicht bearbeitet.", path);
+  }
+}
+
 PathOutcome RejectionOf(const ProbeResult& probe) {
   return probe.outcome == ProbeOutcome::ShortFile ? PathOutcome::NotPriceFile
                                                   : PathOutcome::NoValidFormat;
 }
 
-// An input that cannot be opened, or read for the probe, throws.
+// An input that cannot be opened, or read for the probe, ends the run as a
+// failure while converting does: with its line and nothing of it written.
+PathResult NotOpened(ConversionHost& host, const std::exception& cause,
+                     const std::string& InFilename, std::optional<RunFailure>& failure) {
+  RunFailure& told = failure.emplace(DescribeFailure(cause, InFilename));
+  told.line = ProblemLine(cause, {}, host.WayOutWording());
+  LogEntry entry(LogEvent::Problem, told.line, InFilename);
+  entry.cause = told.cause;
+  host.Log(entry);
+  return {PathOutcome::NotOpened};
+}
+
 PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& buffers,
-                     const TZielformat& format, const std::string& InFilename) {
+                     const TZielformat& format, const std::string& InFilename,
+                     std::optional<RunFailure>& failure) {
   if (fileSystem.IsDirectory(InFilename)) {
     Log(host, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
     return {PathOutcome::Folder};
@@ -88,21 +109,25 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
   CompleteZielVerzeichnis(host, InFilename);
 
   std::optional<InputFile> input;
+  ProbeResult probe;
   try {
     input.emplace(fileSystem, InFilename, buffers.input);
+    buffers.progress.fileBytes = input->Size();
+    probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
     LogProbe(host, ProbePriceFile({}), InFilename);
     return {PathOutcome::NotRegularFile};
+  } catch (const std::exception& cause) {
+    return NotOpened(host, cause, InFilename, failure);
   }
-  buffers.progress.fileBytes = input->Size();
-  const ProbeResult probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
   buffers.placed.NextInput();
-  const PathResult result = ConvertRecords(host, fileSystem, buffers.target, buffers.placed,
-                                           buffers.progress, format, probe, InFilename, *input);
+  const PathResult result =
+      ConvertRecords(host, fileSystem, buffers.target, buffers.placed, buffers.progress, format,
+                     probe, InFilename, *input, failure);
   if (KindOf(result.outcome) == PathOutcomeKind::RunEnded) return result;
   input->Close();
   Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
@@ -134,15 +159,12 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
       outcome.end = RunEnd::Stopped;
       return outcome;
     }
-    try {
-      outcome.paths.push_back(TreatPath(host, fileSystem, buffers, *format, InFilename));
-    } catch (const ConversionError& cause) {
-      outcome.paths.push_back({PathOutcome::NotOpened});
+    outcome.paths.push_back(
+        TreatPath(host, fileSystem, buffers, *format, InFilename, outcome.failure));
+    const PathOutcome last = outcome.paths.back().outcome;
+    if (last == PathOutcome::Failed || last == PathOutcome::NotOpened) {
       outcome.end = RunEnd::Failed;
-      throw InputNotOpenedError(cause, std::move(outcome));
-    }
-    if (outcome.paths.back().outcome == PathOutcome::Failed) {
-      outcome.end = RunEnd::Failed;
+      LogNotTreated(host, Files.subspan(outcome.paths.size()));
       return outcome;
     }
     if (outcome.paths.back().outcome == PathOutcome::Stopped) {

@@ -2,7 +2,6 @@
 
 #include <span>
 #include <string>
-#include <utility>
 
 #include "conversion_error.h"
 #include "conversion_host.h"
@@ -11,23 +10,12 @@
 
 namespace kalvoran {
 
-// How a run that an input could not be opened ended: what() is the report
-// for the user, Outcome() what the run did up to there.
-class InputNotOpenedError final : public ConversionError {
- public:
-  InputNotOpenedError(const ConversionError& cause, RunOutcome outcome)
-      : ConversionError(cause), outcome_(std::move(outcome)) {}
-  const RunOutcome& Outcome() const { return outcome_; }
-
- private:
-  RunOutcome outcome_;
-};
-
 // One drop: converts the dropped paths in order, reports every step in the
 // host's log and returns what became of each path once the run is over.
-// Failures inside a file's records end the run with a log line; an input
-// that cannot be opened ends it by throwing InputNotOpenedError after the
-// clean-up, and the paths after it are not treated.
+// A failure (a target that cannot be written, an input that cannot be
+// opened or read) ends the run with a log line that names the file, the
+// reason and the way out, and a line for every path after it, which is not
+// treated.
 RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
                                FileSystem& fileSystem = NativeFileSystem());
 

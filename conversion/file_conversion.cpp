@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conversion_log.h"
-#include "failure_report.h"
+#include "failure_line.h"
 #include "record_framing.h"
 #include "record_writer.h"
 #include "target_naming.h"
@@ -141,19 +141,43 @@ class RecordConverter final {
   PathOutcome outcome_ = PathOutcome::ConvertedWhole;
 };
 
+// What the failure left of the input's targets: mostly nothing changed, since
+// they are put in place only at the end; in split mode also the group files
+// whose lines the log counted on the way.
+std::string TargetsAfterFailure(const std::string& InFilename, bool split, int placed) {
+  const std::string input = "Datei \"" + InFilename + "\"";
+  if (placed > 0) {
+    return input + " wurde nur zum Teil konvertiert: " + std::to_string(placed) +
+           (placed == 1 ? " ihrer Zieldateien ist" : " ihrer Zieldateien sind") +
+           " ersetzt, die \u00fcbrigen blieben, wie sie waren.";
+  }
+  if (split) {
+    return input +
+           " wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert, auch nicht "
+           "an den Gruppendateien, deren Zeilen oben gemeldet sind.";
+  }
+  return input + " wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.";
+}
+
 }  // namespace
 
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
                           PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
                           const ProbeResult& layout, const std::string& InFilename,
-                          InputFile& input) {
+                          InputFile& input, std::optional<RunFailure>& failure) {
   try {
     return RecordConverter(host, fileSystem, targetBuffer, placed, progress, format, layout,
                            InFilename, input)
         .Run();
-  } catch (const std::exception& failure) {
-    const std::string line = "Wir haben ein Problem: " + FailureMessage(failure) + "!";
-    host.Log(LogEntry(LogEvent::Problem, line, InFilename));
+  } catch (const std::exception& caught) {
+    RunFailure& told = failure.emplace(DescribeFailure(caught, InFilename));
+    told.line = ProblemLine(
+        caught, TargetsAfterFailure(InFilename, format.SplittHWG, placed.PlacedOfInput()),
+        host.WayOutWording());
+    LogEntry entry(LogEvent::Problem, told.line, InFilename);
+    entry.cause = told.cause;
+    if (told.role == FileRole::Target) entry.target = told.file;
+    host.Log(entry);
     return {PathOutcome::Failed, 0};
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "conversion_host.h"
@@ -17,11 +18,12 @@ namespace kalvoran {
 // Converts the records of one accepted price file into its target files,
 // which collect their lines in the run's target buffer, puts them in place
 // and logs what it wrote, keeping the progress's bytes current. Any failure on the way is logged as
-// a problem; the outcome is then PathOutcome::Failed, nothing is put in place, and the run must
-// end. So it must after PathOutcome::Stopped.
+// a problem, with what became of the input's targets and the way out, and described in `failure`;
+// the outcome is then PathOutcome::Failed and the run must end. So it must after
+// PathOutcome::Stopped.
 PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
                           PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
                           const ProbeResult& layout, const std::string& InFilename,
-                          InputFile& input);
+                          InputFile& input, std::optional<RunFailure>& failure);
 
 }  // namespace kalvoran

@@ -16,7 +16,7 @@ constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 }  // namespace
 
 InputFile::InputFile(FileSystem& fileSystem, const std::string& path, InputBuffers& buffers)
-    : fileSystem_(fileSystem), buffers_(buffers), buffer_(buffers.First()) {
+    : fileSystem_(fileSystem), path_(path), buffers_(buffers), buffer_(buffers.First()) {
   // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
   handle_ = fileSystem_.OpenForReading(path, error);
@@ -83,7 +83,10 @@ bool InputFile::ReadHere(std::size_t count) {
     begin_ = 0;
   }
   const std::int64_t got = fileSystem_.Read(handle_, buffer_ + end_, kBufferSize - end_);
-  if (got < 0) ThrowReadError();
+  if (got < 0) {
+    readError_ = LastSystemError();
+    ThrowReadError();
+  }
   if (got == 0) return false;
   end_ += static_cast<std::size_t>(got);
   read_ += got;
@@ -110,6 +113,7 @@ bool InputFile::TakeBlock() {
   if (next_ != nullptr) readAhead_->Give(std::exchange(next_, nullptr));
   const ReadAhead::Block block = readAhead_->Take();
   next_ = block.bytes;
+  readError_ = block.error;
   nextBegin_ = 0;
   nextEnd_ = block.size;
   afterNext_ = block.end;
@@ -129,6 +133,13 @@ void InputFile::Bridge(std::size_t count) {
   nextBegin_ += moved;
 }
 
-void InputFile::ThrowReadError() { throw ConversionError(std::string(STREAM_READ_ERROR)); }
+// A file that ends before the size it had when opened was shortened by
+// another program, or its medium went away.
+void InputFile::ThrowReadError() const {
+  if (!readError_.message.empty()) throw ReadError(path_, readError_);
+  SystemError shortened;
+  shortened.message = "Sie ist k\u00fcrzer als beim \u00d6ffnen.";
+  throw ReadError(path_, shortened);
+}
 
 }  // namespace kalvoran

@@ -56,14 +56,16 @@ class InputFile final {
  private:
   // Reads until count bytes are buffered or the file ends; false at the end.
   bool Fill(std::size_t count);
-  [[noreturn]] static void ThrowReadError();
+  [[noreturn]] void ThrowReadError() const;
   bool ReadHere(std::size_t count);
   void StartReadingAhead();
   bool TakeBlock();
   void Bridge(std::size_t count);
 
   FileSystem& fileSystem_;
+  std::string path_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
+  SystemError readError_;  // why the last read failed; none when the file ended early
   std::int64_t size_ = 0;
   FileStamp opened_;
   std::int64_t read_ = 0;  // bytes read on this thread

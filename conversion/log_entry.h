@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/system_error.h"
+
 namespace kalvoran {
 
 // What a log line says.
@@ -28,6 +30,8 @@ enum class LogEvent {
   TargetReplaced,    // Datei … enthielt das Ergebnis von Datei "…" aus diesem Lauf; …
   Stopped,           // Lauf abgebrochen: Datei "…" wurde nicht konvertiert; …
   RunStopped,        // Lauf abgebrochen. (between two paths)
+  NotTreated,        // Datei "…" wird nicht bearbeitet. (after a failure ended the run)
+  FolderCreated,     // Zielverzeichnis "…" wurde angelegt.
   SeparatorInField,  // Datei "…": N Datensätze enthalten ein Semikolon …
   NextSheet,         // Datei …: mehr als N Zeilen passen nicht auf ein Blatt; …
 };
@@ -49,6 +53,8 @@ struct LogEntry {
   std::optional<std::int64_t> bytes;    // of a tail
   std::optional<std::int64_t> records;  // whose fields hold a separator
   std::string_view column;              // the first such field's column, UTF-8
+  // What a failure comes down to, for the lines that report one.
+  std::optional<FailureCause> cause;
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;

@@ -13,6 +13,7 @@ const std::string* PlacedTargets::EarlierInputAt(FileSystem& fileSystem, const s
 }
 
 void PlacedTargets::Add(FileSystem& fileSystem, const std::string& path, std::string_view input) {
+  ++placedOfInput_;
   FileIdentity identity;
   if (fileSystem.IdentifyPath(path, identity)) {
     placings_.insert_or_assign(identity, Placing{std::string(input), treatment_});

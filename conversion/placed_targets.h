@@ -18,7 +18,12 @@ namespace kalvoran {
 class PlacedTargets final {
  public:
   // Starts the treatment of the next input.
-  void NextInput() { ++treatment_; }
+  void NextInput() {
+    ++treatment_;
+    placedOfInput_ = 0;
+  }
+  // How many targets the input being treated has put in place so far.
+  int PlacedOfInput() const { return placedOfInput_; }
 
   // The other input whose result this run put at that name, or nullptr. A
   // file dropped twice replaces only its own result; one input's own
@@ -39,6 +44,7 @@ class PlacedTargets final {
   };
   std::unordered_map<FileIdentity, Placing, IdentityHash> placings_;
   unsigned treatment_ = 0;
+  int placedOfInput_ = 0;
 };
 
 }  // namespace kalvoran

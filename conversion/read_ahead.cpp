@@ -31,7 +31,7 @@ ReadAhead::Block ReadAhead::Take() {
     return ReadBlock(buffer);
   }
   changed_.wait(lock, [this] { return blockReady_ || finished_; });
-  if (!blockReady_) return Block{nullptr, 0, End::FileEnd};
+  if (!blockReady_) return Block{nullptr, 0, End::FileEnd, {}};
   blockReady_ = false;
   return done_;
 }
@@ -69,7 +69,7 @@ bool ReadAhead::Stopping() {
 }
 
 ReadAhead::Block ReadAhead::ReadBlock(char* buffer) {
-  Block block{buffer, 0, End::More};
+  Block block{buffer, 0, End::More, {}};
   // Nothing may leave the thread; a file system that throws has failed.
   try {
     while (block.size < capacity_ && remaining_ > 0 && !Stopping()) {
@@ -78,6 +78,7 @@ ReadAhead::Block ReadAhead::ReadBlock(char* buffer) {
       const std::int64_t got = fileSystem_.Read(file_, block.bytes + block.size, wanted);
       if (got < 0) {
         block.end = End::Failed;
+        block.error = LastSystemError();
         return block;
       }
       if (got == 0) {

@@ -29,6 +29,7 @@ class ReadAhead final {
     char* bytes = nullptr;  // the buffer handed over with Give
     std::size_t size = 0;
     End end = End::More;
+    SystemError error{};  // why a read failed
   };
 
   // Reads no more than `remaining` bytes in all, in blocks of up to

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "conversion_error.h"
 
 namespace kalvoran {
 
@@ -73,10 +77,23 @@ enum class RunEnd {
   Stopped,     // stopped on request; the paths after it were not treated
 };
 
+// The failure that ended a run, for a front end's short summary of it; the
+// log has the whole line.
+struct RunFailure {
+  FailureCause cause = FailureCause::Other;
+  std::string file;  // the file it concerns, input or target; may be empty
+  FileRole role = FileRole::None;
+  std::string line;  // the log line that reports it
+
+  friend bool operator==(const RunFailure&, const RunFailure&) = default;
+};
+
 struct RunOutcome {
   RunEnd end = RunEnd::Finished;
   // One per treated path, in the order of the drop.
   std::vector<PathResult> paths;
+  // Set when end is RunEnd::Failed.
+  std::optional<RunFailure> failure;
 
   friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
 };

@@ -10,8 +10,6 @@
 namespace kalvoran {
 namespace {
 
-[[noreturn]] void ThrowWriteError() { throw ConversionError(std::string(STREAM_WRITE_ERROR)); }
-
 // A buffer is halved for writing behind only when each half still holds a
 // line or two; in the small-buffer build that its fault tests use, the
 // small shares of group files are halved too, so that the tests reach it.
@@ -99,9 +97,12 @@ bool TargetFile::PostBehind(std::size_t count, std::size_t kept) {
 void TargetFile::AwaitBehind() {
   if (writeBehind_ != nullptr && !writeBehind_->Wait(behind_)) {
     failed_ = true;
+    writeError_ = behind_.error;
     ThrowWriteError();
   }
 }
+
+void TargetFile::ThrowWriteError() const { throw WriteError(path_, writeError_); }
 
 void TargetFile::MoveTo(std::span<char> buffer) {
   Flush();
@@ -113,7 +114,7 @@ void TargetFile::MoveTo(std::span<char> buffer) {
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   AwaitBehind();
   if (failed_) ThrowWriteError();
-  if (!fileSystem_.WriteAll(handle_, data, count)) {
+  if (!fileSystem_.WriteAll(handle_, data, count, writeError_)) {
     failed_ = true;
     ThrowWriteError();
   }

@@ -85,6 +85,7 @@ class TargetFile final {
   bool PostBehind(std::size_t count, std::size_t kept);
   void AwaitBehind();
   void WriteThrough(const char* data, std::size_t count);
+  [[noreturn]] void ThrowWriteError() const;
   void Reopen();
   FileIdentity Identity() const;
 
@@ -101,7 +102,8 @@ class TargetFile final {
   WriteBehind::Write behind_;  // the other half's write, while it is under way
   std::int64_t written_ = 0;   // bytes handed to the system: the file's size
   bool reserved_ = false;
-  bool failed_ = false;  // after a failed write the rest of the buffer is void
+  bool failed_ = false;     // after a failed write the rest of the buffer is void
+  SystemError writeError_;  // why it failed
 };
 
 }  // namespace kalvoran

@@ -84,7 +84,7 @@ void WriteBehind::Run() {
 // Nothing may leave the thread; a file system that throws has failed.
 void WriteBehind::Carry(FileSystem& fileSystem, Write& write) {
   try {
-    write.failed = !fileSystem.WriteAll(write.file, write.data, write.count);
+    write.failed = !fileSystem.WriteAll(write.file, write.data, write.count, write.error);
   } catch (...) {
     write.failed = true;
   }

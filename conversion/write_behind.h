@@ -31,6 +31,7 @@ class WriteBehind final {
     const char* data = nullptr;
     std::size_t count = 0;
     bool failed = false;  // the system took less than count, or threw
+    SystemError error{};  // why, as the system told it
     // Read without the lock first, since a file's last write is mostly long
     // done when the file needs it done.
     std::atomic<bool> done{true};

@@ -1,5 +1,6 @@
 #include "drop_target.h"
 
+#include <QAccessibleEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 
 #include "accessibility.h"
 #include "arrow_path.h"
+#include "log_memo_accessible.h"
 
 namespace kalvoran {
 namespace {
@@ -25,6 +27,11 @@ constexpr qreal kTextSideSpacing = 10;
 constexpr qreal kHoverLift = -20;
 constexpr int kHoverCycleMs = 600;
 constexpr qreal kDisabledOpacity = 0.6;
+
+const QString kDescription = QStringLiteral(
+    "Preisdateien oder Ordner hierher ziehen, oder mit Eingabe, Leertaste oder "
+    "Klick Dateien ausw\u00e4hlen. Sie werden in Semikolon-getrennte Dateien "
+    "umgewandelt.");
 
 // Left, bottom and right edge, open at the top, with rounded bottom corners.
 QPainterPath FramePath(const QRectF& area) {
@@ -74,10 +81,7 @@ DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(QStringLiteral("Dateien umwandeln"));
-  setAccessibleDescription(
-      QStringLiteral("Preisdateien oder Ordner hierher ziehen, oder mit Eingabe, Leertaste oder "
-                     "Klick Dateien ausw\u00e4hlen. Sie werden in Semikolon-getrennte Dateien "
-                     "umgewandelt."));
+  setAccessibleDescription(kDescription);
   hover_.setStartValue(0.0);
   hover_.setKeyValueAt(0.5, kHoverLift);
   hover_.setEndValue(0.0);
@@ -91,7 +95,23 @@ DropTarget::DropTarget(QWidget* parent) : QWidget(parent) {
 
 void DropTarget::SetText(const QString& text) {
   text_ = text;
+  if (std::exchange(attention_, false) || accessibleDescription() != kDescription) {
+    setAccessibleDescription(kDescription);
+  }
   update();
+}
+
+// The outcome leads the description, so that a reader who comes back to
+// the area later hears it first.
+void DropTarget::ShowOutcome(const QString& text, bool attention) {
+  text_ = text;
+  attention_ = attention;
+  setAccessibleDescription(text + QStringLiteral(". ") + kDescription);
+  update();
+  QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+  LogMemoAccessible::Announce(changed);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  LogMemoAccessible::Announce(alert);
 }
 
 bool DropTarget::IsHoverAnimationRunning() const {
@@ -139,7 +159,7 @@ void DropTarget::paintEvent(QPaintEvent*) {
   oblique.setBold(false);
   painter.setFont(oblique);
   // The faded look of a disabled area comes from the opacity alone.
-  painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+  painter.setPen(attention_ ? CRIMSON : palette().color(QPalette::Active, QPalette::WindowText));
   const QRectF band(area.left() + kTextSideSpacing, area.bottom() - kTextBandHeight,
                     area.width() - 2 * kTextSideSpacing, kTextBandHeight);
   painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, text_);
@@ -181,7 +201,7 @@ void DropTarget::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
-  // The run happens inside this call; the window may be closed meanwhile.
+  // The window queues the run, and may be closed before this returns.
   const QPointer<DropTarget> self(this);
   emit filesDropped(paths);
   if (self) update();

@@ -25,6 +25,11 @@ class DropTarget final : public QWidget {
 
   QString Text() const { return text_; }
   void SetText(const QString& text);
+  // What became of the last run, shown until the next one or a click; in
+  // crimson when not every file was converted whole. Screen readers are
+  // told at once.
+  void ShowOutcome(const QString& text, bool attention);
+  bool ShowsAttention() const { return attention_; }
 
   // The current top margin of the drawing: 0 at rest, down to -20 while a
   // drag hovers.
@@ -55,6 +60,7 @@ class DropTarget final : public QWidget {
   void StopHover();
 
   QString text_;
+  bool attention_ = false;
   qreal topMargin_ = 0;
   QVariantAnimation hover_;
 };

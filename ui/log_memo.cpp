@@ -116,11 +116,25 @@ void LogMemo::ShowPendingLines() {
   showPending_.stop();
   if (shownLines_ == LineCount()) return;
   const int firstNewLine = shownLines_;
+  const bool followsEnd = top_ >= end_;
   UpdateScrollRange();
   LogMemoAccessible::LinesAppended(*this, firstNewLine);
+  if (followsEnd && top_ != end_) {
+    MoveTo(end_);
+    return;
+  }
   // Lines added below a full picture are out of sight; only the scroll bar
   // changes then.
   if (roomBelow_) viewport()->update();
+}
+
+void LogMemo::ShowLine(int line) {
+  ShowPendingLines();
+  if (line < 0 || line >= LineCount()) return;
+  const RowPosition last = LastWhollyVisibleRow();
+  const bool seen = line >= top_.line && (top_.line != line || top_.row == 0) &&
+                    (line < last.line || (line == last.line && last.row == RowCount(line) - 1));
+  if (!seen) MoveTo({line, 0});
 }
 
 LogMemo::RowPosition LogMemo::LastWhollyVisibleRow() {

@@ -20,8 +20,10 @@ namespace kalvoran {
 // only the lines on screen, wrapped at its width. The view's place is a line
 // and a row of it, so wrapped and very long lines are scrolled and paged row
 // by row. The scroll bar counts lines, which needs no layout of the whole
-// log; appending never moves the view. New lines reach the screen together
-// on the next turn of the event loop, not one redraw each.
+// log. Appending moves the view only when it shows the end: then it follows
+// the end, as a terminal does; a view scrolled back stays where the reader
+// is. New lines reach the screen together on the next turn of the event
+// loop, not one redraw each.
 class LogMemo final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -56,6 +58,8 @@ class LogMemo final : public QAbstractScrollArea {
   int RowCount(int line);
   // Puts a row at the top, as the keys and the scroll bar do.
   void ScrollToRow(RowPosition row);
+  // Scrolls a line into view, to the top, unless it is wholly seen already.
+  void ShowLine(int line);
 
   bool HasSelection() const { return !selection_.IsEmpty(); }
   // Where the selection began, and where it ends: the caret.

@@ -49,10 +49,12 @@ class LogMemoAccessible final : public QAccessibleWidget, public QAccessibleText
   // (Qt announces nothing without one, so tests listen here themselves).
   using Announcer = std::function<void(QAccessibleEvent& event)>;
   static Announcer SetAnnouncer(Announcer announcer);
+  // Tells the event where announcements go; the window's other controls
+  // announce through it too.
+  static void Announce(QAccessibleEvent& event);
 
  private:
   static LogMemoAccessible* Listening(LogMemo& log);
-  static void Announce(QAccessibleEvent& event);
 
   LogMemo& Log() const;
   int Offset(int line, int column) const;

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "log_memo.h"
 #include "menu_bar_style.h"
 #include "replaced_name_lookup.h"
+#include "run_outcome_text.h"
 #include "run_progress_text.h"
 #include "settings_menu.h"
 #include "taskbar_progress.h"
@@ -71,6 +73,8 @@ class ClientArea final : public QWidget {
 
 const QString kTitle = QStringLiteral("Kalvoran");
 const QString kDropText = QStringLiteral("Datei(en) auf den Pfeil ziehen");
+const QString kStaysOpenNote =
+    QStringLiteral("Das Fenster bleibt offen, weil nicht alle Dateien umgewandelt wurden.");
 
 constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -189,6 +193,7 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
 
 // The chosen files are treated as one drop of them would be.
 void TMainForm::ChooseFiles() {
+  DropTarget1->SetText(kDropText);
   QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
                                   QString::fromStdString(zielVerzeichnis_));
   if (files.isEmpty()) return;
@@ -237,19 +242,26 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // program ends if no window is left.
   const QEventLoopLocker keepLoopUntilRunIsOver;
   const QPointer<LogMemo> log(MainMemo);
-  // An input that cannot be opened ends the run by throwing; it is shown as
-  // the default report here, before it could unwind through the toolkit,
+  // What no run expects (it reports its own failures in the log) is shown
+  // as the default report here, before it could unwind through the toolkit,
   // and after the log shows every line of the run.
   running_ = true;
+  std::optional<RunOutcome> outcome;
+  std::size_t treated = 0;
+  int problemLine = -1;
   ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
+    treated = paths.size();
     WindowHost host(*this);
     run_ = &host;
-    const auto forgetRun = qScopeGuard([this] { run_ = nullptr; });
+    const auto forgetRun = qScopeGuard([&] {
+      run_ = nullptr;
+      problemLine = host.ProblemLine();
+    });
     try {
-      kalvoran::DropTarget1DragDrop(host, paths);
+      outcome = kalvoran::DropTarget1DragDrop(host, paths);
     } catch (const std::exception& failure) {
-      LogFailure(failure, paths);
+      LogFailure(failure);
       throw;
     } catch (...) {
       MainMemo->ShowPendingLines();
@@ -259,11 +271,25 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   if (log) log->ShowPendingLines();
   DropTarget1->setEnabled(true);
   running_ = false;
+  const RunOutcomeText told =
+      outcome ? DescribeRunOutcome(*outcome, treated)
+              : RunOutcomeText{QStringLiteral("Fehler: die Umwandlung ist gescheitert \u2013 "
+                                              "Einzelheiten im Protokoll"),
+                               true};
+  if (told.attention && problemLine >= 0) MainMemo->ShowLine(problemLine);
   if (deleteAfterRun_) {
     deleteLater();
   } else if (std::exchange(closeAfterRun_, false)) {
-    close();
+    if (!told.attention) {
+      close();
+      return;
+    }
+    // A close asked for during the run would hide what went wrong.
+    MainMemo->AppendLine(kStaysOpenNote);
+    DropTarget1->ShowOutcome(told.text + QStringLiteral(". ") + kStaysOpenNote, true);
+    return;
   }
+  DropTarget1->ShowOutcome(told.text, told.attention);
 }
 
 void TMainForm::StartRunProgress() {
@@ -304,17 +330,13 @@ void TMainForm::SetBusyIndicatorVisible(bool visible) { AniIndicator1->setVisibl
 
 void TMainForm::AppendLog(std::string_view line) { MainMemo->AppendLine(line); }
 
-// The report box is gone once read; the log keeps why the run stopped and
-// which paths of the drop it did not reach.
-void TMainForm::LogFailure(const std::exception& failure, const NativePaths& paths) {
+// The report box is gone once read; the log keeps what no run expected.
+void TMainForm::LogFailure(const std::exception& failure) {
   MainMemo->AppendLine(FailureReportText(failure));
-  if (const auto* notOpened = dynamic_cast<const InputNotOpenedError*>(&failure)) {
-    for (std::size_t i = notOpened->Outcome().paths.size(); i < paths.size(); ++i) {
-      MainMemo->AppendLine("Datei " + Quoted(paths[i]) + " wird nicht bearbeitet.");
-    }
-  }
   MainMemo->ShowPendingLines();
 }
+
+int TMainForm::LogLineCount() const { return MainMemo->LineCount(); }
 
 // A window that deletes itself on close would otherwise go in the middle of
 // a run, while the run is still inside its drop handler.

@@ -67,6 +67,7 @@ class TMainForm final : public QMainWindow {
   void SetBusyIndicatorVisible(bool visible);
   // One line at the end of the log, UTF-8.
   void AppendLog(std::string_view line);
+  int LogLineCount() const;
 
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
@@ -79,7 +80,7 @@ class TMainForm final : public QMainWindow {
  private:
   void ChooseZielVerzeichnis();
   void ChooseFiles();
-  void LogFailure(const std::exception& failure, const NativePaths& paths);
+  void LogFailure(const std::exception& failure);
   QSize MinimumClientSize() const;
 
   SettingsMenu* MainMenu;

@@ -39,6 +39,11 @@ void WindowHost::AppendLog(std::string_view line) {
   if (form_) form_->AppendLog(line);
 }
 
+void WindowHost::Log(const LogEntry& entry) {
+  AppendLog(entry.text);
+  if (entry.event == LogEvent::Problem && form_) problemLine_ = form_->LogLineCount() - 1;
+}
+
 // The progress rides on the clock reading that the throttle made anyway, so
 // a record costs nothing more for it.
 void WindowHost::ProcessPendingMessages() {

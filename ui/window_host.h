@@ -24,6 +24,11 @@ class WindowHost final : public ConversionHost {
   void SetDropTargetEnabled(bool enabled) override;
   void SetBusyIndicatorVisible(bool visible) override;
   void AppendLog(std::string_view line) override;
+  void Log(const LogEntry& entry) override;
+  WayOutWords WayOutWording() const override {
+    return {"ziehen Sie die Datei erneut auf den Pfeil",
+            "w\u00e4hlen Sie unter \"Zielverzeichnis\" einen anderen Ordner"};
+  }
   void ProcessPendingMessages() override;
   bool StopRequested() const override { return stopRequested_; }
   void WatchProgress(const RunProgress* progress) override;
@@ -32,6 +37,8 @@ class WindowHost final : public ConversionHost {
   void RequestStop() { stopRequested_ = true; }
   // Shows the progress as it is now, without waiting for its turn.
   void ShowProgress();
+  // The log line that reported the failure that ended the run; -1 for none.
+  int ProblemLine() const { return problemLine_; }
 
  private:
   QPointer<TMainForm> form_;
@@ -42,6 +49,7 @@ class WindowHost final : public ConversionHost {
   ProgressPace pace_;
   const RunProgress* progress_ = nullptr;
   bool stopRequested_ = false;
+  int problemLine_ = -1;
 };
 
 }  // namespace kalvoran

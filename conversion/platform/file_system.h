@@ -4,20 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "system_error.h"
+#include "system_error_text.h"
+
 namespace kalvoran {
 
 // An open file of the system: a descriptor on POSIX, a HANDLE on Windows.
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle INVALID_NATIVE_HANDLE = -1;
-
-// The system's own description of a failed call, UTF-8.
-struct SystemError {
-  std::string message;
-  // The name is a pipe, a device, a socket or the like: no price file.
-  bool notRegularFile = false;
-  // The name leads to another file than the one expected there.
-  bool replaced = false;
-};
 
 // What the system knows a file by, whichever name reached it: device and
 // inode on POSIX, volume serial number and file index on Windows.
@@ -55,12 +49,16 @@ class FileSystem {
   virtual std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) = 0;
   // Bytes stored (possibly fewer than count), -1 on failure.
   virtual std::int64_t Write(NativeHandle file, const char* data, std::size_t count) = 0;
-  // Stores all count bytes, in as many writes as the system needs; false
-  // when one fails.
-  bool WriteAll(NativeHandle file, const char* data, std::size_t count) {
+  // Stores all count bytes, in as many writes as the system needs; false,
+  // with why in `error`, when one fails. A write that stores nothing found
+  // no room.
+  bool WriteAll(NativeHandle file, const char* data, std::size_t count, SystemError& error) {
     while (count > 0) {
       const std::int64_t put = Write(file, data, count);
-      if (put <= 0) return false;
+      if (put <= 0) {
+        error = put < 0 ? LastSystemError() : DiskFullError();
+        return false;
+      }
       data += put;
       count -= static_cast<std::size_t>(put);
     }

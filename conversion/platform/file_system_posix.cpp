@@ -15,12 +15,13 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "folder_creation.h"
 #include "system_error_text.h"
 
 namespace kalvoran {
 namespace {
 
-SystemError ErrorFromErrno(int code) { return SystemError{SystemErrorText(code)}; }
+SystemError ErrorFromErrno(int code) { return SystemErrorOf(code); }
 
 SystemError Refusal(std::string_view reason, bool notRegularFile) {
   return SystemError{std::string(reason), notRegularFile};
@@ -191,8 +192,10 @@ bool NoUnnamedFiles(int code) {
 SystemError CreationFailure(const std::string& path, int code) {
   if (code != EACCES && code != EPERM && code != EROFS) return OpenFailure(path, code, true);
   const std::string folder = FolderOf(path);
-  return SystemError{"Im Ordner \"" + (folder.empty() ? std::string(".") : folder) +
-                     "\" lassen sich keine Dateien anlegen: " + SystemErrorText(code)};
+  SystemError error = SystemErrorOf(code);
+  error.message = "Im Ordner \"" + (folder.empty() ? std::string(".") : folder) +
+                  "\" lassen sich keine Dateien anlegen: " + error.message;
+  return error;
 }
 
 // Whether another program holds a lock of either kind on the file, asked
@@ -464,6 +467,28 @@ class PosixFileSystem final : public FileSystem {
 FileSystem& NativeFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;
+}
+
+}  // namespace kalvoran
+
+namespace kalvoran {
+
+bool CreateFolders(const std::string& folder, bool& created, SystemError& error) {
+  created = false;
+  struct stat info {};
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string level = folder.substr(0, end);
+    if (!level.empty() && ::mkdir(level.c_str(), 0777) == 0) {
+      created = true;
+    } else if (!level.empty() && errno != EEXIST) {
+      error = ErrorFromErrno(errno);
+      return false;
+    } else if (!level.empty() && (::stat(level.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+      error = ErrorFromErrno(ENOTDIR);
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
 }
 
 }  // namespace kalvoran

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "folder_creation.h"
 #include "long_paths.h"
 #include "path_rules.h"
 #include "system_error_text.h"
@@ -40,10 +41,7 @@ std::wstring SystemPath(const std::string& utf8) {
   return ExtendedLengthPath(full);
 }
 
-SystemError LastError() {
-  const DWORD code = ::GetLastError();
-  return SystemError{SystemErrorText(static_cast<int>(code))};
-}
+SystemError LastError() { return LastSystemError(); }
 
 SystemError Refusal(std::string_view reason, bool notRegularFile) {
   return SystemError{std::string(reason), notRegularFile};
@@ -205,7 +203,7 @@ bool ExamineTarget(const std::wstring& path, SystemError& error) {
 // target's own name is not to blame.
 SystemError CreationFailure(const std::string& path) {
   const DWORD code = ::GetLastError();
-  SystemError error{SystemErrorText(static_cast<int>(code))};
+  SystemError error = SystemErrorOf(static_cast<int>(code));
   if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) {
     error.message = "Im Ordner \"" + std::string(DirectoryPart(path, PathStyle::Windows)) +
                     "\" lassen sich keine Dateien anlegen: " + error.message;
@@ -416,6 +414,50 @@ class Win32FileSystem final : public FileSystem {
 FileSystem& NativeFileSystem() {
   static Win32FileSystem fileSystem;
   return fileSystem;
+}
+
+}  // namespace kalvoran
+
+namespace kalvoran {
+
+namespace {
+
+// The missing folder is made after the folder above it, which is made the
+// same way: no drive or share prefix needs to be understood.
+bool MakeFolder(const std::wstring& path, bool& created, SystemError& error) {
+  if (::CreateDirectoryW(path.c_str(), nullptr)) {
+    created = true;
+    return true;
+  }
+  DWORD code = ::GetLastError();
+  if (code == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return true;
+    }
+    code = ERROR_DIRECTORY;
+  } else if (code == ERROR_PATH_NOT_FOUND) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash > 0) {
+      if (!MakeFolder(path.substr(0, slash), created, error)) return false;
+      if (::CreateDirectoryW(path.c_str(), nullptr)) {
+        created = true;
+        return true;
+      }
+      code = ::GetLastError();
+    }
+  }
+  error = SystemErrorOf(static_cast<int>(code));
+  return false;
+}
+
+}  // namespace
+
+bool CreateFolders(const std::string& folder, bool& created, SystemError& error) {
+  created = false;
+  std::wstring path = SystemPath(folder);
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return MakeFolder(path, created, error);
 }
 
 }  // namespace kalvoran

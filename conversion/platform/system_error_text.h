@@ -3,13 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "system_error.h"
+
 namespace kalvoran {
 
 // The system's description of an error code (errno on POSIX, GetLastError()
-// on Windows), UTF-8. On POSIX the errors a conversion meets get German
-// texts worded like those of a German Windows, so that both platforms read
-// alike; any other error gets the system's text in the user's language.
+// on Windows), UTF-8 and German whatever the user's language: the log is
+// German throughout. On POSIX the texts are worded like those of a German
+// Windows, so that both platforms read alike; a code without a German text
+// of its own is named by its number and the system's own words.
 std::string SystemErrorText(int code);
+
+// What the error code comes down to for the user.
+FailureCause SystemErrorCause(int code);
+
+// Text and cause of an error code.
+inline SystemError SystemErrorOf(int code) {
+  SystemError error;
+  error.message = SystemErrorText(code);
+  error.cause = SystemErrorCause(code);
+  return error;
+}
+
+// The error of the last failed system call on this thread.
+SystemError LastSystemError();
+
+// A medium that takes no more bytes, in the system's words.
+SystemError DiskFullError();
 
 // The description of a C library error number (errno), UTF-8, worded as
 // SystemErrorText words the system's errors: the C library's own texts are

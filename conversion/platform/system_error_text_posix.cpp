@@ -10,6 +10,9 @@
 namespace kalvoran {
 namespace {
 
+// Every error that opening, reading, writing, renaming and locking a file
+// can return on Linux and the BSDs, worded as a German Windows words its
+// nearest error.
 const char* GermanText(int code) {
   switch (code) {
     case ENOENT:
@@ -21,6 +24,7 @@ const char* GermanText(int code) {
       return "Zugriff verweigert";
     case EWOULDBLOCK:
     case ETXTBSY:
+    case EBUSY:
       return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
              "verwendet wird.";
     case ENOSPC:
@@ -41,6 +45,9 @@ const char* GermanText(int code) {
     case EPIPE:
       return "Die Pipe wurde beendet.";
     case EIO:
+#ifdef EREMOTEIO
+    case EREMOTEIO:
+#endif
       return "Die Anforderung konnte wegen eines E/A-Ger\u00e4tefehlers nicht ausgef\u00fchrt "
              "werden.";
     case EBADF:
@@ -50,16 +57,62 @@ const char* GermanText(int code) {
     case EINVAL:
       return "Falscher Parameter.";
     case ENOMEM:
+    case ENOBUFS:
       return "Nicht gen\u00fcgend Speicher verf\u00fcgbar, um diesen Befehl zu verarbeiten.";
+    case EEXIST:
+      return "Die Datei ist bereits vorhanden.";
+    case EINTR:
+    case ECANCELED:
+      return "Der E/A-Vorgang wurde wegen eines Threadendes oder einer Anwendungsanforderung "
+             "abgebrochen.";
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return "Das Ger\u00e4t ist nicht bereit.";
+    case ESTALE:
+      return "Der angegebene Netzwerkname ist nicht mehr verf\u00fcgbar.";
+    case ETIMEDOUT:
+      return "Das Zeitlimit f\u00fcr den Vorgang wurde erreicht.";
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+      return "Ein unerwarteter Netzwerkfehler ist aufgetreten.";
+    case EOVERFLOW:
+      return "Der Wert ist f\u00fcr den Datentyp zu gro\u00df.";
+    case ENOLCK:
+      return "Es sind keine Sperren mehr verf\u00fcgbar.";
+    case EDEADLK:
+      return "Eine Sperre w\u00fcrde zu einer Verklemmung f\u00fchren.";
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case ENOSYS:
+      return "Die Anforderung wird nicht unterst\u00fctzt.";
+    case EXDEV:
+      return "Das System kann die Datei nicht auf ein anderes Laufwerk verschieben.";
+    case EMLINK:
+      return "Die Datei hat zu viele Namen (feste Verkn\u00fcpfungen).";
+    case ENOTEMPTY:
+      return "Das Verzeichnis ist nicht leer.";
+    case ESPIPE:
+      return "Der Dateizeiger kann nicht auf das angegebene Ger\u00e4t oder die angegebene "
+             "Datei gesetzt werden.";
+    case EFAULT:
+      return "Ung\u00fcltiger Zugriff auf einen Speicherbereich.";
+    case EILSEQ:
+      return "Die Syntax f\u00fcr den Dateinamen, Verzeichnisnamen oder die "
+             "Datentr\u00e4gerbezeichnung ist falsch.";
     default:
       return nullptr;
   }
-}
-
-// The user's language for messages, whatever the program set for itself.
-locale_t UserMessagesLocale() {
-  static const locale_t locale = ::newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(0));
-  return locale;
 }
 
 locale_t PlainLocale() {
@@ -69,16 +122,64 @@ locale_t PlainLocale() {
 
 }  // namespace
 
+// A code without a German text keeps the system's plain words beside its
+// number, which is what a helpdesk searches for.
 std::string SystemErrorText(int code) {
   if (const char* german = GermanText(code)) return german;
-  if (const locale_t locale = UserMessagesLocale()) {
-    std::string text = ::strerror_l(code, locale);
-    // A locale in another encoding would break the UTF-8 log.
-    if (IsUtf8(text)) return text;
+  std::string text = "Systemfehler " + std::to_string(code);
+  if (const locale_t locale = PlainLocale()) {
+    const std::string plain = ::strerror_l(code, locale);
+    if (IsUtf8(plain)) text += " (" + plain + ")";
   }
-  if (const locale_t locale = PlainLocale()) return ::strerror_l(code, locale);
-  return "Fehler " + std::to_string(code);
+  return text + ".";
 }
+
+FailureCause SystemErrorCause(int code) {
+  switch (code) {
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EBUSY:
+      return FailureCause::Held;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FailureCause::Denied;
+    case ENOSPC:
+    case EDQUOT:
+      return FailureCause::DiskFull;
+    case EFBIG:
+      return FailureCause::TooLarge;
+    case EIO:
+#ifdef EREMOTEIO
+    case EREMOTEIO:
+#endif
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case ENXIO:
+    case ENODEV:
+    case ESTALE:
+    case ETIMEDOUT:
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+      return FailureCause::Device;
+    case ENOENT:
+    case ENOTDIR:
+      return FailureCause::Missing;
+    default:
+      return FailureCause::Other;
+  }
+}
+
+SystemError LastSystemError() { return SystemErrorOf(errno); }
+
+SystemError DiskFullError() { return SystemErrorOf(ENOSPC); }
 
 std::string LibraryErrorText(int errnoValue) { return SystemErrorText(errnoValue); }
 

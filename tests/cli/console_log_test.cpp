@@ -85,10 +85,13 @@ TEST_F(ConsoleLog, QuietShowsOnlyWhatWentWrong) {
                             "\" endet nicht mit dem erkannten Zeilenende!\n" + "Zeile: \"" +
                             record + "\\n" + record.substr(0, 1) + "\nDatei \"\" ist unbekannt\n");
 
-  const Logged failed = Run(LogStyle::Quiet, {clean}, dir_ / "gibt-es-nicht");
+  // A target folder that cannot be made, since a file stands where it would go.
+  const Logged failed = Run(LogStyle::Quiet, {clean}, clean + "/ziel");
   EXPECT_EQ(failed.exitStatus, EXIT_FAILED);
-  EXPECT_TRUE(failed.log.starts_with("Wir haben ein Problem: ")) << failed.log;
-  EXPECT_EQ(Lines(failed.log), 1) << failed.log;
+  EXPECT_TRUE(failed.log.starts_with("Wir haben ein Problem: Zielverzeichnis ")) << failed.log;
+  EXPECT_TRUE(failed.log.ends_with("\nDatei \"" + clean + "\" wird nicht bearbeitet.\n"))
+      << failed.log;
+  EXPECT_EQ(Lines(failed.log), 2) << failed.log;
 }
 
 // Bytes of a record reach the log; a terminal must see them as text.
@@ -212,10 +215,21 @@ TEST_F(ConsoleLog, JsonLinesCarryTheLogAndASummary) {
                                                   {"not_treated", 1},
                                                   {"separator_in_field", 0}}));
   EXPECT_EQ(summary.at("records"), 4);
-  EXPECT_EQ(summary.at("paths").size(), 5u);
+  // Every path with its outcome; the one that ended the run with why.
+  ASSERT_EQ(summary.at("paths").size(), paths.size());
   EXPECT_EQ(summary.at("paths")[1],
             (nlohmann::json{{"input", tail}, {"outcome", "tail_reported"}, {"records", 2}}));
-  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Datei " + missing));
+  const nlohmann::json& failed = summary.at("paths")[paths.size() - 2];
+  EXPECT_EQ(failed.at("outcome"), "not_opened");
+  EXPECT_EQ(failed.at("reason"), "missing");
+  EXPECT_EQ(failed.at("file"), missing);
+  EXPECT_EQ(failed.at("message"), find("problem").at("message"));
+  EXPECT_EQ(find("problem").at("reason"), "missing");
+  EXPECT_EQ(summary.at("paths").back(),
+            (nlohmann::json{{"input", paths.back()}, {"outcome", "not_treated"}, {"records", 0}}));
+  EXPECT_EQ(find("not_treated").at("input"), paths.back());
+  EXPECT_TRUE(summary.at("failure").get<std::string>().starts_with("Wir haben ein Problem: Datei " +
+                                                                   missing));
 }
 
 #ifndef _WIN32

@@ -118,6 +118,9 @@ TEST_F(KalvoranRun, ExitStatusTellsHowTheRunEnded) {
   testing::WriteFile(shifted, record + "\r\n" + record + "\n" + record + "\r\n");
   const std::string tail = dir_ / "REST.DAT";
   testing::WriteFile(tail, record + "\r\n" + record + "\r\nAB");
+  // A folder where the target would go.
+  const std::string blocked = dir_ / "besetzt";
+  std::filesystem::create_directories(std::filesystem::path(blocked) / "A.DAT.csv");
   const std::string missing = dir_ / "FEHLT.DAT";
   struct Case {
     const char* name;
@@ -131,7 +134,9 @@ TEST_F(KalvoranRun, ExitStatusTellsHowTheRunEnded) {
       {"empty name", {clean, ""}, 3},
       {"shifted record", {shifted}, 3},
       {"tail", {tail}, 3},
-      {"failure in the records", {"--target", dir_ / "gibt-es-nicht", clean}, 1},
+      {"target folder made on the way", {"--target", dir_ / "neu/ziel", clean}, 0},
+      {"target folder that cannot be made", {"--target", shortFile + "/ziel", clean}, 1},
+      {"failure in the records", {"--target", blocked, clean}, 1},
       {"input that cannot be opened", {clean, missing}, 1},
       {"no line end", {"--eol", "none", clean}, 1},
       {"bad argument", {"--bogus", clean}, 2},
@@ -160,10 +165,16 @@ TEST_F(KalvoranRun, InputThatCannotBeOpenedIsReportedAfterTheLog) {
   const std::size_t at = log.find(lastLogLine);
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(at), '\n'), 5);
-  const std::string report = log.substr(at + lastLogLine.size());
-  // The system's reason ends in a letter, so the report adds the period.
-  EXPECT_TRUE(report.starts_with("Datei " + missing + " kann nicht ge\u00f6ffnet werden. ")) << log;
-  EXPECT_TRUE(report.ends_with(".\n")) << report;
+  // The failure is a line of the log like any other, then the path the run
+  // did not reach; nothing more follows on the error stream.
+  const std::string rest = log.substr(at + lastLogLine.size());
+  EXPECT_TRUE(rest.starts_with("Wir haben ein Problem: Datei " + missing +
+                               " kann nicht ge\u00f6ffnet werden. "))
+      << log;
+  EXPECT_TRUE(rest.ends_with("; dann starten Sie kalvoran-run erneut.\nDatei \"" + done +
+                             "\" wird nicht bearbeitet.\n"))
+      << rest;
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << rest;
 }
 
 // What only the process shows of the arguments (the table of them is read

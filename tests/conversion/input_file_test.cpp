@@ -183,7 +183,8 @@ TEST(InputFileTest, AFileThatDeliversLessFailsWhereTheMissingBytesAreNeeded) {
       input.Next(kRecord);
       ADD_FAILURE() << "no failure";
     } catch (const ConversionError& failure) {
-      EXPECT_STREQ(failure.what(), "Stream-Lesefehler");
+      EXPECT_TRUE(std::string(failure.what()).starts_with("Stream-Lesefehler: Datei \""))
+          << failure.what();
     }
   }
 }

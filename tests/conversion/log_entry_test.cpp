@@ -96,7 +96,8 @@ TEST_F(LogEntries, FailuresAreEntriesToo) {
   Drop({input});
 
   ASSERT_FALSE(host_.entries.empty());
-  EXPECT_EQ(host_.entries.back(), About(LogEvent::Problem, input));
+  EXPECT_EQ(host_.entries.back(),
+            Target(LogEvent::Problem, input, Completed(Path("gibt-es-nicht")) + "A.DAT.csv"));
   EXPECT_TRUE(host_.log.back().starts_with("Wir haben ein Problem: ")) << host_.log.back();
 
   host_.entries.clear();

@@ -80,23 +80,31 @@ TEST_F(RunOutcomeOfADrop, FailureInTheRecordsEndsTheRun) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
   host_.zielVerzeichnis = Path("gibt-es-nicht");
 
-  EXPECT_EQ(DropTarget1DragDrop(host_, std::vector<std::string>{input, input}),
-            (RunOutcome{RunEnd::Failed, {{PathOutcome::Failed, 0}}}));
-  EXPECT_NE(host_.log.back(), "Job done!");
+  const RunOutcome outcome = DropTarget1DragDrop(host_, std::vector<std::string>{input, input});
+  EXPECT_EQ(outcome.end, RunEnd::Failed);
+  EXPECT_EQ(outcome.paths, (std::vector<PathResult>{{PathOutcome::Failed, 0}}));
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_EQ(outcome.failure->cause, FailureCause::Missing);
+  EXPECT_EQ(outcome.failure->role, FileRole::Target);
+  EXPECT_EQ(outcome.failure->file, Completed(Path("gibt-es-nicht")) + "A.DAT.csv");
+  EXPECT_EQ(host_.log.back(), "Datei \"" + input + "\" wird nicht bearbeitet.");
 }
 
-TEST_F(RunOutcomeOfADrop, InputThatCannotBeOpenedThrowsWithTheOutcomeSoFar) {
+TEST_F(RunOutcomeOfADrop, InputThatCannotBeOpenedEndsTheRunAsAFailure) {
   const std::string done = AddFile("A.DAT", PriceFile(295, 2, CRLF));
   const std::string missing = Path("FEHLT.DAT");
-  try {
-    DropTarget1DragDrop(host_, std::vector<std::string>{done, missing, done});
-    ADD_FAILURE() << "no failure";
-  } catch (const InputNotOpenedError& failure) {
-    EXPECT_EQ(failure.Outcome(),
-              (RunOutcome{RunEnd::Failed,
-                          {{PathOutcome::ConvertedWhole, 2}, {PathOutcome::NotOpened, 0}}}));
-    EXPECT_EQ(std::string(failure.what()).rfind("Datei " + missing + " kann nicht", 0), 0u);
-  }
+
+  const RunOutcome outcome =
+      DropTarget1DragDrop(host_, std::vector<std::string>{done, missing, done});
+  EXPECT_EQ(outcome.end, RunEnd::Failed);
+  EXPECT_EQ(outcome.paths, (std::vector<PathResult>{{PathOutcome::ConvertedWhole, 2},
+                                                    {PathOutcome::NotOpened, 0}}));
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_EQ(outcome.failure->cause, FailureCause::Missing);
+  EXPECT_EQ(outcome.failure->file, missing);
+  EXPECT_EQ(
+      outcome.failure->line.rfind("Wir haben ein Problem: Datei " + missing + " kann nicht", 0),
+      0u);
   EXPECT_TRUE(host_.dropTargetEnabled);
 }
 

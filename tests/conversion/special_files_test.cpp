@@ -57,9 +57,21 @@ class SpecialFiles : public testing::RunFixture {
                            const std::string& target = {}) {
     host_.log.clear();
     Drop({input});
-    EXPECT_EQ(host_.log.back(), "Wir haben ein Problem: Datei \"" +
-                                    (target.empty() ? input + ".csv" : target) +
-                                    "\" kann nicht erstellt werden. " + reason + "!");
+    const std::string expected = "Wir haben ein Problem: Datei \"" +
+                                 (target.empty() ? input + ".csv" : target) +
+                                 "\" kann nicht erstellt werden. " + reason + " Datei \"" + input +
+                                 "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts "
+                                 "ge\u00e4ndert.";
+    EXPECT_EQ(host_.log.back().substr(0, expected.size()), expected);
+  }
+
+  // The run ends at the input with the reason.
+  void ExpectInputRefused(const std::string& input, const std::string& reason) {
+    host_.log.clear();
+    Drop({input});
+    const std::string expected =
+        "Wir haben ein Problem: Datei " + input + " kann nicht ge\u00f6ffnet werden. " + reason;
+    EXPECT_EQ(host_.log.back().substr(0, expected.size()), expected);
   }
 };
 
@@ -180,13 +192,7 @@ TEST_F(SpecialFiles, FilesLockedWithFcntlAreInUse) {
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(holder.Get(), F_SETLK, &range), 0) << errno;
-  try {
-    Drop({input});
-    ADD_FAILURE() << "an input locked by another program was read";
-  } catch (const std::exception& failure) {
-    EXPECT_EQ(failure.what(),
-              "Datei " + input + " kann nicht ge\u00f6ffnet werden. " + testing::HeldFileText());
-  }
+  ExpectInputRefused(input, testing::HeldFileText());
 }
 
 TEST(SystemErrorText, CommonErrorsReadAsOnAGermanWindows) {
@@ -215,8 +221,29 @@ TEST(SystemErrorText, CommonErrorsReadAsOnAGermanWindows) {
        }) {
     EXPECT_EQ(SystemErrorText(code), text) << code;
   }
-  // Anything else is the system's own text.
-  EXPECT_FALSE(SystemErrorText(E2BIG).empty());
+  // A code without German words of its own keeps its number and the
+  // system's plain words, whatever the user's language.
+  EXPECT_EQ(SystemErrorText(E2BIG).rfind("Systemfehler " + std::to_string(E2BIG) + " (", 0), 0u);
+}
+
+// What each error comes down to decides the way out the log offers.
+TEST(SystemErrorCause, GroupsTheErrorsAUserCanActOn) {
+  for (const auto& [code, cause] : std::vector<std::pair<int, FailureCause>>{
+           {EWOULDBLOCK, FailureCause::Held},
+           {ETXTBSY, FailureCause::Held},
+           {EACCES, FailureCause::Denied},
+           {EROFS, FailureCause::Denied},
+           {ENOSPC, FailureCause::DiskFull},
+           {EDQUOT, FailureCause::DiskFull},
+           {EFBIG, FailureCause::TooLarge},
+           {EIO, FailureCause::Device},
+           {ESTALE, FailureCause::Device},
+           {ENOENT, FailureCause::Missing},
+           {ENOTDIR, FailureCause::Missing},
+           {EINVAL, FailureCause::Other},
+       }) {
+    EXPECT_EQ(SystemErrorCause(code), cause) << code;
+  }
 }
 
 TEST_F(SpecialFiles, FailedOpensNameTheirCauseInGerman) {
@@ -226,12 +253,7 @@ TEST_F(SpecialFiles, FailedOpensNameTheirCauseInGerman) {
            {Path("fehlt/A.DAT"), "Das System kann den angegebenen Pfad nicht finden."},
            {Path(std::string(300, 'x')), "Der Dateiname oder die Erweiterung ist zu lang."},
        }) {
-    try {
-      Drop({path});
-      ADD_FAILURE() << path;
-    } catch (const std::exception& failure) {
-      EXPECT_EQ(failure.what(), "Datei " + path + " kann nicht ge\u00f6ffnet werden. " + reason);
-    }
+    ExpectInputRefused(path, reason);
   }
   host_.zielVerzeichnis = Path("fehlt");
   ExpectTargetRefused(input, "Das System kann den angegebenen Pfad nicht finden.",

@@ -13,6 +13,8 @@
 #include "forwarding_file_system.h"
 #include "io_buffer_size.h"
 #include "line_ends.h"
+#include "platform/system_error_text.h"
+#include "system_error_code.h"
 #include "temp_dir.h"
 #include "write_behind.h"
 
@@ -146,7 +148,10 @@ TEST(TargetFile, WriteFailingBehindFailsTheFileAndKeepsWhatWasThere) {
       run();
       ADD_FAILURE() << "no failure reported";
     } catch (const ConversionError& failure) {
-      EXPECT_STREQ(failure.what(), "Stream-Schreibfehler");
+      EXPECT_EQ(failure.what(), "Stream-Schreibfehler: Datei \"" + path +
+                                    "\" kann nicht geschrieben werden. " +
+                                    SystemErrorText(testing::DISK_FULL_CODE));
+      EXPECT_EQ(failure.Cause(), FailureCause::DiskFull);
     }
     EXPECT_EQ(ReadFile(path), "old\r\n");
   }

@@ -264,7 +264,7 @@ FaultChoice FaultFromBytes(const std::uint8_t* bytes) {
 
 struct Outcome {
   std::vector<std::string> log;
-  std::optional<std::string> thrown;
+  std::optional<std::string> problem;          // the line of the failure that ended the run
   std::map<std::string, std::string> targets;  // file name -> content
 };
 
@@ -284,36 +284,31 @@ void CheckReported(const Outcome& outcome, const Outcome& reference,
                    const FaultInjectingFileSystem::Fault& fault) {
   const std::vector<std::string>& log = outcome.log;
   REQUIRE(!log.empty() && std::find(log.begin(), log.end(), "Job done!") == log.end());
-  if (outcome.thrown) {
-    // Before the record loop the failure leaves the drop handler.
-    REQUIRE(IsPrefix(log, reference.log) && log.back().ends_with("\" wird bearbeitet"));
-    if (fault.operation == FileOperation::Read) {
-      REQUIRE(*outcome.thrown == "Stream-Lesefehler");
-    } else {
-      REQUIRE(fault.operation == FileOperation::OpenForReading ||
-              fault.operation == FileOperation::Stamp);
-      REQUIRE(outcome.thrown->find(" kann nicht ge\u00f6ffnet werden. ") != std::string::npos);
-    }
-    return;
-  }
+  REQUIRE(outcome.problem.has_value());
+  const std::string& problem = *outcome.problem;
   REQUIRE(IsPrefix({log.begin(), log.end() - 1}, reference.log));
   switch (fault.operation) {
+    case FileOperation::OpenForReading:
+    case FileOperation::Stamp:
+      REQUIRE(log.size() >= 2 && log[log.size() - 2].ends_with("\" wird bearbeitet"));
+      REQUIRE(problem.find(" kann nicht ge\u00f6ffnet werden. ") != std::string::npos);
+      break;
     case FileOperation::CreateStaged:
     case FileOperation::Park:
     case FileOperation::ReopenStaged:
     case FileOperation::PutInPlace:
-      REQUIRE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
-              log.back().ends_with("\" kann nicht erstellt werden. " +
-                                   std::string(std::strerror(EIO)) + "!"));
+      REQUIRE(problem.starts_with("Wir haben ein Problem: Datei \"") &&
+              problem.find("\" kann nicht erstellt werden. " + std::string(std::strerror(EIO)) +
+                           ". Datei \"") != std::string::npos);
       break;
     case FileOperation::Read:
-      REQUIRE(log.back() == "Wir haben ein Problem: Stream-Lesefehler!");
+      REQUIRE(problem.starts_with("Wir haben ein Problem: Stream-Lesefehler: Datei \""));
       break;
     case FileOperation::Write:
-      REQUIRE(log.back() == "Wir haben ein Problem: Stream-Schreibfehler!");
+      REQUIRE(problem.starts_with("Wir haben ein Problem: Stream-Schreibfehler: Datei \""));
       break;
     default:
-      REQUIRE(!"this operation cannot fail inside the record loop");
+      REQUIRE(!"this operation cannot fail so");
   }
 }
 
@@ -328,12 +323,9 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
   host.zielVerzeichnis = folders.targets.string() + "/";
   FaultInjectingFileSystem fileSystem(choice.operation, choice.failAt, choice.persistent);
   Outcome outcome;
-  try {
-    DropTarget1DragDrop(host, files, fileSystem);
-  } catch (const std::exception& failure) {
-    outcome.thrown = failure.what();
-  }
+  DropTarget1DragDrop(host, files, fileSystem);
   outcome.log = host.log;
+  REQUIRE(testing::TakeProblem(outcome.log, files, outcome.problem));
   outcome.targets = TargetContents(folders);
 
   REQUIRE(fileSystem.OpenHandles() == 0 && fileSystem.Misuses().empty());
@@ -342,10 +334,10 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
   for (const auto& [name, content] : outcome.targets) {
     REQUIRE(reference.targets.contains(name) && reference.targets.at(name) == content);
   }
-  if (const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log)) {
+  if (const auto fault = fileSystem.ReportedFault(outcome.problem)) {
     CheckReported(outcome, reference, *fault);
   } else {
-    REQUIRE(!outcome.thrown && outcome.log == reference.log &&
+    REQUIRE(!outcome.problem && outcome.log == reference.log &&
             outcome.targets == reference.targets);
   }
 }

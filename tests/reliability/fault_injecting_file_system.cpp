@@ -203,11 +203,9 @@ std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::FirstHa
 }
 
 std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::ReportedFault(
-    const std::optional<std::string>& thrown, const std::vector<std::string>& log) const {
+    const std::optional<std::string>& problem) const {
   const auto reported = [&](std::string_view error) {
-    return thrown
-               ? *thrown == error
-               : !log.empty() && log.back() == "Wir haben ein Problem: " + std::string(error) + "!";
+    return problem && problem->starts_with("Wir haben ein Problem: " + std::string(error));
   };
   const bool readErrorReported = reported(STREAM_READ_ERROR);
   const bool writeErrorReported = reported(STREAM_WRITE_ERROR);
@@ -218,6 +216,29 @@ std::optional<FaultInjectingFileSystem::Fault> FaultInjectingFileSystem::Reporte
     return fault;
   }
   return std::nullopt;
+}
+
+bool TakeProblem(std::vector<std::string>& log, const std::vector<std::string>& files,
+                 std::optional<std::string>& problem) {
+  problem.reset();
+  const auto found = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+    return line.starts_with("Wir haben ein Problem: ");
+  });
+  if (found == log.rend()) return true;
+  const auto at = found.base() - 1;
+  problem = *at;
+  const auto treated =
+      static_cast<std::size_t>(std::count_if(log.begin(), at, [](const std::string& line) {
+        return line.ends_with("\" wird bearbeitet") || line.ends_with("\" ist ein Verzeichnis") ||
+               line == "Datei \"\" ist unbekannt";
+      }));
+  std::vector<std::string> expected;
+  for (std::size_t i = treated; i < files.size(); ++i) {
+    expected.push_back("Datei \"" + files[i] + "\" wird nicht bearbeitet.");
+  }
+  const bool named = std::equal(at + 1, log.end(), expected.begin(), expected.end());
+  log.erase(at + 1, log.end());
+  return named;
 }
 
 }  // namespace kalvoran::testing

@@ -77,15 +77,14 @@ class FaultInjectingFileSystem final : public FileSystem {
   // The first fault that can cost the run anything; see the definition for
   // the faults that lose nothing.
   std::optional<Fault> FirstHarmfulFault() const;
-  // The fault a run that ended so (what it threw, its log) must have
-  // reported. Input is read ahead of the records, so a failed read counts
+  // The fault a run that ended with that problem line (none: without one)
+  // must have reported. Input is read ahead of the records, so a failed read counts
   // only when the run reports a read error, having reached its bytes:
   // another call may fail first, or the run may stop before them. Full
   // buffers are written behind, so a failed write likewise counts only when
   // the run reports a write error: a call of the run's own may fail before
   // the file waits for its write.
-  std::optional<Fault> ReportedFault(const std::optional<std::string>& thrown,
-                                     const std::vector<std::string>& log) const;
+  std::optional<Fault> ReportedFault(const std::optional<std::string>& problem) const;
   std::size_t OpenHandles() const { return openHandles_.size(); }
   // Calls on handles that are not open, double closes included.
   const std::vector<std::string>& Misuses() const { return misuses_; }
@@ -111,5 +110,13 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::set<NativeHandle> stamped_;
   std::vector<std::string> misuses_;
 };
+
+// The line of the failure that ended a run, if one did, with the log cut
+// after it. The lines after it must name, in order, every dropped path the
+// run did not reach (each treated path has its first line: "wird
+// bearbeitet", "ist ein Verzeichnis" or "ist unbekannt");
+// false when they do not.
+bool TakeProblem(std::vector<std::string>& log, const std::vector<std::string>& files,
+                 std::optional<std::string>& problem);
 
 }  // namespace kalvoran::testing

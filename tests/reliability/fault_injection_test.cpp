@@ -42,7 +42,7 @@ std::string Comparable(std::string content) {
 
 struct Outcome {
   std::vector<std::string> log;
-  std::optional<std::string> thrown;
+  std::optional<std::string> problem;          // the line of the failure that ended the run
   std::map<std::string, std::string> targets;  // path -> content
   bool dropTargetEnabled = false;
   bool busyIndicatorVisible = true;
@@ -78,12 +78,9 @@ class FaultInjectionTest : public ::testing::Test {
     host.checked[SettingEntry::mi_XLSX] = workbooks;
     host.zielVerzeichnis = targets_.Path().string() + "/";
     Outcome outcome;
-    try {
-      DropTarget1DragDrop(host, files_, fileSystem);
-    } catch (const std::exception& failure) {
-      outcome.thrown = failure.what();
-    }
+    DropTarget1DragDrop(host, files_, fileSystem);
     outcome.log = host.log;
+    EXPECT_TRUE(TakeProblem(outcome.log, files_, outcome.problem)) << host.log.back();
     outcome.dropTargetEnabled = host.dropTargetEnabled;
     outcome.busyIndicatorVisible = host.busyIndicatorVisible;
     outcome.processCalls = host.processCalls;
@@ -121,37 +118,36 @@ void ExpectReported(const Outcome& outcome, const Outcome& reference,
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(std::find(log.begin(), log.end(), "Job done!"), log.end());
 
-  const bool inRecordLoop = !outcome.thrown.has_value();
-  if (!inRecordLoop) {
-    // Outside the record loop the failure leaves the drop handler for the
-    // default report; the log stops at the file being treated.
-    EXPECT_TRUE(IsPrefix(log, reference.log));
-    EXPECT_NE(log.back().find("\" wird bearbeitet"), std::string::npos) << log.back();
-    if (fault.operation == FileOperation::Read) {
-      EXPECT_EQ(*outcome.thrown, "Stream-Lesefehler");
-    } else {
-      EXPECT_TRUE(fault.operation == FileOperation::OpenForReading ||
-                  fault.operation == FileOperation::Stamp);
-      EXPECT_NE(outcome.thrown->find(" kann nicht ge\u00f6ffnet werden. "), std::string::npos)
-          << *outcome.thrown;
-    }
-    return;
-  }
+  ASSERT_TRUE(outcome.problem);
+  const std::string& problem = *outcome.problem;
   EXPECT_TRUE(IsPrefix({log.begin(), log.end() - 1}, reference.log));
-  const std::map<FileOperation, std::string> problem{
-      {FileOperation::Read, "Wir haben ein Problem: Stream-Lesefehler!"},
-      {FileOperation::Write, "Wir haben ein Problem: Stream-Schreibfehler!"},
-  };
-  if (fault.operation == FileOperation::CreateStaged || fault.operation == FileOperation::Park ||
-      fault.operation == FileOperation::ReopenStaged ||
-      fault.operation == FileOperation::PutInPlace || fault.operation == FileOperation::Identify) {
-    EXPECT_TRUE(log.back().starts_with("Wir haben ein Problem: Datei \"") &&
-                log.back().ends_with("\" kann nicht erstellt werden. " +
-                                     std::string(std::strerror(EIO)) + "!"))
-        << log.back();
-  } else {
-    ASSERT_TRUE(problem.contains(fault.operation)) << static_cast<int>(fault.operation);
-    EXPECT_EQ(log.back(), problem.at(fault.operation));
+  switch (fault.operation) {
+    case FileOperation::OpenForReading:
+    case FileOperation::Stamp:
+      // Before the records: the line follows the one of the file being treated.
+      EXPECT_NE(log[log.size() - 2].find("\" wird bearbeitet"), std::string::npos);
+      EXPECT_NE(problem.find(" kann nicht ge\u00f6ffnet werden. "), std::string::npos) << problem;
+      break;
+    case FileOperation::Read:
+      EXPECT_TRUE(problem.starts_with("Wir haben ein Problem: Stream-Lesefehler: Datei \""))
+          << problem;
+      break;
+    case FileOperation::Write:
+      EXPECT_TRUE(problem.starts_with("Wir haben ein Problem: Stream-Schreibfehler: Datei \""))
+          << problem;
+      break;
+    case FileOperation::CreateStaged:
+    case FileOperation::Park:
+    case FileOperation::ReopenStaged:
+    case FileOperation::PutInPlace:
+    case FileOperation::Identify:
+      EXPECT_TRUE(problem.starts_with("Wir haben ein Problem: Datei \"") &&
+                  problem.find("\" kann nicht erstellt werden. " + std::string(std::strerror(EIO)) +
+                               ". Datei \"") != std::string::npos)
+          << problem;
+      break;
+    default:
+      ADD_FAILURE() << "operation " << static_cast<int>(fault.operation) << " cannot fail so";
   }
 }
 
@@ -192,7 +188,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
            {false, false}, {true, false}, {false, true}, {true, true}}) {
     FaultInjectingFileSystem fresh(0, false);
     const Outcome reference = Run(fresh, split, {}, workbooks);
-    ASSERT_FALSE(reference.thrown);
+    ASSERT_FALSE(reference.problem);
     ASSERT_EQ(reference.log.back(), "Job done!");
     ASSERT_EQ(fresh.OpenHandles(), 0u);
     const std::map<std::string, std::string> old = OldVersionsOf(reference.targets);
@@ -212,14 +208,14 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
         EXPECT_TRUE(fileSystem.Misuses().empty()) << fileSystem.Misuses().front();
         EXPECT_TRUE(outcome.dropTargetEnabled);
         EXPECT_FALSE(outcome.busyIndicatorVisible);
-        const auto fault = fileSystem.ReportedFault(outcome.thrown, outcome.log);
+        const auto fault = fileSystem.ReportedFault(outcome.problem);
         ExpectWholeOrOld(outcome, reference, old, files_,
                          fault && fault->operation == FileOperation::PutInPlace);
 
         if (!fault) {
           EXPECT_EQ(outcome.log, reference.log);
           EXPECT_EQ(outcome.targets, reference.targets);
-          EXPECT_FALSE(outcome.thrown);
+          EXPECT_FALSE(outcome.problem);
           continue;
         }
         ++harmfulByOperation[fault->operation];
@@ -260,14 +256,10 @@ TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
       EXPECT_FALSE(outcome.busyIndicatorVisible);
       ExpectWholeOrOld(outcome, reference, OldVersionsOf(reference.targets), files_);
       ASSERT_FALSE(outcome.log.empty());
-      if (outcome.thrown) {
-        EXPECT_TRUE(IsPrefix(outcome.log, reference.log));
-        EXPECT_NE(outcome.log.back().find("\" wird bearbeitet"), std::string::npos);
-      } else {
-        EXPECT_EQ(outcome.log.back(),
-                  "Wir haben ein Problem: Nicht genügend Arbeitsspeicher, um den Vorgang "
-                  "abzuschließen!");
-      }
+      ASSERT_TRUE(outcome.problem);
+      EXPECT_TRUE(outcome.problem->starts_with(
+          "Wir haben ein Problem: Nicht genügend Arbeitsspeicher, um den Vorgang abzuschließen"))
+          << *outcome.problem;
     }
   }
 }

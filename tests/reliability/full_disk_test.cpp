@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversion_run.h"
+#include "platform/system_error_text.h"
 #include "price_records.h"
 #include "recording_host.h"
 #include "temp_dir.h"
@@ -68,7 +69,13 @@ TEST_F(FullDiskTest, ReportsTheFullDiskKeepsTheOldTargetAndWorksOnAfterwards) {
   DropTarget1DragDrop(host, files);
 
   ASSERT_FALSE(host.log.empty());
-  EXPECT_EQ(host.log.back(), "Wir haben ein Problem: Stream-Schreibfehler!");
+  // The real system's own words for the full disk, and the way out.
+  const std::string line = "Wir haben ein Problem: Stream-Schreibfehler: Datei \"" +
+                           largeTarget.string() + "\" kann nicht geschrieben werden. " +
+                           SystemErrorText(ENOSPC);
+  EXPECT_EQ(host.log.back().substr(0, line.size()), line);
+  EXPECT_NE(host.log.back().find("Auf dem Datentr\u00e4ger des Ziels ist kein Platz mehr."),
+            std::string::npos);
   EXPECT_TRUE(host.dropTargetEnabled);
   EXPECT_FALSE(host.busyIndicatorVisible);
   EXPECT_EQ(ReadFile(largeTarget), lastWeeks);

@@ -49,7 +49,12 @@ TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
     DropTarget1DragDrop(host, files);
 
     ASSERT_FALSE(host.log.empty());
-    EXPECT_EQ(host.log.back(), "Wir haben ein Problem: Stream-Lesefehler!");
+    EXPECT_EQ(
+        host.log.back(),
+        "Wir haben ein Problem: Stream-Lesefehler: Datei \"" + input.string() +
+            "\" kann nicht gelesen werden. Sie ist k\u00fcrzer als beim \u00d6ffnen. Datei \"" +
+            input.string() +
+            "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Job done!"), 0);
     EXPECT_TRUE(host.dropTargetEnabled);
     EXPECT_FALSE(host.busyIndicatorVisible);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "forwarding_file_system.h"
+#include "system_error_code.h"
 
 namespace kalvoran::testing {
 
@@ -15,7 +16,10 @@ class FillingFileSystem final : public ForwardingFileSystem {
   explicit FillingFileSystem(std::size_t capacity) : capacity_(capacity) {}
 
   std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    if (capacity_ == 0) return -1;
+    if (capacity_ == 0) {
+      SetLastSystemError(DISK_FULL_CODE);
+      return -1;
+    }
     const std::size_t stored = count < capacity_ ? count : capacity_;
     capacity_ -= stored;
     return native_.Write(file, data, stored);

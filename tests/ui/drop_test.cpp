@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,16 @@
 #include "drop_target.h"
 #include "failure_report_box.h"
 #include "file_dialog.h"
+#include "file_holder.h"
 #include "form_controls.h"
 #include "log_memo.h"
+#include "log_memo_accessible.h"
 #include "main_form.h"
 #include "price_files.h"
 #include "settings_menu.h"
 
+using kalvoran::DropTarget;
+using kalvoran::LogMemo;
 using kalvoran::TMainForm;
 using namespace kalvoran::testing;
 
@@ -444,10 +449,10 @@ class DropTest : public QObject {
                                  " geschrieben."));
   }
 
-  // An input that cannot be opened leaves the drop handler; it reaches the
-  // default report once the log shows every line of the run, the report
-  // and the paths left untreated, the window is unlocked and the next drop
-  // works.
+  // An input that cannot be opened ends the run as any failure does: its
+  // line in the log, a line for every path left untreated, no report box,
+  // the failure in the drop area, the window unlocked and the next drop
+  // working.
   void inputThatCannotBeOpenedIsReported() {
     const QString before = dir_->filePath("DAVOR.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
@@ -457,16 +462,19 @@ class DropTest : public QObject {
 
     QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({before, missing, after})));
 
-    QCOMPARE(reports_.size(), 1);
-    QVERIFY2(reports_[0].startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
-             qPrintable(reports_[0]));
-    QVERIFY(reports_[0].endsWith('.'));
-    const QStringList expected =
-        ConvertedLines(Native(before), Native(before) + ".csv", 2) +
-        QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet", reports_[0],
-                    "Datei \"" + Native(after) + "\" wird nicht bearbeitet."};
-    QCOMPARE(Log(*form_), expected);
-    QCOMPARE(shownAtReport_, expected.size());
+    QVERIFY(reports_.isEmpty());
+    const QStringList log = Log(*form_);
+    QCOMPARE(log.mid(0, 6), ConvertedLines(Native(before), Native(before) + ".csv", 2) +
+                                QStringList{"Datei \"" + Native(missing) + "\" wird bearbeitet"});
+    QVERIFY2(log[6].startsWith("Wir haben ein Problem: Datei " + Native(missing) +
+                               " kann nicht ge\u00f6ffnet werden. "),
+             qPrintable(log[6]));
+    QVERIFY2(log[6].endsWith("; dann ziehen Sie die Datei erneut auf den Pfeil."),
+             qPrintable(log[6]));
+    QCOMPARE(log.mid(7), QStringList{"Datei \"" + Native(after) + "\" wird nicht bearbeitet."});
+    QCOMPARE(DropTarget1Of(*form_)->Text(),
+             QStringLiteral("Fehler: FEHLT.DAT nicht gefunden \u2013 Einzelheiten im Protokoll"));
+    QVERIFY(DropTarget1Of(*form_)->ShowsAttention());
     QVERIFY(!QFile::exists(after + ".csv"));
     QVERIFY(DropTarget1Of(*form_)->isEnabled());
     QVERIFY(!AniIndicator1Of(*form_)->isVisible());
@@ -522,46 +530,100 @@ class DropTest : public QObject {
   }
 
   // The window is closed at the run's first look at the event loop, and the
-  // next file cannot be opened. The real report box must still come up
-  // before the program ends; a loop that is already quitting would return
-  // from the box at once.
-  void failureAfterClosingDuringRunIsReported() {
-    kalvoran::SetFailureReportShower(previousShower_);
+  // next file cannot be opened: the window stays, with the failure shown and
+  // why it stayed, and closes at the next close.
+  void failureAfterClosingDuringRunKeepsTheWindow() {
     const QString first = dir_->filePath("A.DAT");
     const QString missing = dir_->filePath("FEHLT.DAT");
     QVERIFY(WritePd2012File(first, 2000));
     form_->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TMainForm> form(form_.release());
-    QString shown;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      shown = box->text();
-      box->button(QMessageBox::Ok)->click();
-    });
-    answer.start(5);
-    bool gaveUp = false;
-    QTimer::singleShot(0, this, [&] {
-      DragAndDrop(DropTarget1Of(*form), *FileDrag({first, missing}), [&] {
-        form->close();
-        // What the closing posts is handled as at the run's next look at
-        // the event loop, which a longer file would give it.
-        QCoreApplication::sendPostedEvents();
-      });
-    });
-    QTimer::singleShot(20000, this, [&] {
-      gaveUp = true;
-      QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
 
-    QVERIFY(!gaveUp);
-    QVERIFY2(shown.startsWith("Datei " + Native(missing) + " kann nicht geöffnet werden. "),
-             qPrintable(shown));
+    QVERIFY(DragAndDrop(DropTarget1Of(*form), *FileDrag({first, missing}), [&] {
+      form->close();
+      QCoreApplication::sendPostedEvents();
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!form.isNull());
+    QVERIFY(form->isVisible());
+    const QString stays =
+        QStringLiteral("Das Fenster bleibt offen, weil nicht alle Dateien umgewandelt wurden.");
+    QCOMPARE(Log(*form).last(), stays);
+    QVERIFY2(DropTarget1Of(*form)->Text().startsWith(QStringLiteral("Fehler: FEHLT.DAT")),
+             qPrintable(DropTarget1Of(*form)->Text()));
+    QVERIFY(DropTarget1Of(*form)->Text().endsWith(stays));
     QCOMPARE(ReadAll(first + ".csv").count("\r\n"), 2001);
+
+    form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(form.isNull());
+  }
+
+  // After every run the drop area says how it went, until the next drop or
+  // a click; a run that did not convert everything is told in crimson.
+  void outcomeStaysInTheDropAreaUntilTheNextClick_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("holdTarget");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("attention");
+    QTest::newRow("every file whole")
+        << "B.DAT" << false << "Fertig: 2 Dateien konvertiert" << false;
+    QTest::newRow("no price file")
+        << "KURZ.DAT" << false
+        << "Fertig: 1 von 2 Dateien ganz konvertiert \u2013 Einzelheiten im Protokoll" << true;
+    QTest::newRow("target held by another program")
+        << "B.DAT" << true
+        << "Fehler: B.DAT.csv ist in einem anderen Programm ge\u00f6ffnet \u2013 Einzelheiten im "
+           "Protokoll"
+        << true;
+  }
+  void outcomeStaysInTheDropAreaUntilTheNextClick() {
+    QFETCH(QString, second);
+    QFETCH(bool, holdTarget);
+    QFETCH(QString, text);
+    QFETCH(bool, attention);
+    const QString first = dir_->filePath("A.DAT");
+    QVERIFY(WritePd2012File(first, 2));
+    QVERIFY(WritePd2012File(dir_->filePath("B.DAT"), 2));
+    QFile shortFile(dir_->filePath("KURZ.DAT"));
+    QVERIFY(shortFile.open(QIODevice::WriteOnly) && shortFile.write("kurz") == 4);
+    shortFile.close();
+    std::optional<FileHolder> holder;
+    if (holdTarget) {
+      QFile old(dir_->filePath("B.DAT.csv"));
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.close();
+      holder.emplace(Native(dir_->filePath("B.DAT.csv")).toStdString());
+      QVERIFY(holder->Held());
+    }
+    std::vector<QAccessible::Event> told;
+    const auto previous =
+        kalvoran::LogMemoAccessible::SetAnnouncer([&told, this](QAccessibleEvent& event) {
+          if (event.object() == DropTarget1Of(*form_)) told.push_back(event.type());
+        });
+
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({first, dir_->filePath(second)})));
+    kalvoran::LogMemoAccessible::SetAnnouncer(previous);
+
+    DropTarget* area = DropTarget1Of(*form_);
+    QCOMPARE(area->Text(), text);
+    QCOMPARE(area->ShowsAttention(), attention);
+    QVERIFY(area->accessibleDescription().startsWith(text + "."));
+    QCOMPARE(told, (std::vector<QAccessible::Event>{QAccessible::DescriptionChanged,
+                                                    QAccessible::Alert}));
+    if (holdTarget) {
+      // The log shows the failure, wherever it was scrolled.
+      LogMemo* log = MainMemoOf(*form_);
+      const int failure = log->LineCount() - 1;
+      QVERIFY(log->Line(failure).startsWith("Wir haben ein Problem: "));
+      QVERIFY(log->TopRow().line <= failure && log->LastWhollyVisibleRow().line >= failure);
+    }
+
+    form_->SelectFiles = [](QWidget*, const QString&, const QString&) { return QStringList(); };
+    QTest::mouseClick(area, Qt::LeftButton);
+    QCOMPARE(area->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QVERIFY(!area->ShowsAttention());
   }
 
  private:

@@ -153,6 +153,7 @@ class LogMemoScrollingTest : public QObject {
     log.AppendLine(record);
     log.AppendLine(QStringLiteral("danach"));
     log.ShowPendingLines();
+    log.ScrollToRow({0, 0});
     const int rows = log.RowCount(1);
     QVERIFY(rows * log.fontMetrics().lineSpacing() > 3 * log.viewport()->height());
 
@@ -208,6 +209,44 @@ class LogMemoScrollingTest : public QObject {
     QVERIFY(!log.verticalScrollBar()->isVisible());
     AppendRunLog(log);
     QTRY_VERIFY(log.verticalScrollBar()->isVisible());
+  }
+
+  // A view that shows the end follows new lines, as a terminal does; one
+  // scrolled back stays where the reader is, and follows again once it is
+  // back at the end.
+  void viewFollowsNewLinesOnlyFromTheEnd() {
+    LogMemo log;
+    log.resize(551, 197);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    AppendRunLog(log);
+    log.ShowPendingLines();
+    QCOMPARE(log.LastWhollyVisibleRow(), LastRow(log));
+
+    log.ScrollToRow({10, 0});
+    AppendRunLog(log);
+    log.ShowPendingLines();
+    QCOMPARE(log.TopRow(), Row({10, 0}));
+
+    log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
+    log.AppendLine(QStringLiteral("Job done!"));
+    log.ShowPendingLines();
+    QCOMPARE(log.LastWhollyVisibleRow(), LastRow(log));
+  }
+
+  // A line is brought into view only when it is not wholly seen.
+  void showLineScrollsOnlyWhenNeeded() {
+    LogMemo log;
+    log.resize(551, 197);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    AppendRunLog(log);
+    log.ShowPendingLines();
+    log.ScrollToRow({20, 0});
+    log.ShowLine(21);
+    QCOMPARE(log.TopRow(), Row({20, 0}));
+    log.ShowLine(3);
+    QCOMPARE(log.TopRow(), Row({3, 0}));
   }
 };
 

@@ -311,6 +311,7 @@ class LogMemoTest : public QObject {
   void dragHeldPastTheEdgeScrolls() {
     AppendNumbered(*log_, 100);
     log_->ShowPendingLines();
+    log_->ScrollToRow({0, 0});
     QWidget* surface = log_->viewport();
     QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseMove(surface, QPoint(10, surface->height() + 20));

@@ -136,7 +136,9 @@ class StopRunTest : public QObject {
     QVERIFY(DropTarget1Of(*form_)->isEnabled());
     QVERIFY(!AniIndicator1Of(*form_)->isVisible());
     QVERIFY(!StopButtonOf(*form_)->isVisible());
-    QCOMPARE(DropTarget1Of(*form_)->Text(), QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+    QCOMPARE(DropTarget1Of(*form_)->Text(),
+             QStringLiteral("Abgebrochen: 1 von 3 Dateien konvertiert"));
+    QVERIFY(!DropTarget1Of(*form_)->ShowsAttention());
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kalvoran"));
 
     const int before = MainMemoOf(*form_)->LineCount();
