@@ -1,6 +1,7 @@
 // Writes a deterministic PD 2009 or PD 2012 price file for benchmarks:
-//   generate_price_file pd2012|pd2009 RECORDS [GROUP_RECORDS [GROUPS]] > FILE
-// CR LF line ends; the product group changes every GROUP_RECORDS records
+//   generate_price_file [--german] pd2012|pd2009 RECORDS [GROUP_RECORDS [GROUPS]] > FILE
+// CR LF line ends; --german puts an umlaut into every description and a ";"
+// into every fiftieth; the product group changes every GROUP_RECORDS records
 // (default 1000; 1 gives a file sorted by article and not by group), cycling
 // through GROUPS codes (default 100, two digits; at most 4,096, two symbols
 // beyond 100).
@@ -11,13 +12,19 @@
 #include "price_file_generator.h"
 
 int main(int argc, char** argv) {
+  kalvoran::testing::PriceFileShape shape;
+  if (argc > 1 && std::string_view(argv[1]) == "--german") {
+    shape.germanText = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc > 5) {
-    std::fputs("usage: generate_price_file pd2012|pd2009 RECORDS [GROUP_RECORDS [GROUPS]]\n",
-               stderr);
+    std::fputs(
+        "usage: generate_price_file [--german] pd2012|pd2009 RECORDS [GROUP_RECORDS [GROUPS]]\n",
+        stderr);
     return 2;
   }
   const std::string_view layout = argv[1];
-  kalvoran::testing::PriceFileShape shape;
   shape.width = layout == "pd2009"   ? kalvoran::PD_2009_WIDTH
                 : layout == "pd2012" ? kalvoran::PD_2012_WIDTH
                                      : 0;

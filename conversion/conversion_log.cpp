@@ -151,9 +151,7 @@ void ConversionLog::SeparatorInField(std::int64_t records, std::int64_t firstRec
   line_.assign("Datei \"").append(inFilename_).append("\": ");
   AppendNumber(line_, records);
   line_.append(records == 1 ? " Datensatz enth\u00e4lt" : " Datens\u00e4tze enthalten")
-      .append(
-          " ein Semikolon, Anf\u00fchrungszeichen oder einen Zeilenumbruch in einem Feld "
-          "(zuerst Datensatz ");
+      .append(" ein Semikolon oder Anf\u00fchrungszeichen in einem Feld (zuerst Datensatz ");
   AppendNumber(line_, firstRecord);
   line_.append(", Spalte \"");
   const std::size_t columnStart = line_.size();

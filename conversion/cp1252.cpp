@@ -1,8 +1,13 @@
 #include "cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kalvoran {
 namespace {
@@ -55,16 +60,43 @@ constexpr HighBytes kHighBytes;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
+// A byte from 0x80 on, written whole: out has room for three bytes.
+char* PutHighByte(unsigned char byte, char* out) {
+  const auto& sequence = kHighBytes.sequences[byte - 0x80];
+  std::memcpy(out, sequence.data() + 1, 3);
+  return out + sequence[0];
+}
+
 }  // namespace
+
+const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8 = kHighBytes.sequences;
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
   out.reserve(out.size() + bytes.size());
   for (const char c : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
 }
 
+// Sixteen bytes are stored whole also where only some of them are ASCII:
+// the room for three bytes of output per byte of input holds them, and the
+// next store starts at the first byte that was not.
 char* PutCp1252AsUtf8(std::string_view bytes, char* out) {
   const char* in = bytes.data();
   const char* const end = in + bytes.size();
+#if defined(__SSE2__)
+  while (end - in >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (high == 0) {
+      in += 16;
+      out += 16;
+      continue;
+    }
+    const auto ascii = static_cast<std::size_t>(std::countr_zero(high));
+    in += ascii;
+    out = PutHighByte(static_cast<unsigned char>(*in++), out + ascii);
+  }
+#endif
   while (in < end) {
     if (end - in >= 8) {
       std::uint64_t word;
@@ -77,14 +109,7 @@ char* PutCp1252AsUtf8(std::string_view bytes, char* out) {
       }
     }
     const auto byte = static_cast<unsigned char>(*in++);
-    if (byte < 0x80) {
-      *out++ = static_cast<char>(byte);
-      continue;
-    }
-    const auto& sequence = kHighBytes.sequences[byte - 0x80];
-    // Three bytes copied whatever the length: out has room for them.
-    std::memcpy(out, sequence.data() + 1, 3);
-    out += sequence[0];
+    out = byte < 0x80 ? (*out = static_cast<char>(byte), out + 1) : PutHighByte(byte, out);
   }
   return out;
 }

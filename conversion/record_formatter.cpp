@@ -92,6 +92,22 @@ std::size_t PlaceRecord(const char* record, char* line) {
 }
 
 template <const auto& Plan>
+constexpr std::array<std::int16_t, PD_2012_WIDTH> LineOffsetsOf() {
+  std::array<std::int16_t, PD_2012_WIDTH> offsets{};
+  offsets.fill(-1);
+  for (const Placement& field : Plan.fields) {
+    for (std::size_t i = 0; i < field.length; ++i) {
+      const bool afterComma = field.comma && i + 2 >= field.length;
+      offsets[field.from + i] = static_cast<std::int16_t>(field.to + i + (afterComma ? 1 : 0));
+    }
+  }
+  return offsets;
+}
+
+template <const auto& Plan>
+constexpr auto kLineOffsets = LineOffsetsOf<Plan>();
+
+template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
                     std::string& sOut) {
   sOut.resize(Plan.length);
@@ -151,8 +167,19 @@ std::optional<LayoutFields> FieldsOf(std::int32_t DateiFormatLaenge) {
   }
 }
 
-// What makes an importer put a field in quotes.
-constexpr std::string_view kQuotedBytes(";\"\r\n", 4);
+// What makes an importer put a field in quotes. A plain loop: the
+// library's find_first_of looks up every byte of the field in the set with
+// a call of its own.
+bool NeedsQuotes(std::string_view value) {
+  return std::any_of(value.begin(), value.end(),
+                     [](char c) { return c == ';' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+// What an importer splits a field at, or reads as the start of a quoted one.
+bool SplitsOnImport(std::string_view value) {
+  if (!value.empty() && value.front() == '"') return true;
+  return value.find(';') != std::string_view::npos;
+}
 
 char* PutBytes(std::string_view bytes, bool utf8, char* out) {
   if (utf8) return PutCp1252AsUtf8(bytes, out);
@@ -160,7 +187,7 @@ char* PutBytes(std::string_view bytes, bool utf8, char* out) {
 }
 
 char* PutField(std::string_view value, LineShape shape, char* out) {
-  if (!shape.quote || value.find_first_of(kQuotedBytes) == std::string_view::npos) {
+  if (!shape.quote || !NeedsQuotes(value)) {
     return PutBytes(value, shape.utf8, out);
   }
   *out++ = '"';
@@ -207,9 +234,7 @@ std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
   const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
   if (!layout) return std::nullopt;
   for (std::size_t i = 0; i < layout->fields.size(); ++i) {
-    const std::string_view value = Cut(sIn, layout->fields[i].start, layout->fields[i].length);
-    if (value.find_first_of(";\r\n") != std::string_view::npos) return i;
-    if (!value.empty() && value.front() == '"') return i;
+    if (SplitsOnImport(Cut(sIn, layout->fields[i].start, layout->fields[i].length))) return i;
   }
   return std::nullopt;
 }
@@ -269,9 +294,11 @@ CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFo
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
       return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
-              Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>};
+              Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>,
+              Cent2Euro ? kLineOffsets<kPd2009EuroPlan>.data() : kLineOffsets<kPd2009Plan>.data()};
     case PD_2012_WIDTH:
-      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>};
+      return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
+              kLineOffsets<kPd2012Plan>.data()};
     default:
       return {};
   }

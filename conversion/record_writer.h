@@ -42,7 +42,11 @@ class RecordWriter final {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
-        const unsigned marks = MarksOf(record.data(), complete_.width);
+        const unsigned marks =
+            shapedMarks_ == 0
+                ? MarksOf<RECORD_SPLIT_BYTES>(record.data(), complete_.width)
+                : MarksOf<RECORD_HIGH_BYTES | RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS>(
+                      record.data(), complete_.width);
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
@@ -80,7 +84,8 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  std::array<char, MAX_LINE_LENGTH> layoutLine_;  // a line before its bytes become UTF-8
+  // Where a line's bytes from 0x80 on stand, in ascending order.
+  std::array<std::uint16_t, MAX_LINE_LENGTH> highOffsets_;
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };

@@ -407,13 +407,13 @@ TEST_F(ImporterText, WarningReadsAsTheUserSeesIt) {
   const std::string clean = RecordOf(kPd2012, PlainFields(kPd2012));
   const std::string input = AddFile("PREISE.DAT", testing::JoinRecords({clean, record}, CRLF));
   Drop({input});
-  EXPECT_EQ(host_.log[4],
-            "Datei \"" + input +
-                "\": 1 Datensatz enth\u00e4lt ein Semikolon, Anf\u00fchrungszeichen oder einen "
-                "Zeilenumbruch in einem Feld (zuerst Datensatz 2, Spalte \"Kraemolder "
-                "Artikelbezeichnung\"); beim Import verschieben sich seine Spalten. Abhilfe: "
-                "Zielformat \u203a Felder \u203a Felder in Anf\u00fchrungszeichen, wo n\u00f6tig "
-                "(kalvoran-run: --quote).");
+  EXPECT_EQ(
+      host_.log[4],
+      "Datei \"" + input +
+          "\": 1 Datensatz enth\u00e4lt ein Semikolon oder Anf\u00fchrungszeichen in einem Feld "
+          "(zuerst Datensatz 2, Spalte \"Kraemolder Artikelbezeichnung\"); beim Import "
+          "verschieben sich seine Spalten. Abhilfe: Zielformat \u203a Felder \u203a Felder "
+          "in Anf\u00fchrungszeichen, wo n\u00f6tig (kalvoran-run: --quote).");
 }
 
 TEST_F(ImporterText, QuotingLeavesNothingToWarnAbout) {

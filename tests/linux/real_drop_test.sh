@@ -10,6 +10,9 @@
 #    status 0 and the target is whole.
 # 3. Files named on the command line, one of them relative and Latin-1,
 #    convert at start as one drop.
+# 4. "UTF-8 mit BOM" chosen in the real menu by its keys, then a drop: the
+#    target begins with the mark and is what kalvoran-run --encoding
+#    utf-8-bom makes of the file.
 # The window carries its icon (_NET_WM_ICON) without an installed desktop
 # entry, and Ctrl+A in the log makes all of it the primary selection.
 # Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP WORK-FOLDER
@@ -112,6 +115,29 @@ sleep 0.5
 primary=$(timeout 10 xclip -o -selection primary 2>/dev/null) || true
 [ "$(tail -n 1 <<<"$primary")" = "Job done!" ] && [ "$(wc -l <<<"$primary")" -ge 16 ] \
   || fail "the primary selection after Ctrl+A is not the log: $primary"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+echo "== UTF-8 mit BOM chosen in the menu, then a drop"
+bom=$out/in/BOM.DAT
+pd2012_records 1 3 >"$bom"
+"$kalvoran_run" --encoding utf-8-bom --target "$out/reference" "$bom" >/dev/null
+start_program
+# F10 opens "Zielformat"; its third entry is "Zeichenkodierung", whose third
+# is "UTF-8 mit BOM".
+xdotool windowfocus --sync "$window_id" 2>/dev/null || true
+for key in F10 Down Down Down Right Down Down Return; do
+  xdotool key "$key"
+  sleep 0.2
+done
+answer=$(drop "$bom") || true
+[ "$answer" = dropped ] || fail "the drop after choosing UTF-8 mit BOM was not taken: $answer"
+wait_for_same "$bom.csv" "$out/reference/BOM.DAT.csv" \
+  || fail "the drop after choosing UTF-8 mit BOM did not write what kalvoran-run --encoding utf-8-bom writes"
+[ "$(head -c 3 "$bom.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] \
+  || fail "the target of the drop after choosing UTF-8 mit BOM does not begin with EF BB BF"
+import -window root "$out/utf8-bom.png"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=

@@ -42,7 +42,19 @@ struct PriceFileShape {
   std::int64_t groupRecords = 1000;
   int groups = 100;
   std::string_view lineEnd = "\r\n";
+  // Descriptions as a German wholesaler writes them: an umlaut in each, and
+  // a ";" in every fiftieth.
+  bool germanText = false;
 };
+
+// Where a layout keeps the article description (0-based), and its width.
+inline std::size_t DescriptionOffset(int width) { return width == PD_2009_WIDTH ? 14 : 117; }
+
+inline void PutGermanDescription(std::string& record, int width, std::int64_t article) {
+  const std::string_view text =
+      article % 50 == 49 ? "BREMSBELAG VA; KERAMIK" : "Bremsbel\xE4ge vorn f\xFCr VW Golf";
+  record.replace(DescriptionOffset(width), text.size(), text);
+}
 
 inline constexpr std::string_view GENERATED_GROUP_SYMBOLS =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
@@ -67,6 +79,7 @@ inline bool WritePriceFile(std::FILE* out, const PriceFileShape& shape) {
     const std::int64_t code = (i / shape.groupRecords) % shape.groups;
     GeneratedGroupCode(code, shape.groups, group);
     FillPriceRecord(record, shape.width, i, {group, 2});
+    if (shape.germanText) PutGermanDescription(record, shape.width, i);
     block.append(record).append(shape.lineEnd);
     if (block.size() > (std::size_t{1} << 20)) {
       if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return false;

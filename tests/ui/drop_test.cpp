@@ -424,13 +424,20 @@ class DropTest : public QObject {
     };
     QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({first}), [&] {
       MenuEntryOf(*form_, "mi_TXT")->trigger();
+      MenuEntryOf(*form_, "mi_UTF8_BOM")->trigger();
       MenuEntryOf(*form_, "mi_Zielverzeichnis")->trigger();
     }));
     QVERIFY(QFile::exists(ziel.filePath("A.DAT.csv")));
     QCOMPARE(MenuEntryOf(*form_, "mi_Zielverzeichnis")->text(), Native(ziel.path() + "/"));
+    const auto start = [&](const QString& name) {
+      QFile file(ziel.filePath(name));
+      return file.open(QIODevice::ReadOnly) ? file.read(3) : QByteArray();
+    };
+    QCOMPARE(start("A.DAT.csv"), QByteArray("Abv"));
 
     QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({second})));
     QVERIFY(QFile::exists(ziel.filePath("B.DAT.txt")));
+    QCOMPARE(start("B.DAT.txt"), QByteArray("\xEF\xBB\xBF"));
   }
 
   // ".XLSX" makes a workbook of the drop, under the name a CSV would have
