@@ -54,7 +54,11 @@ class RecordConverter final {
       } else if (!Write(record)) {
         ranToEnd = false;
       } else {
-        progress_.fileBytesDone += recordLength_;
+        if (workbooks_) {
+          AddWorkbookBytes();
+        } else {
+          progress_.fileBytesDone += recordLength_;
+        }
         host_.ProcessPendingMessages();
         if (host_.StopRequested()) return Stop();
       }
@@ -65,8 +69,9 @@ class RecordConverter final {
     if (!workbooks_) {
       routing_.Finish();
       ReportSplitColumns();
-    } else if (!workbooks_->Finish()) {
-      return Stop();
+    } else {
+      progress_.fileBytesDone = progress_.fileBytes / 2;
+      if (!workbooks_->Finish([this](double share) { AssembledShare(share); })) return Stop();
     }
     if (changed) {
       log_.InputChanged();
@@ -93,6 +98,18 @@ class RecordConverter final {
 
   // After the count lines: the file is converted as its layout says, but
   // an importer will shift the columns of these records.
+  // A workbook's records fill the first half of its progress: the library's
+  // assembly of them takes about as long again and fills the second.
+  void AddWorkbookBytes() {
+    workbookBytesRead_ += recordLength_;
+    progress_.fileBytesDone = workbookBytesRead_ / 2;
+  }
+  void AssembledShare(double share) {
+    const std::int64_t half = progress_.fileBytes / 2;
+    progress_.fileBytesDone =
+        half + static_cast<std::int64_t>(share * static_cast<double>(progress_.fileBytes - half));
+  }
+
   void ReportSplitColumns() {
     const SplitColumns& split = writer_.SplitOnImport();
     if (split.records == 0) return;
@@ -138,6 +155,7 @@ class RecordConverter final {
   RecordWriter writer_;
   std::optional<WorkbookRouting> workbooks_;  // in place of the routing, for workbooks
   std::int64_t workbookRecords_ = 0;
+  std::int64_t workbookBytesRead_ = 0;
   PathOutcome outcome_ = PathOutcome::ConvertedWhole;
 };
 

@@ -96,6 +96,15 @@ void WorkbookFile::Discard() {
   workbook_ = nullptr;
 }
 
+std::vector<std::FILE*> WorkbookFile::SheetRowFiles() const {
+  std::vector<std::FILE*> files;
+  lxw_sheet* sheet;
+  STAILQ_FOREACH(sheet, workbook_->sheets, list_pointers) {
+    if (!sheet->is_chartsheet) files.push_back(sheet->u.worksheet->optimize_tmpfile);
+  }
+  return files;
+}
+
 void WorkbookFile::Check(int error) const {
   if (error == LXW_NO_ERROR) return;
   throw ConversionError("Arbeitsmappe " + shownPath_ + " kann nicht geschrieben werden: " +

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "workbook_row.h"
 
@@ -38,6 +40,10 @@ class WorkbookFile final {
 
   // Assembles the workbook at libraryPath. Throws ConversionError.
   void Close();
+
+  // The files in which the library keeps each sheet's rows until Close,
+  // which reads them back in order; valid until Close begins.
+  std::vector<std::FILE*> SheetRowFiles() const;
 
   // The sheet being written: 1 for "Preise".
   int Sheet() const { return sheet_; }

@@ -76,9 +76,19 @@ WorkbookTarget& WorkbookRouting::Open(const std::string& path) {
   return target;
 }
 
-bool WorkbookRouting::Finish() {
+bool WorkbookRouting::Finish(const std::function<void(double)>& progress) {
+  std::int64_t total = 0;
+  for (const WorkbookTarget& workbook : workbooks_) total += workbook.RowBytes();
+  std::int64_t before = 0;
   for (WorkbookTarget& workbook : workbooks_) {
-    workbook.Assemble(host_, targetBuffer_.Bytes());
+    const std::int64_t rows = workbook.RowBytes();
+    workbook.Assemble(host_, targetBuffer_.Bytes(), [&](double share) {
+      if (total > 0) {
+        progress((static_cast<double>(before) + share * static_cast<double>(rows)) /
+                 static_cast<double>(total));
+      }
+    });
+    before += rows;
     if (host_.StopRequested()) return false;
   }
   for (WorkbookTarget& workbook : workbooks_) {

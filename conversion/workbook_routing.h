@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,9 +36,10 @@ class WorkbookRouting final {
 
   // Assembles every workbook and then puts them all in place, and logs the
   // last count; false, with nothing put in place, when a stop was asked for
-  // while the workbooks were assembled. Workbooks not put in place are
-  // dropped with this object. Throws ConversionError.
-  bool Finish();
+  // while the workbooks were assembled. Tells `progress` the share of the
+  // assembly done (0 to 1), by the rows of all workbooks. Workbooks not put
+  // in place are dropped with this object. Throws ConversionError.
+  bool Finish(const std::function<void(double)>& progress = [](double) {});
 
   bool ReplacedEarlierTarget() const { return replacedEarlier_; }
 

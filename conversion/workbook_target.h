@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,11 +29,17 @@ class WorkbookTarget final {
   // True when the record began a new sheet. Throws ConversionError.
   bool AddRecord(std::string_view record) { return workbook_.AddRecord(record); }
 
+  // The bytes of rows the library holds for the assembly, which sets its
+  // pace.
+  std::int64_t RowBytes() const;
+
   // Has the library assemble the workbook, letting the window handle its
-  // messages meanwhile, and copies it into the staged file through
+  // messages meanwhile and telling `progress` the share of the rows
+  // assembled (0 to 1), and copies it into the staged file through
   // `copyBuffer`; the file is put in place by PutInPlace. Throws
   // ConversionError, or "Stream-Schreibfehler" when the copy fails.
-  void Assemble(ConversionHost& host, std::span<char> copyBuffer);
+  void Assemble(ConversionHost& host, std::span<char> copyBuffer,
+                const std::function<void(double)>& progress);
   // Throws ConversionError as at creation.
   void PutInPlace() { target_.PutInPlace(); }
 

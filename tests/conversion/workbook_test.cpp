@@ -288,6 +288,29 @@ TEST_F(WorkbookTest, SplitGivesAWorkbookPerGroupThatAReturningGroupContinues) {
   EXPECT_EQ(FirstSheet(Workbook("PL.DAT_12.xlsx")).Text("B2"), "2");
 }
 
+// The records fill the first half of the progress, the library's assembly
+// of the workbook the second, so the window and the status line move on
+// while it compresses.
+TEST_F(WorkbookTest, ProgressMovesOnWhileTheLibraryAssemblesTheWorkbook) {
+  const std::string input = AddFile("PL.DAT", PriceFile(PD_2012_WIDTH, 50000, CRLF));
+  std::vector<std::int64_t> seen;
+  std::int64_t size = 0;
+  host_.onProcessMessages = [&](RecordingHost& host) {
+    if (host.progress == nullptr || host.progress->fileBytes == 0) return;
+    size = host.progress->fileBytes;
+    seen.push_back(host.progress->fileBytesDone);
+  };
+  Drop({input});
+  ASSERT_EQ(host_.log.back(), "Job done!");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), size);
+  // Half at the last record, and on from there before the end.
+  EXPECT_NE(std::find(seen.begin(), seen.end(), size / 2), seen.end());
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                          [&](std::int64_t done) { return done > size / 2 && done < size; }));
+}
+
 // Staged as every target: the old workbook stays until the new one is
 // whole, a stop keeps it, and nothing else is ever left in the folder.
 TEST_F(WorkbookTest, AnOldWorkbookIsReplacedOnlyByAWholeOneAndNothingIsLeftBeside) {
