@@ -54,7 +54,7 @@ std::string SheetName(int sheet) {
 
 }  // namespace
 
-WorkbookFile::WorkbookFile(const std::string& libraryPath, const char* tmpdir,
+WorkbookFile::WorkbookFile(const std::string& libraryPath, const std::string& tmpdir,
                            const std::string& shownPath, std::int32_t DateiFormatLaenge,
                            bool Cent2Euro, std::int64_t sheetRows)
     : shownPath_(shownPath),
@@ -62,7 +62,8 @@ WorkbookFile::WorkbookFile(const std::string& libraryPath, const char* tmpdir,
       sheetRows_(std::clamp<std::int64_t>(sheetRows, 2, SHEET_ROWS)) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  options.tmpdir = const_cast<char*>(tmpdir);
+  // The library keeps a copy of the folder's name.
+  options.tmpdir = tmpdir.empty() ? nullptr : const_cast<char*>(tmpdir.c_str());
   workbook_ = workbook_new_opt(libraryPath.c_str(), &options);
   if (workbook_ == nullptr) Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
   FixCreationTime(workbook_);

@@ -25,11 +25,12 @@ inline constexpr std::int64_t SHEET_ROWS = 1048576;
 // workbook at libraryPath only in Close.
 class WorkbookFile final {
  public:
-  // tmpdir: where the library's temporary files go; nullptr for its
+  // tmpdir: where the library's temporary files go; empty for its
   // default. sheetRows: rows per sheet with the header row, at least 2.
   // Throws ConversionError naming `shownPath` when the library fails.
-  WorkbookFile(const std::string& libraryPath, const char* tmpdir, const std::string& shownPath,
-               std::int32_t DateiFormatLaenge, bool Cent2Euro, std::int64_t sheetRows = SHEET_ROWS);
+  WorkbookFile(const std::string& libraryPath, const std::string& tmpdir,
+               const std::string& shownPath, std::int32_t DateiFormatLaenge, bool Cent2Euro,
+               std::int64_t sheetRows = SHEET_ROWS);
   // Gives up a workbook that was not closed, writing nothing.
   ~WorkbookFile();
   WorkbookFile(const WorkbookFile&) = delete;

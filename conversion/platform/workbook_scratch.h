@@ -40,8 +40,8 @@ class WorkbookScratch final {
 };
 
 // Where the library keeps its own temporary files (a sheet's rows until
-// the workbook is assembled), in the form its C calls open: nullptr for
-// the library's default.
-const char* WorkbookTempFolder();
+// the workbook is assembled), in the form its C calls open; empty for the
+// library's default. Asked for every workbook, as the folder may change.
+std::string WorkbookTempFolder();
 
 }  // namespace kalvoran

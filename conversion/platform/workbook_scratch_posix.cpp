@@ -90,6 +90,6 @@ std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
 
 // The library's default: a file in TMPDIR or /tmp that it removes from the
 // folder right after making it.
-const char* WorkbookTempFolder() { return nullptr; }
+std::string WorkbookTempFolder() { return {}; }
 
 }  // namespace kalvoran

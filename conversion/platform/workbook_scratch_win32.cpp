@@ -59,15 +59,20 @@ std::wstring TempFolder() {
 
 }  // namespace
 
-// Only a name: the library creates the file itself and holds it without
-// sharing it for deletion, so it cannot be marked for removal before the
-// library is done.
+// The library creates the file itself and holds it without sharing it for
+// deletion, so it cannot be marked for removal before the library is done;
+// it is made here first only so that a folder for temporary files that
+// takes no file is named as such, and the library then writes over it.
 WorkbookScratch::WorkbookScratch() {
   static std::atomic<unsigned> made{0};
   const std::wstring folder = TempFolder();
   if (folder.empty()) ThrowScratchError(::GetLastError());
   libraryPath_ = Narrow(folder, CP_UTF8) + "kalvoran-" + std::to_string(::GetCurrentProcessId()) +
                  "-" + std::to_string(made.fetch_add(1)) + ".xlsx.tmp";
+  const HANDLE file = ::CreateFileW(Widen(libraryPath_).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
+  ::CloseHandle(file);
   named_ = true;
 }
 
@@ -102,11 +107,10 @@ std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
 // with the process.
 // The C library also opens no more than 512 files at once unless told:
 // a split input's workbooks each keep one of the library's files open.
-const char* WorkbookTempFolder() {
+std::string WorkbookTempFolder() {
   static const int streams = _setmaxstdio(2048);
   (void)streams;
-  static const std::string folder = Narrow(TempFolder(), CP_ACP);
-  return folder.empty() ? nullptr : folder.c_str();
+  return Narrow(TempFolder(), CP_ACP);
 }
 
 }  // namespace kalvoran

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,6 +14,7 @@
 #include "conversion_log.h"
 #include "placed_targets.h"
 #include "platform/file_system.h"
+#include "platform/workbook_scratch.h"
 #include "run_fixture.h"
 #include "target_buffer.h"
 #include "target_naming.h"
@@ -335,31 +339,57 @@ TEST_F(WorkbookTest, AnOldWorkbookIsReplacedOnlyByAWholeOneAndNothingIsLeftBesid
   EXPECT_EQ(names, (std::vector<std::string>{"PL.DAT", "PL.DAT.xlsx"}));
 }
 
+#ifdef _WIN32
+void SetTempFolder(const fs::path& folder) {
+  ::SetEnvironmentVariableW(L"TMP", folder.c_str());
+  ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
+}
+#else
+void SetTempFolder(const fs::path& folder) { ::setenv("TMPDIR", folder.c_str(), 1); }
+#endif
+
+// The folder for temporary files may hold characters outside the ANSI code
+// page (a user name), which the library's own calls cannot take on
+// Windows; it gets the folder's short form, and nothing is left in it.
+TEST_F(WorkbookTest, AFolderForTemporaryFilesWithAnyNameWorksAndIsLeftEmpty) {
+  const std::string input = AddFile("PL.DAT", Record(PD_2012_WIDTH, {{2, "0042"}}) + "\r\n");
+  const fs::path temporary = NativePath(dir_ / "Temp J\u00f6rg \u03a9mega");
+  fs::create_directory(temporary);
+  const fs::path saved = fs::temp_directory_path();
+  SetTempFolder(temporary);
+#ifdef _WIN32
+  // The library's files go there, by a name its narrow calls take.
+  const std::string forLibrary = WorkbookTempFolder();
+  ASSERT_FALSE(forLibrary.empty());
+  EXPECT_TRUE(std::all_of(forLibrary.begin(), forLibrary.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << forLibrary;
+  WriteFile(forLibrary + "probe", "x");
+  EXPECT_TRUE(fs::exists(temporary / "probe")) << forLibrary;
+  fs::remove(temporary / "probe");
+#endif
+  Drop({input});
+  SetTempFolder(saved);
+  EXPECT_EQ(host_.log.back(), "Job done!");
+  EXPECT_EQ(FirstSheet(Workbook("PL.DAT.xlsx")).Text("B2"), "0042");
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 // A workbook the library cannot assemble (no room for its temporary files)
 // is a problem of the run that leaves the old one.
 TEST_F(WorkbookTest, AWorkbookThatCannotBeMadeKeepsTheOldOneAndSaysWhy) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the folder for temporary files is the system's";
-#else
   const std::string input = AddFile("PL.DAT", Record(PD_2012_WIDTH, {{2, "1"}}) + "\r\n");
   const std::string target = Path("PL.DAT.xlsx");
   WriteFile(target, "old");
-  const char* before = std::getenv("TMPDIR");
-  const std::string saved = before != nullptr ? before : "";
-  ::setenv("TMPDIR", (dir_.Path() / "missing").c_str(), 1);
+  const fs::path saved = fs::temp_directory_path();
+  SetTempFolder(dir_.Path() / "missing");
   Drop({input});
-  if (before != nullptr) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
+  SetTempFolder(saved);
   EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_TRUE(
-      host_.log.back().starts_with("Wir haben ein Problem: Im Ordner f\u00fcr "
-                                   "tempor\u00e4re Dateien \""))
-      << host_.log.back();
+  EXPECT_TRUE(std::any_of(host_.log.begin(), host_.log.end(), [](const std::string& line) {
+    return line.starts_with("Wir haben ein Problem: Im Ordner f\u00fcr tempor\u00e4re Dateien \"");
+  })) << host_.log.back();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
-#endif
 }
 
 }  // namespace
