@@ -77,7 +77,9 @@ void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer,
     const std::int64_t read = scratch_.Read(copyBuffer.data(), copyBuffer.size());
     if (read < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
     if (read == 0) break;
-    target_.WriteLine({copyBuffer.data(), static_cast<std::size_t>(read)}, {});
+    // No line end: an empty one that still points somewhere, as the copy
+    // of its bytes wants.
+    target_.WriteLine({copyBuffer.data(), static_cast<std::size_t>(read)}, std::string_view(""));
   }
   target_.Flush();
 }
