@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "control_characters.h"
-#include "json_lines.h"
+#include "json_kept_lines.h"
 #include "log_events.h"
 #include "platform/stop_request.h"
 
@@ -37,7 +37,7 @@ void ConsoleHost::Log(const LogEntry& entry) {
       batch_ += '\n';
       break;
     case LogStyle::Json:
-      AppendJsonLogLine(batch_, entry);
+      AppendKeptJsonLogLine(batch_, entry, this);
       break;
   }
   // With a status line a new file shows at once, with its line.

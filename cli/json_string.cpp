@@ -1,6 +1,11 @@
 #include "json_string.h"
 
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "utf8.h"
 
@@ -43,16 +48,54 @@ std::size_t IllFormedLength(std::string_view text) {
   return length;
 }
 
+bool IsPlain(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at text that a JSON string holds as
+// it stands.
+unsigned PlainMask(const char* text) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // Compared as signed bytes, those from 0x80 on lie below the space.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+}
+#endif
+
+// Length of the run at the start of text that needs no escape, sixteen
+// bytes at a time: the log of a split run is mostly such runs, two lines a
+// record.
+std::size_t PlainPrefix(std::string_view text) {
+  std::size_t length = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = sizeof(__m128i);
+  constexpr unsigned kAllSixteen = 0xFFFF;
+  while (text.size() - length >= kBlock) {
+    const unsigned mask = PlainMask(text.data() + length);
+    if (mask != kAllSixteen) return length + static_cast<std::size_t>(std::countr_one(mask));
+    length += kBlock;
+  }
+  // The last bytes of a text longer than a block are taken with the block
+  // that ends with them.
+  if (length < text.size() && length >= kBlock) {
+    const std::size_t start = text.size() - kBlock;
+    const unsigned known = (1u << (length - start)) - 1;
+    const unsigned mask = PlainMask(text.data() + start) | known;
+    return start + static_cast<std::size_t>(std::countr_one(mask));
+  }
+#endif
+  while (length < text.size() && IsPlain(text[length])) ++length;
+  return length;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   while (!utf8.empty()) {
-    std::size_t plain = 0;
-    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '"' &&
-           utf8[plain] != '\\') {
-      ++plain;
-    }
+    const std::size_t plain = PlainPrefix(utf8);
     out.append(utf8.data(), plain);
     utf8.remove_prefix(plain);
     if (utf8.empty()) break;

@@ -36,6 +36,8 @@ TargetLines::TargetLines(const std::string& OutFilename, std::string_view InFile
   writing_.printableAscii = IsPrintableAscii(OutFilename);
   written_.target = writing_.target;
   written_.printableAscii = writing_.printableAscii;
+  writing_.memo = &writingMemo_;
+  written_.memo = &writtenMemo_;
 }
 
 const LogEntry& TargetLines::Written(std::int64_t HWGindex) {

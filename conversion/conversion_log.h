@@ -13,7 +13,8 @@ namespace kalvoran {
 // every record. Both lie in one block, with their entries ready to hand
 // over, and the count goes into the room kept before the rest of its line,
 // so a count line copies nothing but its digits. The entries point into
-// the block, so the object stays where it was made.
+// the block, and a host may keep its own form of each line with them, so
+// the object stays where it was made.
 class TargetLines final {
  public:
   TargetLines(const std::string& OutFilename, std::string_view InFilename);
@@ -32,6 +33,8 @@ class TargetLines final {
   std::size_t writingLength_ = 0;
   LogEntry writing_;
   LogEntry written_;
+  HostLineMemo writingMemo_;
+  HostLineMemo writtenMemo_;
 };
 
 // The log lines about the records of one input file and the target files

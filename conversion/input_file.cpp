@@ -19,13 +19,9 @@ InputFile::InputFile(FileSystem& fileSystem, const std::string& path, InputBuffe
     : fileSystem_(fileSystem), path_(path), buffers_(buffers), buffer_(buffers.First()) {
   // The buffer comes first: a failure after the open would leak the handle.
   SystemError error;
-  handle_ = fileSystem_.OpenForReading(path, error);
+  handle_ = fileSystem_.OpenStamped(path, opened_, error);
   if (handle_ == INVALID_NATIVE_HANDLE) {
     if (error.notRegularFile) throw NotRegularFileError(error.message);
-    throw CannotOpenError(path, error);
-  }
-  if (!fileSystem_.Stamp(handle_, opened_, error)) {
-    Close();
     throw CannotOpenError(path, error);
   }
   size_ = opened_.size;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/system_error.h"
@@ -36,6 +37,18 @@ enum class LogEvent {
   NextSheet,         // Datei …: mehr als N Zeilen passen nicht auf ein Blatt; …
 };
 
+// What a host made of a line that comes again and again, the same but for
+// its count (the two lines about a group file, at every change of group in
+// a price file sorted by article): kept with the line by the code that
+// makes it, so that the host makes its own form once and then copies it.
+// The host that filled it names itself in owner; the marks are its own.
+struct HostLineMemo {
+  const void* owner = nullptr;
+  std::string text;
+  std::size_t firstMark = 0;
+  std::size_t secondMark = 0;
+};
+
 // One log line with the names and numbers it holds. Everything is borrowed
 // from the caller and valid only during the call that receives it, so
 // reporting a line costs no allocation.
@@ -58,6 +71,9 @@ struct LogEntry {
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;
+  // Where a host may keep its form of this line; null for a line that
+  // comes once.
+  HostLineMemo* memo = nullptr;
 };
 
 }  // namespace kalvoran

@@ -93,7 +93,7 @@ struct RunOutcome {
   // One per treated path, in the order of the drop.
   std::vector<PathResult> paths;
   // Set when end is RunEnd::Failed.
-  std::optional<RunFailure> failure;
+  std::optional<RunFailure> failure{};
 
   friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
 };

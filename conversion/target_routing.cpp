@@ -53,11 +53,16 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
 // The one target file writes itself: behind, on another thread, it was no
 // faster, since the system's copy into its cache sets the pace of a run that
 // writes one file, and copying lines another core has written costs more.
+// Its room is allocated at once only when it takes more than one write: a
+// file written in one piece gets its room in one step anyway, and a drop of
+// many small files would pay two more calls a file for nothing.
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
-  target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, targetBuffer_.Bytes());
+  const std::span<char> buffer = targetBuffer_.Bytes();
+  target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
   const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
-  target_->Reserve(lineBytes * (expectedRecords_ + 1));
+  const std::int64_t expectedBytes = lineBytes * (expectedRecords_ + 1);
+  if (expectedBytes > static_cast<std::int64_t>(buffer.size())) target_->Reserve(expectedBytes);
   target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
   log_.Writing(outFilename_);

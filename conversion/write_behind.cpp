@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/usable_processors.h"
+
 namespace kalvoran {
 
-WriteBehind::WriteBehind(FileSystem& fileSystem, std::size_t threads)
-    : fileSystem_(fileSystem), threadsWanted_(std::min(threads, MAX_THREADS)) {}
+std::size_t WriteBehind::ThreadsFor(unsigned processors) {
+  if (processors <= 1) return 0;
+  return std::clamp<std::size_t>(processors > 2 ? processors - 2 : 1, 1, MAX_THREADS);
+}
+
+WriteBehind::WriteBehind(FileSystem& fileSystem, std::optional<std::size_t> threads)
+    : fileSystem_(fileSystem), threadsWanted_(threads) {}
 
 WriteBehind::~WriteBehind() {
   {
@@ -19,15 +26,12 @@ WriteBehind::~WriteBehind() {
   }
 }
 
-// The caller and the read-ahead have a processor each where there are
-// enough.
+// The processors are asked for when the first write comes, so that a run
+// of small files that never writes behind never asks.
 void WriteBehind::Start() {
   started_ = true;
-  const unsigned processors = std::thread::hardware_concurrency();
   const std::size_t wanted =
-      threadsWanted_ > 0
-          ? threadsWanted_
-          : std::clamp<std::size_t>(processors > 2 ? processors - 2 : 1, 1, MAX_THREADS);
+      std::min(threadsWanted_ ? *threadsWanted_ : ThreadsFor(UsableProcessors()), MAX_THREADS);
   for (std::size_t i = 0; i < wanted; ++i) {
     try {
       threads_[i] = std::thread([this] { Run(); });

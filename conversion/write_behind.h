@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/file_system.h"
@@ -37,11 +38,18 @@ class WriteBehind final {
     std::atomic<bool> done{true};
   };
 
-  // Up to two threads, fewer where the machine has few processors.
+  // Up to two threads, fewer where the process may use few processors.
   static constexpr std::size_t MAX_THREADS = 2;
 
-  // threads 0: as many as the machine's processors allow.
-  explicit WriteBehind(FileSystem& fileSystem, std::size_t threads = 0);
+  // How many threads write behind for a process that may run on that many
+  // processors: the caller and the read-ahead keep one each where there are
+  // enough; on a single processor a thread would only take turns with the
+  // caller, which then writes itself.
+  static std::size_t ThreadsFor(unsigned processors);
+
+  // threads: how many to start at most; by default as many as the
+  // processors this process may run on allow.
+  explicit WriteBehind(FileSystem& fileSystem, std::optional<std::size_t> threads = std::nullopt);
   // Waits for the writes under way to return and ends the threads; writes
   // not begun are dropped, so every caller waits for its own before.
   ~WriteBehind();
@@ -61,7 +69,7 @@ class WriteBehind final {
   static void Carry(FileSystem& fileSystem, Write& write);
 
   FileSystem& fileSystem_;
-  const std::size_t threadsWanted_;
+  const std::optional<std::size_t> threadsWanted_;
   std::mutex mutex_;
   std::condition_variable posted_;
   std::condition_variable done_;

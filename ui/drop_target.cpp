@@ -162,7 +162,12 @@ void DropTarget::paintEvent(QPaintEvent*) {
   painter.setPen(attention_ ? CRIMSON : palette().color(QPalette::Active, QPalette::WindowText));
   const QRectF band(area.left() + kTextSideSpacing, area.bottom() - kTextBandHeight,
                     area.width() - 2 * kTextSideSpacing, kTextBandHeight);
-  painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, text_);
+  // A text of two lines sits at the band's foot, clear of the arrow's tip.
+  const QRectF needed = painter.boundingRect(band, Qt::AlignCenter | Qt::TextWordWrap, text_);
+  const Qt::Alignment vertical = needed.height() > painter.fontMetrics().lineSpacing() * 1.5
+                                     ? Qt::AlignBottom
+                                     : Qt::AlignVCenter;
+  painter.drawText(band, Qt::AlignHCenter | vertical | Qt::TextWordWrap, text_);
 
   if (hasFocus()) {
     painter.setOpacity(1);

@@ -17,12 +17,12 @@ static_assert((kRecentSets & (kRecentSets - 1)) == 0, "the hash picks a set by i
 
 }  // namespace
 
-void LogLines::Append(std::string_view line) {
+std::uint32_t LogLines::Append(std::string_view line) {
   // No log line comes near 4 GiB; an offset just must not wrap.
   line = line.substr(0, kChunkOffsetLimit);
   if (line.size() > LONGEST_SHARED) {
     lineTexts_.push_back(Store(line).first);
-    return;
+    return lineTexts_.back();
   }
   const auto hash = static_cast<std::uint64_t>(std::hash<std::string_view>{}(line));
   RecentSet& set = recent_[hash & (kRecentSets - 1)];
@@ -46,6 +46,7 @@ void LogLines::Append(std::string_view line) {
   std::move_backward(set.begin(), set.begin() + moved, set.begin() + moved + 1);
   set[0] = found;
   lineTexts_.push_back(found.text);
+  return found.text;
 }
 
 std::pair<std::uint32_t, const char*> LogLines::Store(std::string_view text) {

@@ -35,7 +35,10 @@ class LogLines final {
   // Longer lines are rare; they are stored without looking for their text.
   static constexpr std::size_t LONGEST_SHARED = 512;
 
-  void Append(std::string_view line);
+  // Returns the number of the line's text, for AppendText.
+  std::uint32_t Append(std::string_view line);
+  // One more line with a text stored before.
+  void AppendText(std::uint32_t text) { lineTexts_.push_back(text); }
 
   std::size_t Count() const { return lineTexts_.size(); }
   std::string_view Line(std::size_t index) const { return Text(lineTexts_[index]); }

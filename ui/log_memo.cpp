@@ -78,15 +78,41 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
 // Called for every log line of a run: only the store and a timer, so a line
 // costs about as much as copying its bytes. A name that is not UTF-8 is kept
 // readable, with replacement characters, so that the store is valid UTF-8.
-void LogMemo::AppendLine(std::string_view utf8) {
+void LogMemo::AppendLine(std::string_view utf8) { StoreLine(utf8); }
+
+std::uint32_t LogMemo::StoreLine(std::string_view utf8) {
   QByteArray valid;
   if (!IsAscii(utf8)) {
     valid = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
     utf8 = std::string_view(valid.constData(), static_cast<std::size_t>(valid.size()));
   }
-  lines_.Append(utf8);
+  const std::uint32_t text = lines_.Append(utf8);
+  LineStored();
+  return text;
+}
+
+void LogMemo::LineStored() {
   if (lineWatchers_ > 0) emit lineAppended();
   if (!showPending_.isActive()) showPending_.start();
+}
+
+// The memo holds the text's number and the count it was stored with; a
+// count line with another count is another text.
+void LogMemo::AppendLine(const LogEntry& entry) {
+  HostLineMemo* const memo = entry.memo;
+  if (memo == nullptr) {
+    StoreLine(entry.text);
+    return;
+  }
+  const auto count = static_cast<std::size_t>(entry.lines.value_or(-1));
+  if (memo->owner == &lines_ && memo->secondMark == count) {
+    lines_.AppendText(static_cast<std::uint32_t>(memo->firstMark));
+    LineStored();
+    return;
+  }
+  memo->firstMark = StoreLine(entry.text);
+  memo->secondMark = count;
+  memo->owner = &lines_;
 }
 
 void LogMemo::connectNotify(const QMetaMethod& signal) {

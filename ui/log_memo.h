@@ -7,10 +7,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "log_entry.h"
 #include "log_lines.h"
 #include "log_selection.h"
 
@@ -40,6 +42,10 @@ class LogMemo final : public QAbstractScrollArea {
 
   void AppendLine(std::string_view utf8);
   void AppendLine(const QString& line);
+  // A line of a run: one that comes again and again (the lines about a
+  // group file, two at every change of group) keeps the number of its text
+  // here with it, so that it is stored without its text looked up again.
+  void AppendLine(const LogEntry& entry);
   int LineCount() const { return static_cast<int>(lines_.Count()); }
   QString Line(int index) const;
   std::string_view Utf8Line(int index) const {
@@ -106,6 +112,10 @@ class LogMemo final : public QAbstractScrollArea {
   void disconnectNotify(const QMetaMethod& signal) override;
 
  private:
+  // Stores a line and returns its text's number; then what every new line
+  // sets off.
+  std::uint32_t StoreLine(std::string_view utf8);
+  void LineStored();
   const QTextLayout& LaidOut(int index);
   qreal TextWidth() const;
   qreal TextHeight() const;

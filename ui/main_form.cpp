@@ -329,6 +329,7 @@ void TMainForm::SetDropTargetEnabled(bool enabled) { DropTarget1->setEnabled(ena
 void TMainForm::SetBusyIndicatorVisible(bool visible) { AniIndicator1->setVisible(visible); }
 
 void TMainForm::AppendLog(std::string_view line) { MainMemo->AppendLine(line); }
+void TMainForm::AppendLog(const LogEntry& entry) { MainMemo->AppendLine(entry); }
 
 // The report box is gone once read; the log keeps what no run expected.
 void TMainForm::LogFailure(const std::exception& failure) {

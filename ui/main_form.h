@@ -67,6 +67,7 @@ class TMainForm final : public QMainWindow {
   void SetBusyIndicatorVisible(bool visible);
   // One line at the end of the log, UTF-8.
   void AppendLog(std::string_view line);
+  void AppendLog(const LogEntry& entry);
   int LogLineCount() const;
 
   // The folder and file dialogs; tests answer them themselves.

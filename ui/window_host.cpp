@@ -40,7 +40,7 @@ void WindowHost::AppendLog(std::string_view line) {
 }
 
 void WindowHost::Log(const LogEntry& entry) {
-  AppendLog(entry.text);
+  if (form_) form_->AppendLog(entry);
   if (entry.event == LogEvent::Problem && form_) problemLine_ = form_->LogLineCount() - 1;
 }
 

@@ -45,6 +45,17 @@ class FileSystem {
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual NativeHandle OpenForReading(const std::string& path, SystemError& error) = 0;
   virtual bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) = 0;
+  // Opens as OpenForReading and gives the file's stamp at the open; closed
+  // again when the stamp cannot be had. A system that learns the stamp in
+  // opening saves asking for it a second time, once per input file.
+  virtual NativeHandle OpenStamped(const std::string& path, FileStamp& stamp, SystemError& error) {
+    const NativeHandle file = OpenForReading(path, error);
+    if (file != INVALID_NATIVE_HANDLE && !Stamp(file, stamp, error)) {
+      Close(file);
+      return INVALID_NATIVE_HANDLE;
+    }
+    return file;
+  }
   // Bytes read, 0 at the end of the file, -1 on failure.
   virtual std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) = 0;
   // Bytes stored (possibly fewer than count), -1 on failure.

@@ -107,6 +107,11 @@ FileIdentity IdentityOf(const struct stat& info) {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
+FileStamp StampOf(const struct stat& info) {
+  return FileStamp{info.st_size, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                                     info.st_mtim.tv_nsec};
+}
+
 // The folder part with its slash; empty for a bare name.
 std::string FolderOf(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
@@ -115,10 +120,12 @@ std::string FolderOf(const std::string& path) {
 
 // Hidden, and unique to this process and call: no other program's file
 // can be at such a name by chance, and O_EXCL refuses one planted there.
+// The process id is asked once: the program never forks, and a name taken
+// all the same is refused and another one tried.
 std::string HiddenName(const std::string& folder) {
+  static const std::string process = std::to_string(::getpid());
   static std::atomic<unsigned> made{0};
-  return folder + ".kalvoran-" + std::to_string(::getpid()) + "-" +
-         std::to_string(made.fetch_add(1)) + ".tmp";
+  return folder + ".kalvoran-" + process + "-" + std::to_string(made.fetch_add(1)) + ".tmp";
 }
 
 // A name for a file that has none yet. /proc lets any user link it; where
@@ -306,6 +313,14 @@ class PosixFileSystem final : public FileSystem {
     return OpenRegularFile(path, O_RDONLY, false, error);
   }
 
+  // The look at the opened file that checks its type gives the stamp too.
+  NativeHandle OpenStamped(const std::string& path, FileStamp& stamp, SystemError& error) override {
+    struct stat opened {};
+    const NativeHandle fd = OpenRegularFile(path, O_RDONLY, false, error, &opened);
+    if (fd != INVALID_NATIVE_HANDLE) stamp = StampOf(opened);
+    return fd;
+  }
+
   // A symbolic link in the folder part is followed: the user chose that
   // folder. One at the name itself is not.
   NativeHandle CreateStaged(const std::string& path, std::string& staging,
@@ -387,9 +402,7 @@ class PosixFileSystem final : public FileSystem {
       error = ErrorFromErrno(errno);
       return false;
     }
-    stamp.size = info.st_size;
-    stamp.modified =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp = StampOf(info);
     return true;
   }
 

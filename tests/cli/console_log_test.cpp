@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "command_line.h"
 #include "console_run.h"
 #include "exit_status.h"
+#include "file_holder.h"
 #include "price_records.h"
 #include "temp_dir.h"
 
@@ -92,6 +94,88 @@ TEST_F(ConsoleLog, QuietShowsOnlyWhatWentWrong) {
   EXPECT_TRUE(failed.log.ends_with("\nDatei \"" + clean + "\" wird nicht bearbeitet.\n"))
       << failed.log;
   EXPECT_EQ(Lines(failed.log), 2) << failed.log;
+}
+
+// Each failure a scheduled job meets, in the three styles of the log: the
+// same line (also with --quiet), the path after it named, nothing on the
+// error stream, exit status 1, and in JSON the reason with the path.
+TEST_F(ConsoleLog, EveryFailureReadsAlikeInEveryStyle) {
+  const std::string before = dir_ / "A.DAT";
+  const std::string input = dir_ / "PREISE.DAT";
+  const std::string after = dir_ / "ALT2009.DAT";
+  for (const std::string& path : {before, input, after}) {
+    testing::WriteFile(path, PriceFile(295, 2, "\r\n"));
+  }
+  struct Case {
+    const char* name;
+    std::string held;  // a file another program holds
+    std::string zielVerzeichnis;
+    std::string lineStart;
+    std::string lineEnd;
+    const char* reason;
+    std::size_t notTreatedFrom = 2;  // the paths after the failure
+  };
+  const std::string again = "dann starten Sie kalvoran-run erneut.";
+  const std::vector<Case> cases = {
+      {"held target",
+       input + ".csv",
+       {},
+       "Wir haben ein Problem: Datei \"" + input + ".csv\" kann nicht erstellt werden. ",
+       "Schlie\u00dfen Sie sie dort und starten Sie kalvoran-run erneut.",
+       "held"},
+      {"held input",
+       input,
+       {},
+       "Wir haben ein Problem: Datei " + input + " kann nicht ge\u00f6ffnet werden. ",
+       "Schlie\u00dfen Sie sie dort und starten Sie kalvoran-run erneut.",
+       "held"},
+      {"target folder that cannot be made",
+       {},
+       before + "/ziel",
+       "Wir haben ein Problem: Zielverzeichnis \"" + before +
+           "/ziel\" l\u00e4sst sich nicht "
+           "anlegen. ",
+       again,
+       "missing",
+       0},
+  };
+  for (const Case& failing : cases) {
+    SCOPED_TRACE(failing.name);
+    std::optional<testing::FileHolder> holder;
+    if (!failing.held.empty()) holder.emplace(failing.held);
+    const std::vector<std::string> paths{before, input, after};
+    const Logged text = Run(LogStyle::Text, paths, failing.zielVerzeichnis);
+    const Logged quiet = Run(LogStyle::Quiet, paths, failing.zielVerzeichnis);
+    const Logged json = Run(LogStyle::Json, paths, failing.zielVerzeichnis);
+    holder.reset();
+
+    std::string notTreated;
+    for (std::size_t i = failing.notTreatedFrom; i < paths.size(); ++i) {
+      notTreated += "Datei \"" + paths[i] + "\" wird nicht bearbeitet.\n";
+    }
+    const std::size_t at = text.log.find(failing.lineStart);
+    ASSERT_NE(at, std::string::npos) << text.log;
+    const std::string line = text.log.substr(at, text.log.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with(failing.lineEnd)) << line;
+    EXPECT_TRUE(text.log.ends_with(line + "\n" + notTreated)) << text.log;
+    EXPECT_TRUE(quiet.log.ends_with(line + "\n" + notTreated)) << quiet.log;
+    for (const Logged* logged : {&text, &quiet, &json}) {
+      EXPECT_EQ(logged->exitStatus, EXIT_FAILED);
+      EXPECT_EQ(logged->err, "");
+    }
+    const nlohmann::json summary =
+        nlohmann::json::parse(json.log.substr(json.log.rfind('\n', json.log.size() - 2) + 1));
+    EXPECT_EQ(summary.at("failure"), line);
+    EXPECT_EQ(summary.at("paths").back().at("outcome"), "not_treated");
+    bool reasonGiven = false;
+    for (const auto& path : summary.at("paths")) {
+      if (!path.contains("reason")) continue;
+      reasonGiven = true;
+      EXPECT_EQ(path.at("reason"), failing.reason);
+      EXPECT_EQ(path.at("message"), line);
+    }
+    EXPECT_EQ(reasonGiven, failing.zielVerzeichnis.empty());
+  }
 }
 
 // Bytes of a record reach the log; a terminal must see them as text.

@@ -76,6 +76,29 @@ TEST(JsonString, EveryShortTextIsWrittenAsTheLibraryWritesIt) {
   }
 }
 
+// Long plain runs are taken many bytes at a time: every byte at every place
+// of texts longer than such a block, the block's edges and the last bytes
+// included, and the bytes that need a word of their own in pairs.
+TEST(JsonString, EveryByteAnywhereInALongTextIsWrittenAsTheLibraryWritesIt) {
+  for (const std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('A' + i % 26);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(byte);
+        ASSERT_EQ(HandWrittenJson(changed), LibraryJson(changed)) << at << ": " << Hex(changed);
+      }
+    }
+    for (const char* special : {"\"\"", "\\\\", "\xc3\xa4", "\n\t"}) {
+      for (std::size_t at = 0; at + 1 < length; ++at) {
+        const std::string changed = text.substr(0, at) + special + text.substr(at + 2);
+        ASSERT_EQ(HandWrittenJson(changed), LibraryJson(changed)) << at << ": " << Hex(changed);
+      }
+    }
+  }
+}
+
 // What a script gets back is the text, with U+FFFD for broken bytes only.
 TEST(JsonString, ParsedBackItIsTheText) {
   const std::string text = "\"\\\n\x1b \xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80 \xff.";

@@ -69,7 +69,7 @@ TEST(TargetFile, FullBufferIsWrittenUpToAPageBoundary) {
                  << "buffer " << test.bufferBytes << ", write behind " << test.writeBehind);
     testing::TempDir dir;
     WatchingFileSystem fileSystem;
-    WriteBehind writeBehind(fileSystem);
+    WriteBehind writeBehind(fileSystem, 1);
     std::vector<char> buffer(test.bufferBytes);
     std::string expected = "Header\r\n";
     {
@@ -100,7 +100,7 @@ std::string GroupName(int file) {
 TEST(TargetFile, FilesWritingBehindInTurnsKeepTheirLinesApart) {
   testing::TempDir dir;
   testing::ForwardingFileSystem fileSystem;
-  WriteBehind writeBehind(fileSystem);
+  WriteBehind writeBehind(fileSystem, 1);
   std::vector<char> buffers(3 * 8192);
   std::vector<std::string> expected(3);
   {
@@ -136,7 +136,7 @@ TEST(TargetFile, WriteFailingBehindFailsTheFileAndKeepsWhatWasThere) {
     const std::string path = dir / "T.csv";
     testing::WriteFile(path, "old\r\n");
     testing::FillingFileSystem fileSystem(1000);
-    WriteBehind writeBehind(fileSystem);
+    WriteBehind writeBehind(fileSystem, 1);
     std::vector<char> buffer(16 * 1024);
     const auto run = [&] {
       TargetFile target(fileSystem, path, buffer, &writeBehind);

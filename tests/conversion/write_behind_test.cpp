@@ -102,7 +102,7 @@ TEST(WriteBehind, FailedOrThrowingWriteIsReportedToTheWaiter) {
   for (const bool throws : {false, true}) {
     FailingFileSystem fileSystem;
     fileSystem.throws = throws;
-    WriteBehind writeBehind(fileSystem);
+    WriteBehind writeBehind(fileSystem, 1);
     const std::string bytes = "x";
     WriteBehind::Write write{INVALID_NATIVE_HANDLE, bytes.data(), bytes.size()};
     ASSERT_TRUE(writeBehind.Post(write));

@@ -10,17 +10,21 @@
 #    status 0 and the target is whole.
 # 3. Files named on the command line, one of them relative and Latin-1,
 #    convert at start as one drop.
-# 4. "UTF-8 mit BOM" chosen in the real menu by its keys, then a drop: the
+# 4. A good drop of 50 files, then one whose first target another program
+#    holds: the window after the failed drop differs from the one after the
+#    good drop, shows the failure in crimson, the log ends with the failure
+#    and the file not treated, and the old target is kept.
+# 5. "UTF-8 mit BOM" chosen in the real menu by its keys, then a drop: the
 #    target begins with the mark and is what kalvoran-run --encoding
 #    utf-8-bom makes of the file.
-# 5. ".XLSX (Excel-Arbeitsmappe)" chosen in the real menu, then a drop: the
+# 6. ".XLSX (Excel-Arbeitsmappe)" chosen in the real menu, then a drop: the
 #    workbook is what kalvoran-run --suffix xlsx makes of the file.
 # The window carries its icon (_NET_WM_ICON) without an installed desktop
 # entry, and Ctrl+A in the log makes all of it the primary selection.
-# Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP WORK-FOLDER
+# Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP KALVORAN-HOLD-FILE WORK-FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-kalvoran=$1 kalvoran_run=$2 x11_drop=$3 out=$4
+kalvoran=$1 kalvoran_run=$2 x11_drop=$3 hold_file=$4 out=$5
 
 for tool in Xvfb xdotool import convert xprop xclip; do
   command -v "$tool" >/dev/null || "$root/tools/install-deps.sh" xvfb xauth xdotool imagemagick x11-utils xclip
@@ -34,7 +38,7 @@ fail() {
 
 rm -rf "$out"
 mkdir -p "$out/in" "$out/reference"
-trap '[ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null; kill "${xvfb_pid:-}" 2>/dev/null || true' EXIT
+trap '[ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null; [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null; kill "${xvfb_pid:-}" 2>/dev/null || true' EXIT
 
 # shellcheck source=../../tools/x-display.sh
 . "$root/tools/x-display.sh"
@@ -207,6 +211,65 @@ wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
   || fail "a relative Latin-1 name on the command line was not converted"
 wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
   || fail "the second name on the command line was not converted"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+echo "== a target held by another program, after a good drop of 50 files"
+held=$out/held
+mkdir -p "$held"
+for number in $(seq 50); do pd2012_records "$number" 2 >"$held/GUT$number.DAT"; done
+pd2012_records 1 5 >"$held/PREISE.DAT"
+pd2012_records 6 3 >"$held/ALT2009.DAT"
+printf "yesterday's prices\r\n" >"$held/PREISE.DAT.csv"
+# The crimson pixels of a picture: the frame and the arrow, and any text in
+# crimson.
+crimson_pixels() {
+  convert "$1" -fuzz 12% -fill black +opaque '#DC143C' -fill white -opaque '#DC143C' \
+    -format '%[fx:int(mean*w*h)]' info:
+}
+log_end() {  # the last line of the log, through Ctrl+A and the primary selection
+  xdotool mousemove --sync "$drop_x" $((drop_y + 150)) click 1
+  sleep 0.3
+  timeout 10 xdotool key ctrl+a
+  sleep 0.3
+  timeout 10 xclip -o -selection primary 2>/dev/null || true
+}
+start_program
+drop "$held"/GUT*.DAT >/dev/null
+for _ in $(seq 300); do
+  [ -f "$held/GUT50.DAT.csv" ] && [ "$(log_end | tail -n 1)" = "Job done!" ] && break
+  sleep 0.2
+done
+import -window "$window_id" "$out/after-good.png"
+mkfifo "$out/hold.fifo"
+"$hold_file" "$held/PREISE.DAT.csv" <"$out/hold.fifo" >"$out/holder.out" &
+holder_pid=$!
+exec 7>"$out/hold.fifo"
+for _ in $(seq 100); do grep -q held "$out/holder.out" && break; sleep 0.1; done
+drop "$held/PREISE.DAT" "$held/ALT2009.DAT" >/dev/null
+ended=
+for _ in $(seq 100); do
+  ended=$(log_end)
+  [[ $(tail -n 1 <<<"$ended") == *ALT2009.DAT\"\ wird\ nicht\ bearbeitet. ]] && break
+  sleep 0.2
+done
+xdotool mousemove --sync 1 1
+sleep 0.5
+import -window "$window_id" "$out/after-failure.png"
+echo "   screenshots: $out/after-good.png $out/after-failure.png"
+exec 7>&-
+wait "$holder_pid" 2>/dev/null || true
+holder_pid=
+[ "$(tail -n 2 <<<"$ended" | head -n 1 | cut -c1-23)" = "Wir haben ein Problem: " ] \
+  || fail "the log does not end with the failure and the file not treated: $(tail -n 3 <<<"$ended")"
+differing=$(compare -metric AE "$out/after-good.png" "$out/after-failure.png" null: 2>&1 || true)
+[ "${differing%% *}" -gt 500 ] 2>/dev/null \
+  || fail "the window after the failed drop looks like the one after the good drop ($differing pixels differ)"
+[ "$(crimson_pixels "$out/after-failure.png")" -gt $(($(crimson_pixels "$out/after-good.png") + 100)) ] \
+  || fail "the failure is not shown in crimson"
+[ "$(cat "$held/PREISE.DAT.csv")" = $'yesterday\'s prices\r' ] || fail "the held target was changed"
+[ ! -e "$held/ALT2009.DAT.csv" ] || fail "a file after the failure was converted"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=

@@ -141,14 +141,18 @@ rc=$(windows_run "$work/held-input.log" --target "$win\\win-held" "$win\\in\\PL2
   "$win\\in\\PL2009.DAT")
 release
 expect_equal "exit code for a held input" 1 "$rc"
-expect_equal "log for a held input" "Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" \
-  "$(<"$work/held-input.log")"
-message=$(tr -d '\r' <"$work/held-input.log.err")
-case "$message" in
-  "Datei $win\\in\\PL2012.DAT kann nicht geöffnet werden. "?*.) ;;
-  *) fail "report for a held input: $message" ;;
+held_log=$(<"$work/held-input.log")
+expect_equal "first lines for a held input" \
+  "Zielverzeichnis \"$win\\win-held\" wurde angelegt.
+Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" "$(head -n 2 <<<"$held_log")"
+case "$(sed -n 3p <<<"$held_log")" in
+  "Wir haben ein Problem: Datei $win\\in\\PL2012.DAT kann nicht geöffnet werden. "?*" Datei \"PL2012.DAT\" ist in einem anderen Programm geöffnet (zum Beispiel Excel). Schließen Sie sie dort und starten Sie kalvoran-run erneut.") ;;
+  *) fail "log for a held input: $(sed -n 3p <<<"$held_log")" ;;
 esac
-echo "   report: $message"
+expect_equal "the path after a held input" "Datei \"$win\\in\\PL2009.DAT\" wird nicht bearbeitet." \
+  "$(sed -n 4p <<<"$held_log")"
+expect_equal "error output for a held input" "" "$(tr -d '\r' <"$work/held-input.log.err")"
+echo "   log: $(sed -n 3p <<<"$held_log")"
 
 printf 'alt' >"$work/in/PL2012.DAT.csv"
 hold "$win\\in\\PL2012.DAT.csv"
@@ -157,13 +161,21 @@ release
 expect_equal "exit code for a held target" 1 "$rc"
 problem=$(tail -n 1 "$work/held-target.log")
 case "$problem" in
-  "Wir haben ein Problem: Datei \"$win\\in\\PL2012.DAT.csv\" kann nicht erstellt werden. "?*!) ;;
+  "Wir haben ein Problem: Datei \"$win\\in\\PL2012.DAT.csv\" kann nicht erstellt werden. "?*" Datei \"$win\\in\\PL2012.DAT\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts geändert. Datei \"PL2012.DAT.csv\" ist in einem anderen Programm geöffnet (zum Beispiel Excel). Schließen Sie sie dort und starten Sie kalvoran-run erneut.") ;;
   *) fail "log for a held target: $problem" ;;
 esac
 echo "   log: $problem"
 expect_equal "held target file" "alt" "$(<"$work/in/PL2012.DAT.csv")"
 grep -Fqx "Datei \"$win\\in\\PL2009.DAT\" konvertiert." "$work/held-target.log" \
   || fail "the file before the held target was not converted"
+
+echo "== a target folder made on the first run, as a scheduled job meets it"
+rc=$(windows_run "$work/new-target.log" --target "$win\\Preise\\csv\\neu" "$win\\in\\PL2012.DAT")
+expect_equal "exit code with a target folder to be made" 0 "$rc"
+expect_equal "line of the folder made" "Zielverzeichnis \"$win\\Preise\\csv\\neu\" wurde angelegt." \
+  "$(head -n 1 "$work/new-target.log")"
+cmp -s "$work/linux-1/PL2012.DAT.csv" "$work/Preise/csv/neu/PL2012.DAT.csv" \
+  || fail "the target file in the folder made differs from Linux"
 
 echo "== a folder beyond 260 characters"
 # Two folders of 140 characters: 300 and more with the drive and the names.

@@ -2,11 +2,14 @@
 # The packaged program as a Windows user meets it, under Wine on an X display
 # of its own: the zip is unpacked, kalvoran.exe starts with the Windows
 # platform plugin, a screenshot of its window is kept, two price files are
-# dragged onto the drop area from a separate drag-source process, and a file
-# that another Wine process holds without sharing is dropped last.
+# dragged onto the drop area from a separate drag-source process, then again
+# while another Wine process holds the first one's target as Excel does, and
+# last a file that another Wine process holds without sharing.
 # Checks: the target files are byte for byte those of the Linux build, the
-# log shows the Windows paths, and the held file brings up the "Fehler" box
-# with the system's German text. kalvoran-run.exe from the same zip runs a
+# log shows the Windows paths, a held target or input ends the run with the
+# system's German text and the way out in the log, the file after it is
+# named, and the window after the failed drop differs from the one after
+# the good drop and shows the failure in crimson. kalvoran-run.exe from the same zip runs a
 # conversion as a scheduled job would and reports it as JSON Lines.
 # Usage: window-end-to-end.sh ZIP CORE-WINDOWS-BUILD LINUX-BUILD
 set -euo pipefail
@@ -94,46 +97,74 @@ done
 echo "$log" >"$out/log.txt"
 echo "   log: $out/log.txt"
 
-echo "== a file that another Wine process holds"
-# The holder lets go when its input ends: when the process keeping the pipe
-# open is gone. (A descriptor of this script would be inherited by xclip,
-# which stays to serve the clipboard.)
-rm -f "$out/hold.in" "$out/hold.out"
-mkfifo "$out/hold.in"
-"$wine_run" "$core_build/tests/cli/kalvoran-hold-file.exe" "$win\\in\\HELD.DAT" \
-  <"$out/hold.in" >"$out/hold.out" &
-holder=$!
-sleep 600 >"$out/hold.in" &
-keeper=$!
-for _ in $(seq 300); do
-  grep -q held "$out/hold.out" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q held "$out/hold.out" || fail "could not hold HELD.DAT"
+# The holder runs in its own Wine process and lets go when its input ends:
+# when the process keeping the pipe open is gone. (A descriptor of this
+# script would be inherited by xclip, which stays to serve the clipboard.)
+hold() {  # Windows path
+  rm -f "$out/hold.in" "$out/hold.out"
+  mkfifo "$out/hold.in"
+  "$wine_run" "$core_build/tests/cli/kalvoran-hold-file.exe" "$1" \
+    <"$out/hold.in" >"$out/hold.out" &
+  holder=$!
+  sleep 600 >"$out/hold.in" &
+  keeper=$!
+  for _ in $(seq 300); do
+    grep -q held "$out/hold.out" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "could not hold $1"
+}
+release() {
+  kill "$keeper"
+  wait "$holder" || fail "the holder ended with an error"
+}
+# The crimson pixels of a picture: the frame and the arrow, and any text in
+# crimson.
+crimson_pixels() {
+  convert "$1" -fuzz 12% -fill black +opaque '#DC143C' -fill white -opaque '#DC143C' \
+    -format '%[fx:int(mean*w*h)]' info:
+}
+# The system's German text for a sharing violation: Windows' or Wine's.
+held_text='(Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird|Freigabeverletzung)\.'
+win_pattern=${win//\\/\\\\}
+
+echo "== a target that another Wine process holds, as Excel holds an open list"
+xdotool mousemove --sync 1 1
+sleep 0.5
+import -window root "$out/after-good-drop.png"
+cp "$work/in/PL2012.DAT.csv" "$out/PL2012.DAT.csv.before"
+hold "$win\\in\\PL2012.DAT.csv"
+drag_files "$work/in/PL2012.DAT" "$work/in/PL2009.DAT"
+sleep 3
+xdotool mousemove --sync 1 1
+sleep 0.5
+import -window root "$out/after-failed-drop.png"
+echo "   screenshots: $out/after-good-drop.png $out/after-failed-drop.png"
+log=$(copy_from "$drop_x" $((drop_y + 150)) ctrl+a)
+release
+echo "$log" >"$out/log-held-target.txt"
+grep -Eq "^Wir haben ein Problem: Datei \"${win_pattern}\\\\in\\\\PL2012\.DAT\.csv\" kann nicht erstellt werden\. $held_text .* Datei \"PL2012\.DAT\.csv\" ist in einem anderen Programm geöffnet \(zum Beispiel Excel\)\. Schließen Sie sie dort und ziehen Sie die Datei erneut auf den Pfeil\.$" \
+  <<<"$log" || fail "the log lacks the failure with its way out: $(tail -n 3 <<<"$log")"
+[ "$(tail -n 1 <<<"$log")" = "Datei \"$win\\in\\PL2009.DAT\" wird nicht bearbeitet." ] \
+  || fail "the file after the failure is not named: $(tail -n 1 <<<"$log")"
+differing=$(compare -metric AE "$out/after-good-drop.png" "$out/after-failed-drop.png" null: 2>&1 || true)
+[ "${differing%% *}" -gt 500 ] 2>/dev/null \
+  || fail "the window after the failed drop looks like the one after the good drop ($differing)"
+[ "$(crimson_pixels "$out/after-failed-drop.png")" -gt \
+  $(($(crimson_pixels "$out/after-good-drop.png") + 100)) ] || fail "the failure is not shown in crimson"
+cmp -s "$out/PL2012.DAT.csv.before" "$work/in/PL2012.DAT.csv" || fail "the held target was changed"
+
+echo "== an input that another Wine process holds"
+hold "$win\\in\\HELD.DAT"
 drag_files "$work/in/HELD.DAT"
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fehler$' | head -n 1) || box=
-if [ -z "$box" ]; then
-  fail "no \"Fehler\" box for the held file"
-else
-  import -window root "$out/fehler-box.png"
-  eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH)=')"
-  report=$(copy_from $((X + 28)) $((Y + 28)))
-  echo "$report" >"$out/fehler-box.txt"
-  # The system's German text for a sharing violation: Windows' or Wine's.
-  held_text='(Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird|Freigabeverletzung)\.'
-  if [ -z "$report" ]; then
-    # Wine does not always hand the box's Ctrl+C to the X clipboard; the
-    # screenshot then shows the text.
-    echo "   box: shown; its text did not come through the clipboard, see $out/fehler-box.png"
-  else
-    grep -Eq "^Datei ${win//\\/\\\\}\\\\in\\\\HELD\.DAT kann nicht geöffnet werden\. $held_text$" \
-      <<<"$report" || fail "the box does not give the system's German text: $report"
-    echo "   box: $(grep -F HELD <<<"$report")"
-  fi
-  xdotool key --window "$box" Return
+sleep 3
+log=$(copy_from "$drop_x" $((drop_y + 150)) ctrl+a)
+release
+grep -Eq "^Wir haben ein Problem: Datei ${win_pattern}\\\\in\\\\HELD\.DAT kann nicht geöffnet werden\. $held_text Datei \"HELD\.DAT\" ist in einem anderen Programm geöffnet" \
+  <<<"$log" || fail "the log lacks the failure of the held input: $(tail -n 2 <<<"$log")"
+if xdotool search --onlyvisible --name '^Fehler$' >/dev/null 2>&1; then
+  fail "a \"Fehler\" box came up for the held input"
 fi
-kill "$keeper"
-wait "$holder" || fail "the holder ended with an error"
 [ ! -e "$work/in/HELD.DAT.csv" ] || fail "the held file was converted"
 
 check_console_program
