@@ -91,21 +91,60 @@ std::size_t PlaceRecord(const char* record, char* line) {
   return Plan.length;
 }
 
+// The field each byte of a complete record goes to; NO_FIELD for the bytes
+// that no column takes.
 template <const auto& Plan>
-constexpr std::array<std::int16_t, PD_2012_WIDTH> LineOffsetsOf() {
-  std::array<std::int16_t, PD_2012_WIDTH> offsets{};
-  offsets.fill(-1);
-  for (const Placement& field : Plan.fields) {
-    for (std::size_t i = 0; i < field.length; ++i) {
-      const bool afterComma = field.comma && i + 2 >= field.length;
-      offsets[field.from + i] = static_cast<std::int16_t>(field.to + i + (afterComma ? 1 : 0));
+constexpr std::array<std::uint8_t, PD_2012_WIDTH> FieldOfBytes() {
+  std::array<std::uint8_t, PD_2012_WIDTH> fields{};
+  fields.fill(NO_FIELD);
+  for (std::size_t field = 0; field < Plan.fields.size(); ++field) {
+    for (std::size_t i = 0; i < Plan.fields[field].length; ++i) {
+      fields[Plan.fields[field].from + i] = static_cast<std::uint8_t>(field);
     }
   }
-  return offsets;
+  return fields;
 }
 
 template <const auto& Plan>
-constexpr auto kLineOffsets = LineOffsetsOf<Plan>();
+constexpr auto kFieldOfBytes = FieldOfBytes<Plan>();
+
+// A field of a complete record whose line is recoded: it lands later by
+// what the fields before it grew, and is recoded when it grows itself,
+// else copied with constant sizes. What each field grows is known before,
+// so that no field waits for the recoding of another.
+template <Placement P>
+void PlaceRecodedField(const char* record, char* line, const std::uint8_t* growth,
+                       std::size_t field, std::size_t& grown) {
+  if (growth[field] == 0) {
+    PlaceField<P>(record, line + grown);
+    return;
+  }
+  char* end = line + P.to + grown;
+  if constexpr (P.comma) {
+    end = PutCp1252AsUtf8({record + P.from, P.length - 2}, end);
+    *end++ = ',';
+    end = PutCp1252AsUtf8({record + P.from + P.length - 2, 2}, end);
+  } else {
+    end = PutCp1252AsUtf8({record + P.from, P.length}, end);
+  }
+  if constexpr (P.separator) *end = ';';
+  grown += growth[field];
+}
+
+template <const auto& Plan, std::size_t... I>
+std::size_t PlaceRecodedFields(const char* record, char* line, const std::uint8_t* growth,
+                               std::index_sequence<I...>) {
+  std::size_t grown = 0;
+  (PlaceRecodedField<Plan.fields[I]>(record, line, growth, I, grown), ...);
+  return Plan.length + grown;
+}
+
+template <const auto& Plan>
+std::size_t PlaceRecodedRecord(const char* record, char* line, const std::uint8_t* growth) {
+  static_assert(Plan.fields.size() <= MAX_FIELDS);
+  return PlaceRecodedFields<Plan>(record, line, growth,
+                                  std::make_index_sequence<Plan.fields.size()>());
+}
 
 template <const auto& Plan>
 void FormatComplete(std::string_view sIn, std::size_t groupField, std::string& sHWG,
@@ -293,12 +332,16 @@ std::span<const RecordField> RecordFieldsOf(std::int32_t DateiFormatLaenge) {
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge) {
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
-              Cent2Euro ? &PlaceRecord<kPd2009EuroPlan> : &PlaceRecord<kPd2009Plan>,
-              Cent2Euro ? kLineOffsets<kPd2009EuroPlan>.data() : kLineOffsets<kPd2009Plan>.data()};
+      if (Cent2Euro) {
+        return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
+                &PlaceRecord<kPd2009EuroPlan>, &PlaceRecodedRecord<kPd2009EuroPlan>,
+                kFieldOfBytes<kPd2009EuroPlan>.data()};
+      }
+      return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1, &PlaceRecord<kPd2009Plan>,
+              &PlaceRecodedRecord<kPd2009Plan>, kFieldOfBytes<kPd2009Plan>.data()};
     case PD_2012_WIDTH:
       return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
-              kLineOffsets<kPd2012Plan>.data()};
+              &PlaceRecodedRecord<kPd2012Plan>, kFieldOfBytes<kPd2012Plan>.data()};
     default:
       return {};
   }

@@ -9,10 +9,6 @@
 
 #include "cp1252.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kalvoran {
 
 // Record widths without line end; the width also names the layout.
@@ -62,6 +58,11 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
+// The columns of the wider layout, PD 2012, and the mark of a record byte
+// that no column takes.
+inline constexpr std::size_t MAX_FIELDS = 25;
+inline constexpr std::uint8_t NO_FIELD = 0xFF;
+
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
 // its destination instead of a string.
@@ -72,9 +73,13 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
-  // Where each byte of the record lands in that line; -1 for the bytes
-  // that no column takes.
-  const std::int16_t* lineOffsets = nullptr;
+  // The same line in UTF-8, for a record whose fields grow by the bytes
+  // given (one for each of MAX_FIELDS; 0 for a field in ASCII); room for
+  // MAX_SHAPED_LINE_LENGTH.
+  std::size_t (*placeRecoded)(const char* record, char* line, const std::uint8_t* growth) = nullptr;
+  // The field of each byte of the record; NO_FIELD for the bytes that no
+  // column takes.
+  const std::uint8_t* fieldOf = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
 
@@ -89,7 +94,7 @@ struct LineShape {
 // The most bytes a shaped line takes: every byte of PD 2012 three bytes
 // long, two quotes and a separator for each field, and the decimal commas.
 inline constexpr std::size_t MAX_SHAPED_LINE_LENGTH =
-    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * 25 + 3;
+    MAX_UTF8_PER_CP1252_BYTE * PD_2012_WIDTH + 3 * MAX_FIELDS + 3;
 
 // The line FormatDataline makes of sIn, a record of a known width complete
 // or cut short, shaped; out has room for MAX_SHAPED_LINE_LENGTH. Returns its
@@ -98,61 +103,12 @@ std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiF
                             std::string_view sIn, char* out);
 
 // The first column whose field an importer splits: one that holds ";" or
-// begins with a quote. Counted from 0; none for a
-// clean record and an unknown width.
+// begins with a quote. Counted from 0; none for a clean record and an
+// unknown width.
 std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
                                                std::string_view sIn);
 
 // A column's name as the layout's header line spells it (Windows-1252).
 std::string_view ColumnName(std::int32_t DateiFormatLaenge, std::size_t column);
-
-// What a record's bytes (without line end) hold that a shape or the
-// warning about split columns must look at, so that a clean record takes
-// the fast path. The scan reads sixteen bytes at a time with SSE2, which
-// every x86-64 processor has; it looks only for what the settings ask, as
-// on a plain run it is the one cost a record has beyond its copy.
-enum RecordMarks : unsigned {
-  RECORD_CLEAN = 0,
-  RECORD_HIGH_BYTES = 1,   // a byte from 0x80 on
-  RECORD_SPLIT_BYTES = 2,  // ";" or a quote, which may split a column
-  RECORD_LINE_BREAKS = 4,  // CR or LF, which a quoted field may hold
-};
-
-// width is at least 16.
-template <unsigned Wanted>
-unsigned MarksOf(const char* record, std::size_t width) {
-#if defined(__SSE2__)
-  __m128i high = _mm_setzero_si128();
-  __m128i split = _mm_setzero_si128();
-  __m128i breaks = _mm_setzero_si128();
-  const auto scan = [&](const char* at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    if constexpr ((Wanted & RECORD_HIGH_BYTES) != 0) high = _mm_or_si128(high, bytes);
-    if constexpr ((Wanted & RECORD_SPLIT_BYTES) != 0) {
-      split = _mm_or_si128(split, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-    }
-    if constexpr ((Wanted & RECORD_LINE_BREAKS) != 0) {
-      breaks = _mm_or_si128(breaks, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    }
-  };
-  std::size_t at = 0;
-  for (; at + 16 <= width; at += 16) scan(record + at);
-  if (at < width) scan(record + width - 16);  // overlaps what was seen
-  return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u) |
-         (_mm_movemask_epi8(breaks) != 0 ? RECORD_LINE_BREAKS : 0u);
-#else
-  unsigned marks = RECORD_CLEAN;
-  for (std::size_t i = 0; i < width; ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
-    if (byte >= 0x80) marks |= RECORD_HIGH_BYTES;
-    if (byte == ';' || byte == '"') marks |= RECORD_SPLIT_BYTES;
-    if (byte == '\r' || byte == '\n') marks |= RECORD_LINE_BREAKS;
-  }
-  return marks & Wanted;
-#endif
-}
 
 }  // namespace kalvoran

@@ -9,6 +9,7 @@
 #include "conversion_log.h"
 #include "price_file_probe.h"
 #include "record_formatter.h"
+#include "record_scan.h"
 #include "target_routing.h"
 #include "zielformat.h"
 
@@ -43,10 +44,8 @@ class RecordWriter final {
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
         const unsigned marks =
-            shapedMarks_ == 0
-                ? MarksOf<RECORD_SPLIT_BYTES>(record.data(), complete_.width)
-                : MarksOf<RECORD_HIGH_BYTES | RECORD_SPLIT_BYTES | RECORD_LINE_BREAKS>(
-                      record.data(), complete_.width);
+            shapedMarks_ == 0 ? scan_.plain(record.data(), complete_.width)
+                              : scan_.shaped(record.data(), complete_.width, highWords_.data());
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record, marks, space);
@@ -76,6 +75,7 @@ class RecordWriter final {
   TargetRouting& routing_;
   ConversionLog& log_;
   const CompleteRecordLayout complete_;
+  const RecordScan& scan_;
   const LineShape shape_;
   // The marks that send a record past the fast path, and those that make
   // it a candidate for the warning about split columns.
@@ -84,8 +84,11 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  // Where a line's bytes from 0x80 on stand, in ascending order.
-  std::array<std::uint16_t, MAX_LINE_LENGTH> highOffsets_;
+  // Where a record's bytes from 0x80 on stand; the words past the
+  // record's width stay 0.
+  std::array<std::uint64_t, MAX_HIGH_WORDS> highWords_{};
+  // What each field's UTF-8 is longer than its bytes.
+  std::array<std::uint8_t, MAX_FIELDS> growth_{};
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };

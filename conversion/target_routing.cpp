@@ -1,6 +1,18 @@
 #include "target_routing.h"
 
 namespace kalvoran {
+namespace {
+
+// Room allocated for a line up front. A shaped line can be three times as
+// long, but in real text is a few bytes longer: a quarter more keeps the
+// file within its room, where writes past it cost a German file a quarter
+// of its run; the room left over is given back at the close.
+std::size_t ReservedLineLength(const TZielformat& format) {
+  const bool shaped = format.Kodierung != TKodierung::Ansi || format.FelderQuoten;
+  return shaped ? MAX_LINE_LENGTH + MAX_LINE_LENGTH / 4 : MAX_LINE_LENGTH;
+}
+
+}  // namespace
 
 TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
                              const TZielformat& format, const ProbeResult& layout,
@@ -60,7 +72,8 @@ TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
   const std::span<char> buffer = targetBuffer_.Bytes();
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
-  const auto lineBytes = static_cast<std::int64_t>(MAX_LINE_LENGTH + format_.sOutZeilenEnde.size());
+  const auto lineBytes =
+      static_cast<std::int64_t>(ReservedLineLength(format_) + format_.sOutZeilenEnde.size());
   const std::int64_t expectedBytes = lineBytes * (expectedRecords_ + 1);
   if (expectedBytes > static_cast<std::int64_t>(buffer.size())) target_->Reserve(expectedBytes);
   target_->WriteLine(header_, format_.sOutZeilenEnde);

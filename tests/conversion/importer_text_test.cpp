@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp1252_text.h"
+#include "record_scan.h"
 #include "run_fixture.h"
 
 namespace kalvoran {
@@ -233,6 +234,34 @@ TEST_F(ImporterText, Utf8WritesEveryByteAsItsWindows1252Character) {
   }
 }
 
+// The decimal comma goes before the last two characters, also where they
+// or the ones before them become two bytes each; the comma is no reason to
+// quote.
+TEST_F(ImporterText, RecodedAmountsKeepTheirCommaBeforeTheLastTwoCharacters) {
+  Fields fields = PlainFields(kPd2009);
+  fields[8] =
+      "00012\xE4\xFC"
+      "5";
+  fields[9] = "0000987\x80";
+  fields[10] =
+      "\xB0"
+      "12\xFF";
+  Fields expected = fields;
+  expected[8] =
+      "00012\u00e4,\u00fc"
+      "5";
+  expected[9] = "000098,7\u20ac";
+  expected[10] = "\u00b01,2\u00ff";
+  host_.Check(SettingEntry::mi_EURO, true);
+  for (const bool quote : {false, true}) {
+    Choose(Encoding::Utf8, quote);
+    const std::string record = RecordOf(kPd2009, fields);
+    EXPECT_EQ(Convert({record, record}), Utf8Header(PD_2009_HEADER) + "\r\n" +
+                                             Join(kPd2009, expected) + "\r\n" +
+                                             Join(kPd2009, expected) + "\r\n");
+  }
+}
+
 // Every group file begins with the mark and the header, as the one target
 // file does.
 TEST_F(ImporterText, EveryGroupFileBeginsWithTheMark) {
@@ -425,6 +454,38 @@ TEST_F(ImporterText, QuotingLeavesNothingToWarnAbout) {
     host_.entries.clear();
     Convert({RecordOf(kPd2012, fields)});
     EXPECT_EQ(Warning(), nullptr);
+  }
+}
+
+// Every scan this processor runs finds what the byte-by-byte one finds:
+// records of both widths with a few bytes that matter in every place, the
+// last bytes (which the wide scans read twice) included.
+TEST(RecordScanTest, EveryScanOfThisProcessorFindsWhatTheBytesHold) {
+  const std::span<const RecordScan> scans = RecordScansOfThisProcessor();
+  ASSERT_FALSE(scans.empty());
+  const std::string special("\x80\xE4\xFF;\"\r\n\t", 8);
+  for (const std::size_t width : {std::size_t{166}, std::size_t{295}}) {
+    for (std::size_t at = 0; at < width; ++at) {
+      for (const char c : special) {
+        std::string record(width, 'A');
+        const std::size_t umlaut = (at * 7 + 3) % width;
+        if (umlaut != at) record[umlaut] = '\xFC';
+        record[at] = c;
+        const unsigned plain = scans[0].plain(record.data(), width);
+        std::array<std::uint64_t, MAX_HIGH_WORDS> words{};
+        const unsigned shaped = scans[0].shaped(record.data(), width, words.data());
+        for (const RecordScan& scan : scans.subspan(1)) {
+          std::array<std::uint64_t, MAX_HIGH_WORDS> scanWords{};
+          EXPECT_EQ(scan.plain(record.data(), width), plain) << width << " " << at;
+          EXPECT_EQ(scan.shaped(record.data(), width, scanWords.data()), shaped)
+              << width << " " << at;
+          EXPECT_EQ(scanWords, words) << width << " " << at;
+        }
+        EXPECT_EQ(plain != 0, c == ';' || c == '"') << width << " " << at;
+        EXPECT_EQ((words[at / 64] >> (at % 64) & 1) != 0, static_cast<unsigned char>(c) >= 0x80)
+            << width << " " << at;
+      }
+    }
   }
 }
 
