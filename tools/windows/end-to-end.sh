@@ -99,6 +99,7 @@ expect_equal "log for a drive root" "Datei \"K:\\PL2012.DAT\" wird bearbeitet
 Datei Format von \"K:\\PL2012.DAT\" ist PD 2012.
 Schreibe Zeilen in Datei K:\\PL2012.DAT.csv.
 4 Zeilen in Datei K:\\PL2012.DAT.csv geschrieben.
+Datei \"K:\\PL2012.DAT\": 4 Datensätze enthalten ein Semikolon oder Anführungszeichen in einem Feld (zuerst Datensatz 1, Spalte \"Kraemolder Artikelnummer\"); beim Import verschieben sich ihre Spalten. Abhilfe: Zielformat › Felder › Felder in Anführungszeichen, wo nötig (kalvoran-run: --quote).
 Datei \"K:\\PL2012.DAT\" konvertiert.
 \"K:\\\" ist ein Verzeichnis
 \"$win\\in\\\" ist ein Verzeichnis
