@@ -70,7 +70,7 @@ class RecordConverter final {
       routing_.Finish();
       ReportSplitColumns();
     } else {
-      progress_.fileBytesDone = progress_.fileBytes / 2;
+      progress_.fileBytesDone = RecordsPart(progress_.fileBytes);
       if (!workbooks_->Finish([this](double share) { AssembledShare(share); })) return Stop();
     }
     if (changed) {
@@ -98,16 +98,19 @@ class RecordConverter final {
 
   // After the count lines: the file is converted as its layout says, but
   // an importer will shift the columns of these records.
-  // A workbook's records fill the first half of its progress: the library's
-  // assembly of them takes about as long again and fills the second.
+  // A workbook's records fill the first two fifths of its progress, the
+  // library's assembly of them the rest: it took three fifths of a run of
+  // 300,000 PD 2012 records.
+  static std::int64_t RecordsPart(std::int64_t bytes) { return bytes * 2 / 5; }
   void AddWorkbookBytes() {
     workbookBytesRead_ += recordLength_;
-    progress_.fileBytesDone = workbookBytesRead_ / 2;
+    progress_.fileBytesDone = RecordsPart(workbookBytesRead_);
   }
   void AssembledShare(double share) {
-    const std::int64_t half = progress_.fileBytes / 2;
+    const std::int64_t records = RecordsPart(progress_.fileBytes);
     progress_.fileBytesDone =
-        half + static_cast<std::int64_t>(share * static_cast<double>(progress_.fileBytes - half));
+        records +
+        static_cast<std::int64_t>(share * static_cast<double>(progress_.fileBytes - records));
   }
 
   void ReportSplitColumns() {

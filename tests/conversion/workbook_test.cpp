@@ -292,9 +292,9 @@ TEST_F(WorkbookTest, SplitGivesAWorkbookPerGroupThatAReturningGroupContinues) {
   EXPECT_EQ(FirstSheet(Workbook("PL.DAT_12.xlsx")).Text("B2"), "2");
 }
 
-// The records fill the first half of the progress, the library's assembly
-// of the workbook the second, so the window and the status line move on
-// while it compresses.
+// The records fill the first two fifths of the progress, the library's
+// assembly of the workbook the rest, so the window and the status line move
+// on while it compresses.
 TEST_F(WorkbookTest, ProgressMovesOnWhileTheLibraryAssemblesTheWorkbook) {
   const std::string input = AddFile("PL.DAT", PriceFile(PD_2012_WIDTH, 50000, CRLF));
   std::vector<std::int64_t> seen;
@@ -309,10 +309,11 @@ TEST_F(WorkbookTest, ProgressMovesOnWhileTheLibraryAssemblesTheWorkbook) {
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(seen.back(), size);
-  // Half at the last record, and on from there before the end.
-  EXPECT_NE(std::find(seen.begin(), seen.end(), size / 2), seen.end());
+  // Two fifths at the last record, and on from there before the end.
+  const std::int64_t records = size * 2 / 5;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), records), seen.end());
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
-                          [&](std::int64_t done) { return done > size / 2 && done < size; }));
+                          [&](std::int64_t done) { return done > records && done < size; }));
 }
 
 // Staged as every target: the old workbook stays until the new one is
