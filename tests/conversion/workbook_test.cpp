@@ -316,6 +316,26 @@ TEST_F(WorkbookTest, ProgressMovesOnWhileTheLibraryAssemblesTheWorkbook) {
                           [&](std::int64_t done) { return done > records && done < size; }));
 }
 
+// Esc while the library assembles: the run stops once it is done, and the
+// old workbook stays.
+TEST_F(WorkbookTest, AStopWhileTheWorkbookIsAssembledKeepsTheOldOne) {
+  const std::string input = AddFile("PL.DAT", PriceFile(PD_2012_WIDTH, 50000, CRLF));
+  const std::string target = Path("PL.DAT.xlsx");
+  WriteFile(target, "old");
+  host_.onProcessMessages = [](RecordingHost& host) {
+    const RunProgress* progress = host.progress;
+    if (progress != nullptr && progress->fileBytes > 0 &&
+        progress->fileBytesDone > progress->fileBytes * 2 / 5) {
+      host.stopRequested = true;
+    }
+  };
+  Drop({input});
+  EXPECT_TRUE(host_.stopRequested);
+  EXPECT_EQ(host_.entries.back().event, LogEvent::Stopped);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
+}
+
 // Staged as every target: the old workbook stays until the new one is
 // whole, a stop keeps it, and nothing else is ever left in the folder.
 TEST_F(WorkbookTest, AnOldWorkbookIsReplacedOnlyByAWholeOneAndNothingIsLeftBeside) {
