@@ -67,18 +67,9 @@ char* PutHighByte(unsigned char byte, char* out) {
   return out + sequence[0];
 }
 
-constexpr std::array<std::uint8_t, 256> Utf8Lengths() {
-  std::array<std::uint8_t, 256> lengths{};
-  for (std::size_t byte = 0; byte < lengths.size(); ++byte) {
-    lengths[byte] =
-        byte < 0x80 ? 1 : static_cast<std::uint8_t>(kHighBytes.sequences[byte - 0x80][0]);
-  }
-  return lengths;
-}
-
 }  // namespace
 
-const std::array<std::uint8_t, 256> CP1252_UTF8_LENGTHS = Utf8Lengths();
+const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8 = kHighBytes.sequences;
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
   out.reserve(out.size() + bytes.size());

@@ -22,7 +22,7 @@ inline constexpr std::size_t MAX_UTF8_PER_CP1252_BYTE = 3;
 // lets it, else eight.
 char* PutCp1252AsUtf8(std::string_view bytes, char* out);
 
-// How many UTF-8 bytes each Windows-1252 byte becomes.
-extern const std::array<std::uint8_t, 256> CP1252_UTF8_LENGTHS;
+// The UTF-8 bytes of every byte from 0x80 on: its length, then the bytes.
+extern const std::array<std::array<char, 4>, 128> CP1252_HIGH_AS_UTF8;
 
 }  // namespace kalvoran

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -91,58 +92,80 @@ std::size_t PlaceRecord(const char* record, char* line) {
   return Plan.length;
 }
 
-// The field each byte of a complete record goes to; NO_FIELD for the bytes
-// that no column takes.
-template <const auto& Plan>
-constexpr std::array<std::uint8_t, PD_2012_WIDTH> FieldOfBytes() {
-  std::array<std::uint8_t, PD_2012_WIDTH> fields{};
-  fields.fill(NO_FIELD);
-  for (std::size_t field = 0; field < Plan.fields.size(); ++field) {
-    for (std::size_t i = 0; i < Plan.fields[field].length; ++i) {
-      fields[Plan.fields[field].from + i] = static_cast<std::uint8_t>(field);
-    }
-  }
-  return fields;
-}
-
-template <const auto& Plan>
-constexpr auto kFieldOfBytes = FieldOfBytes<Plan>();
-
 // A field of a complete record whose line is recoded: it lands later by
 // what the fields before it grew, and is recoded when it grows itself,
 // else copied with constant sizes. What each field grows is known before,
 // so that no field waits for the recoding of another.
-template <Placement P>
-void PlaceRecodedField(const char* record, char* line, const std::uint8_t* growth,
-                       std::size_t field, std::size_t& grown) {
-  if (growth[field] == 0) {
+// Thirty-two bytes, of which the caller keeps what it needs: one copy of a
+// constant size for the ASCII between two high bytes of a field.
+inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+
+// A field of a complete record whose line is recoded: it lands later by
+// what the fields before it grew. A field without bytes from 0x80 on (its
+// bits in highWords) is copied with constant sizes; one with them has the
+// ASCII between them copied in constant steps and each of them written as
+// UTF-8. An amount with its comma, and a field too near the end of the
+// record (End) to read 32 bytes past its start, go through PutCp1252AsUtf8.
+template <Placement P, std::size_t End>
+void PlaceRecodedField(const char* record, char* line, const std::uint64_t* highWords,
+                       std::size_t& grown) {
+  constexpr std::size_t word = P.from / 64;
+  constexpr std::size_t shift = P.from % 64;
+  std::uint64_t bits = highWords[word] >> shift;
+  if constexpr (shift + P.length > 64) bits |= highWords[word + 1] << (64 - shift);
+  bits &= (std::uint64_t{1} << P.length) - 1;
+  if (bits == 0) {
     PlaceField<P>(record, line + grown);
     return;
   }
-  char* end = line + P.to + grown;
-  if constexpr (P.comma) {
-    end = PutCp1252AsUtf8({record + P.from, P.length - 2}, end);
-    *end++ = ',';
-    end = PutCp1252AsUtf8({record + P.from + P.length - 2, 2}, end);
+  char* const start = line + P.to + grown;
+  char* out = start;
+  if constexpr (P.comma || P.from + P.length + 32 > End) {
+    if constexpr (P.comma) {
+      out = PutCp1252AsUtf8({record + P.from, P.length - 2}, out);
+      *out++ = ',';
+      out = PutCp1252AsUtf8({record + P.from + P.length - 2, 2}, out);
+    } else {
+      out = PutCp1252AsUtf8({record + P.from, P.length}, out);
+    }
   } else {
-    end = PutCp1252AsUtf8({record + P.from, P.length}, end);
+    const char* const in = record + P.from;
+    std::size_t done = 0;
+    for (; bits != 0; bits &= bits - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(bits));
+      Copy32(out, in + done);
+      out += at - done;
+      const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
+      std::memcpy(out, sequence.data() + 1, 3);
+      out += static_cast<std::size_t>(sequence[0]);
+      done = at + 1;
+    }
+    Copy32(out, in + done);
+    out += P.length - done;
   }
-  if constexpr (P.separator) *end = ';';
-  grown += growth[field];
+  if constexpr (P.separator) *out = ';';
+  grown += static_cast<std::size_t>(out - start) - P.length - (P.comma ? 1 : 0);
+}
+
+// Where the last byte that a column takes ends.
+template <const auto& Plan>
+constexpr std::size_t EndOf() {
+  std::size_t end = 0;
+  for (const Placement& field : Plan.fields) end = std::max(end, field.from + field.length);
+  return end;
 }
 
 template <const auto& Plan, std::size_t... I>
-std::size_t PlaceRecodedFields(const char* record, char* line, const std::uint8_t* growth,
+std::size_t PlaceRecodedFields(const char* record, char* line, const std::uint64_t* highWords,
                                std::index_sequence<I...>) {
   std::size_t grown = 0;
-  (PlaceRecodedField<Plan.fields[I]>(record, line, growth, I, grown), ...);
+  (PlaceRecodedField<Plan.fields[I], EndOf<Plan>()>(record, line, highWords, grown), ...);
   return Plan.length + grown;
 }
 
 template <const auto& Plan>
-std::size_t PlaceRecodedRecord(const char* record, char* line, const std::uint8_t* growth) {
-  static_assert(Plan.fields.size() <= MAX_FIELDS);
-  return PlaceRecodedFields<Plan>(record, line, growth,
+std::size_t PlaceRecodedRecord(const char* record, char* line, const std::uint64_t* highWords) {
+  return PlaceRecodedFields<Plan>(record, line, highWords,
                                   std::make_index_sequence<Plan.fields.size()>());
 }
 
@@ -334,14 +357,13 @@ CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFo
     case PD_2009_WIDTH:
       if (Cent2Euro) {
         return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
-                &PlaceRecord<kPd2009EuroPlan>, &PlaceRecodedRecord<kPd2009EuroPlan>,
-                kFieldOfBytes<kPd2009EuroPlan>.data()};
+                &PlaceRecord<kPd2009EuroPlan>, &PlaceRecodedRecord<kPd2009EuroPlan>};
       }
       return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1, &PlaceRecord<kPd2009Plan>,
-              &PlaceRecodedRecord<kPd2009Plan>, kFieldOfBytes<kPd2009Plan>.data()};
+              &PlaceRecodedRecord<kPd2009Plan>};
     case PD_2012_WIDTH:
       return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
-              &PlaceRecodedRecord<kPd2012Plan>, kFieldOfBytes<kPd2012Plan>.data()};
+              &PlaceRecodedRecord<kPd2012Plan>};
     default:
       return {};
   }

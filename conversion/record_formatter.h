@@ -58,10 +58,8 @@ inline constexpr std::size_t GROUP_CODE_LENGTH = 2;
 // The longest line a record gives: PD 2012, or PD 2009 with decimal commas.
 inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 
-// The columns of the wider layout, PD 2012, and the mark of a record byte
-// that no column takes.
+// The columns of the wider layout, PD 2012.
 inline constexpr std::size_t MAX_FIELDS = 25;
-inline constexpr std::uint8_t NO_FIELD = 0xFF;
 
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
@@ -73,13 +71,11 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
-  // The same line in UTF-8, for a record whose fields grow by the bytes
-  // given (one for each of MAX_FIELDS; 0 for a field in ASCII); room for
-  // MAX_SHAPED_LINE_LENGTH.
-  std::size_t (*placeRecoded)(const char* record, char* line, const std::uint8_t* growth) = nullptr;
-  // The field of each byte of the record; NO_FIELD for the bytes that no
-  // column takes.
-  const std::uint8_t* fieldOf = nullptr;
+  // The same line in UTF-8, for a record whose bytes from 0x80 on are the
+  // bits of highWords (bit n of word w for byte 64 w + n, MAX_HIGH_WORDS
+  // words); room for MAX_SHAPED_LINE_LENGTH.
+  std::size_t (*placeRecoded)(const char* record, char* line,
+                              const std::uint64_t* highWords) = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
 

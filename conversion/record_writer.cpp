@@ -1,7 +1,5 @@
 #include "record_writer.h"
 
-#include <bit>
-
 namespace kalvoran {
 namespace {
 
@@ -35,23 +33,13 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
 
 // Only the bytes from 0x80 on ask for more than the layout's line: the
 // fields that hold them, a field or two in German text, are recoded as
-// they are placed, the others copied as the fast path does. Fields that
-// need quotes are shaped one by one.
+// they are placed, found by the bits the scan kept, the others copied as
+// the fast path does. Fields that need quotes are shaped one by one.
 std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, char* space) {
   if ((marks & shapedMarks_ & kQuotedMarks) != 0) {
     return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
   }
-  growth_.fill(0);
-  for (std::size_t word = 0; word < highWords_.size(); ++word) {
-    for (std::uint64_t bits = highWords_[word]; bits != 0; bits &= bits - 1) {
-      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      const std::uint8_t field = complete_.fieldOf[at];
-      if (field == NO_FIELD) continue;
-      growth_[field] = static_cast<std::uint8_t>(
-          growth_[field] + CP1252_UTF8_LENGTHS[static_cast<unsigned char>(record[at])] - 1);
-    }
-  }
-  return complete_.placeRecoded(record.data(), space, growth_.data());
+  return complete_.placeRecoded(record.data(), space, highWords_.data());
 }
 
 // The scan is coarse: a separator in a byte that no column takes, or a

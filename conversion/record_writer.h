@@ -87,8 +87,6 @@ class RecordWriter final {
   // Where a record's bytes from 0x80 on stand; the words past the
   // record's width stay 0.
   std::array<std::uint64_t, MAX_HIGH_WORDS> highWords_{};
-  // What each field's UTF-8 is longer than its bytes.
-  std::array<std::uint8_t, MAX_FIELDS> growth_{};
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };

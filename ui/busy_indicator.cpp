@@ -1,7 +1,11 @@
 #include "busy_indicator.h"
 
+#include <QAccessibleValueChangeEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "accessibility.h"
+#include "log_memo_accessible.h"
 
 namespace kalvoran {
 namespace {
@@ -17,12 +21,21 @@ QColor LabelTextColor(const QWidget& widget) {
 }  // namespace
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
+  InstallAccessibility();
+  setAccessibleName(QStringLiteral("Fortschritt der Umwandlung"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   turn_.setInterval(kStepMs);
   connect(&turn_, &QTimer::timeout, this, [this] {
     step_ = (step_ + 1) % SPOKES;
     update();
   });
+}
+
+void BusyIndicator::SetPercent(int percent) {
+  if (percent == percent_) return;
+  percent_ = percent;
+  QAccessibleValueChangeEvent changed(this, std::max(percent, 0));
+  LogMemoAccessible::Announce(changed);
 }
 
 void BusyIndicator::paintEvent(QPaintEvent*) {

@@ -16,6 +16,11 @@ class BusyIndicator final : public QWidget {
   explicit BusyIndicator(QWidget* parent = nullptr);
 
   int HighlightedSpoke() const { return step_; }
+
+  // How much of the run is done, in percent, or -1 while that is not known.
+  // Screen readers read the spinner as a progress bar with this value.
+  int Percent() const { return percent_; }
+  void SetPercent(int percent);
   bool IsTurning() const { return turn_.isActive(); }
 
  protected:
@@ -26,6 +31,7 @@ class BusyIndicator final : public QWidget {
  private:
   QTimer turn_;
   int step_ = 0;
+  int percent_ = -1;
 };
 
 }  // namespace kalvoran

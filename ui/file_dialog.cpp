@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
+
+#include "dialog_settings_guard.h"
 
 namespace kalvoran {
 
@@ -11,8 +14,18 @@ QStringList PriceFileFilters() {
 }
 
 QStringList SelectFiles(QWidget* parent, const QString& title, const QString& folder) {
-  const QString startIn = !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
-  return QFileDialog::getOpenFileNames(parent, title, startIn, PriceFileFilters().join(";;"));
+  const DialogSettingsGuard storesNothing;
+  return QFileDialog::getOpenFileNames(parent, title, FileDialogStartFolder(folder),
+                                       PriceFileFilters().join(";;"));
+}
+
+// Qt would open in the working folder, which from the Start menu is the
+// program's own folder.
+QString FileDialogStartFolder(const QString& folder) {
+  if (!folder.isEmpty() && QDir(folder).exists()) return folder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
 }
 
 }  // namespace kalvoran

@@ -4,9 +4,12 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "dialog_settings_guard.h"
+
 namespace kalvoran {
 
 bool SelectDirectory(QWidget* parent, const QString& title, const QString& root, QString& chosen) {
+  const DialogSettingsGuard storesNothing;
   const QString folder =
       QFileDialog::getExistingDirectory(parent, title, FolderDialogStartFolder(root));
   if (folder.isEmpty()) return false;

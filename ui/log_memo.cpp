@@ -71,6 +71,10 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
   connect(&showPending_, &QTimer::timeout, this, &LogMemo::ShowPendingLines);
   autoScroll_.setInterval(kAutoScrollMs);
   connect(&autoScroll_, &QTimer::timeout, this, &LogMemo::AutoScroll);
+  connect(&caretBlink_, &QTimer::timeout, this, [this] {
+    caretOn_ = !caretOn_;
+    viewport()->update();
+  });
   InstallAccessibility();
   setAccessibleName(QStringLiteral("Protokoll"));
 }
@@ -279,6 +283,9 @@ void LogMemo::paintEvent(QPaintEvent*) {
       }
     }
     layout.draw(&painter, QPointF(kMargin, top), selection);
+    if (IsCaretShown() && index == selection_.Cursor().line) {
+      layout.drawCursor(&painter, QPointF(kMargin, top), selection_.Cursor().column, 1);
+    }
     top += layout.boundingRect().height();
   }
   roomBelow_ = top < bottom;
@@ -314,12 +321,25 @@ void LogMemo::changeEvent(QEvent* event) {
 
 void LogMemo::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  RestartCaretBlink();
   viewport()->update();
 }
 
 void LogMemo::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  caretBlink_.stop();
   viewport()->update();
+}
+
+// A caret that moves is seen at once; it blinks only while it rests.
+void LogMemo::RestartCaretBlink() {
+  caretOn_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0 && hasFocus()) {
+    caretBlink_.start(flash / 2);
+  } else {
+    caretBlink_.stop();
+  }
 }
 
 void LogMemo::keyPressEvent(QKeyEvent* event) {
@@ -331,33 +351,183 @@ void LogMemo::keyPressEvent(QKeyEvent* event) {
     SelectAll();
     return;
   }
-  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-  switch (event->key()) {
-    case Qt::Key_PageUp:
-      MoveTo(PageUpRow());
+  if (MoveCaretByKey(*event)) return;
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+// The keys of a read-only text view: the caret moves, Shift extends the
+// selection from where it began, and the view follows the caret. Ctrl+Up
+// and Ctrl+Down scroll by a row and leave the caret.
+bool LogMemo::MoveCaretByKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const bool extend = modifiers.testFlag(Qt::ShiftModifier);
+  const bool control = modifiers.testFlag(Qt::ControlModifier);
+  if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  ShowPendingLines();
+  const TextPosition caret = selection_.Cursor();
+  const auto [from, to] = selection_.Range();
+  const bool collapse = !extend && HasSelection();
+  std::optional<qreal> goal;
+  TextPosition target;
+  switch (event.key()) {
+    case Qt::Key_Left:
+      target = collapse ? from : PreviousPosition(caret, control);
       break;
-    case Qt::Key_PageDown:
-      MoveTo(PageDownRow());
-      break;
-    case Qt::Key_Space:
-      MoveTo(shift ? PageUpRow() : PageDownRow());
+    case Qt::Key_Right:
+      target = collapse ? to : NextPosition(caret, control);
       break;
     case Qt::Key_Up:
-      MoveTo(RowsFrom(top_, -1));
+    case Qt::Key_Down: {
+      const bool down = event.key() == Qt::Key_Down;
+      if (control) {
+        if (!extend) MoveTo(RowsFrom(top_, down ? 1 : -1));
+        return true;
+      }
+      if (LineCount() == 0) return true;
+      goal = goalX_.value_or(XOf(caret));
+      const RowPosition row = RowOf(caret);
+      const RowPosition next = RowsFrom(row, down ? 1 : -1);
+      // On the first or last row the caret goes to the text's end there.
+      target = next == row ? (down ? selection_.EndOfText() : TextPosition{}) : AtX(next, *goal);
       break;
-    case Qt::Key_Down:
-      MoveTo(RowsFrom(top_, 1));
-      break;
+    }
     case Qt::Key_Home:
-      MoveTo({});
+      if (LineCount() == 0) return true;
+      target = control ? TextPosition{} : TextPosition{caret.line, RowStart(RowOf(caret))};
       break;
     case Qt::Key_End:
-      ShowPendingLines();
-      MoveTo(end_);
+      if (LineCount() == 0) return true;
+      target = control ? selection_.EndOfText() : AtX(RowOf(caret), TextWidth() + kMargin);
       break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (control) return false;
+      PageWithCaret(event.key() == Qt::Key_PageDown, extend);
+      return true;
+    case Qt::Key_Space:
+      if (control) return false;
+      PageWithCaret(!extend, false);
+      return true;
     default:
-      QAbstractScrollArea::keyPressEvent(event);
+      return false;
   }
+  MoveCaret(target, extend);
+  goalX_ = goal;
+  return true;
+}
+
+// A page moves the view as ever (the last row seen whole becomes the top
+// row); the caret keeps its place on screen, or goes to the top row when it
+// was out of sight, and to the first or last row when the view is at its
+// end already.
+void LogMemo::PageWithCaret(bool down, bool extend) {
+  if (LineCount() == 0) return;
+  const TextPosition caret = selection_.Cursor();
+  const qreal goal = goalX_.value_or(XOf(caret));
+  const RowPosition caretRow = RowOf(caret);
+  const RowPosition lastSeen = LastWhollyVisibleRow();
+  int offset = 0;
+  if (top_ <= caretRow && caretRow <= lastSeen) {
+    for (RowPosition row = top_; row < caretRow; row = RowsFrom(row, 1)) ++offset;
+  }
+  const RowPosition before = top_;
+  MoveTo(down ? PageDownRow() : PageUpRow());
+  RowPosition target;
+  if (top_ == before) {
+    target = down ? LastRow() : RowPosition{};
+  } else {
+    target = std::min(RowsFrom(top_, offset), LastWhollyVisibleRow());
+  }
+  const TextPosition moved = target == caretRow && top_ == before
+                                 ? (down ? selection_.EndOfText() : TextPosition{})
+                                 : AtX(target, goal);
+  const bool hadSelection = HasSelection();
+  selection_.PressAt(moved, extend);
+  goalX_ = goal;
+  RestartCaretBlink();
+  if (hadSelection || HasSelection()) SelectionChanged();
+  if (moved != caret) LogMemoAccessible::CaretMoved(*this);
+  if (HasSelection()) OfferSelection();
+}
+
+void LogMemo::MoveCaret(TextPosition to, bool extend) {
+  const TextPosition before = selection_.Cursor();
+  const bool hadSelection = HasSelection();
+  selection_.PressAt(to, extend);
+  goalX_.reset();
+  KeepCaretInView();
+  RestartCaretBlink();
+  viewport()->update();
+  if (to == before && hadSelection == HasSelection()) return;
+  if (hadSelection || HasSelection()) SelectionChanged();
+  if (to != before) LogMemoAccessible::CaretMoved(*this);
+  if (HasSelection()) OfferSelection();
+}
+
+// As little scrolling as shows the caret's row whole.
+void LogMemo::KeepCaretInView() {
+  if (LineCount() == 0) return;
+  const RowPosition row = RowOf(selection_.Cursor());
+  if (row < top_) {
+    MoveTo(row);
+  } else if (row > LastWhollyVisibleRow()) {
+    MoveTo(FarthestRowInView(row, Direction::Up));
+  }
+}
+
+LogMemo::RowPosition LogMemo::RowOf(TextPosition position) {
+  if (LineCount() == 0) return {};
+  const int line = std::clamp(position.line, 0, LineCount() - 1);
+  const QTextLine row = LaidOut(line).lineForTextPosition(position.column);
+  return {line, row.isValid() ? row.lineNumber() : 0};
+}
+
+qreal LogMemo::XOf(TextPosition position) {
+  if (position.line >= LineCount()) return 0;
+  const QTextLine row = LaidOut(position.line).lineForTextPosition(position.column);
+  return row.isValid() ? row.cursorToX(position.column) : 0;
+}
+
+// The place in a row nearest to x. The end of a wrapped row is the start of
+// the next one, so the caret stops before the row's last character there.
+LogMemo::TextPosition LogMemo::AtX(RowPosition row, qreal x) {
+  const QTextLayout& layout = LaidOut(row.line);
+  const QTextLine line = layout.lineAt(row.row);
+  int column = line.xToCursor(x);
+  const int rowEnd = line.textStart() + line.textLength();
+  if (row.row + 1 < layout.lineCount() && column >= rowEnd) {
+    column = layout.previousCursorPosition(rowEnd);
+  }
+  return {row.line, column};
+}
+
+// By characters as the text shapes them (a surrogate pair or a letter with
+// its accent is one step), or by words with Ctrl; over a line's end to the
+// next line.
+LogMemo::TextPosition LogMemo::NextPosition(TextPosition position, bool byWords) {
+  if (LineCount() == 0) return {};
+  const QTextLayout& layout = LaidOut(position.line);
+  if (position.column < layout.text().size()) {
+    return {position.line,
+            layout.nextCursorPosition(
+                position.column, byWords ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+  }
+  if (position.line + 1 < LineCount()) return {position.line + 1, 0};
+  return position;
+}
+
+LogMemo::TextPosition LogMemo::PreviousPosition(TextPosition position, bool byWords) {
+  if (LineCount() == 0) return {};
+  if (position.column > 0) {
+    const QTextLayout& layout = LaidOut(position.line);
+    return {position.line,
+            layout.previousCursorPosition(
+                position.column, byWords ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+  }
+  if (position.line > 0) {
+    return {position.line - 1, static_cast<int>(LaidOut(position.line - 1).text().size())};
+  }
+  return position;
 }
 
 // Rows as the system's setting says per notch; a touchpad's small steps add
@@ -383,8 +553,12 @@ void LogMemo::mousePressEvent(QMouseEvent* event) {
     OfferSelection();
     return;
   }
+  const TextPosition caret = selection_.Cursor();
   selection_.PressAt(position, event->modifiers().testFlag(Qt::ShiftModifier));
+  goalX_.reset();
+  RestartCaretBlink();
   SelectionChanged();
+  if (position != caret) LogMemoAccessible::CaretMoved(*this);
   selecting_ = true;
   dragPoint_ = point;
 }

@@ -86,6 +86,9 @@ class LogMemo final : public QAbstractScrollArea {
   QRect CharacterRect(TextPosition position);
   // Scrolls the row that holds a place to the top.
   void ShowPosition(TextPosition position);
+  // Whether the caret is drawn now: while the log has the focus, blinking
+  // as the system's setting says.
+  bool IsCaretShown() const { return hasFocus() && caretOn_; }
 
  signals:
   // Each line as it is stored, before the view shows it.
@@ -142,6 +145,17 @@ class LogMemo final : public QAbstractScrollArea {
   int RowStart(RowPosition row);
   void OfferSelection() const;
   void AutoScroll();
+  // The caret from the keyboard: true when the key was one of its keys.
+  bool MoveCaretByKey(const QKeyEvent& event);
+  void PageWithCaret(bool down, bool extend);
+  void MoveCaret(TextPosition to, bool extend);
+  void KeepCaretInView();
+  void RestartCaretBlink();
+  RowPosition RowOf(TextPosition position);
+  qreal XOf(TextPosition position);
+  TextPosition AtX(RowPosition row, qreal x);
+  TextPosition NextPosition(TextPosition position, bool byWords);
+  TextPosition PreviousPosition(TextPosition position, bool byWords);
 
   LogLines lines_;
   int lineWatchers_ = 0;  // connections to lineAppended
@@ -169,6 +183,11 @@ class LogMemo final : public QAbstractScrollArea {
   QPoint dragPoint_;
   QTimer autoScroll_;
   QElapsedTimer sinceDoubleClick_;
+  // Up and Down keep to the place across the rows where they began, as
+  // text views do, until the caret moves another way.
+  std::optional<qreal> goalX_;
+  QTimer caretBlink_;
+  bool caretOn_ = true;
   QPoint doubleClickPoint_;
 };
 

@@ -257,4 +257,11 @@ void LogMemoAccessible::SelectionChanged(LogMemo& log) {
   Announce(selection);
 }
 
+void LogMemoAccessible::CaretMoved(LogMemo& log) {
+  LogMemoAccessible* self = Listening(log);
+  if (!self) return;
+  QAccessibleTextCursorEvent event(&log, self->cursorPosition());
+  Announce(event);
+}
+
 }  // namespace kalvoran

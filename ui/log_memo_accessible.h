@@ -44,6 +44,7 @@ class LogMemoAccessible final : public QAccessibleWidget, public QAccessibleText
   // Told by the log; each does nothing while no assistive technology listens.
   static void LinesAppended(LogMemo& log, int firstNewLine);
   static void SelectionChanged(LogMemo& log);
+  static void CaretMoved(LogMemo& log);
 
   // Where announcements go. Empty: to Qt, while a platform bridge listens
   // (Qt announces nothing without one, so tests listen here themselves).

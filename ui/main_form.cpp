@@ -1,8 +1,10 @@
 #include "main_form.h"
 
+#include <QAccessibleEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoopLocker>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -11,11 +13,14 @@
 #include <QShortcut>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "about_box.h"
 #include "busy_indicator.h"
 #include "client_area_layout.h"
 #include "conversion_run.h"
@@ -23,10 +28,12 @@
 #include "failure_report.h"
 #include "failure_report_box.h"
 #include "log_memo.h"
+#include "log_memo_accessible.h"
 #include "menu_bar_style.h"
 #include "replaced_name_lookup.h"
 #include "run_outcome_text.h"
 #include "run_progress_text.h"
+#include "run_share.h"
 #include "settings_menu.h"
 #include "taskbar_progress.h"
 #include "window_host.h"
@@ -41,11 +48,12 @@ class ClientArea final : public QWidget {
  public:
   explicit ClientArea(QWidget* parent) : QWidget(parent) {}
 
-  void Place(QWidget* memo, QWidget* dropTarget, QWidget* indicator, QWidget* stopButton) {
+  void Place(QWidget* memo, DropTarget* dropTarget, QWidget* indicator, QWidget* stopButton) {
     memo_ = memo;
     dropTarget_ = dropTarget;
     indicator_ = indicator;
     stopButton_ = stopButton;
+    stopButton->installEventFilter(this);
     Arrange(size());
   }
 
@@ -53,6 +61,15 @@ class ClientArea final : public QWidget {
   void resizeEvent(QResizeEvent* event) override {
     Arrange(event->size());
     QWidget::resizeEvent(event);
+  }
+
+  // The drop area's text makes room for the stop button while it is there.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == stopButton_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+      Arrange(size());
+    }
+    return QWidget::eventFilter(watched, event);
   }
 
  private:
@@ -63,10 +80,17 @@ class ClientArea final : public QWidget {
     dropTarget_->setGeometry(layout.dropTarget);
     indicator_->setGeometry(layout.busyIndicator);
     stopButton_->setGeometry(layout.stopButton);
+    constexpr int kGap = 6;
+    if (stopButton_->isVisibleTo(this)) {
+      dropTarget_->SetTextReserve(layout.stopButton.right() + 1 + kGap,
+                                  client.width() - layout.busyIndicator.left() + kGap);
+    } else {
+      dropTarget_->SetTextReserve(0, 0);
+    }
   }
 
   QWidget* memo_ = nullptr;
-  QWidget* dropTarget_ = nullptr;
+  DropTarget* dropTarget_ = nullptr;
   QWidget* indicator_ = nullptr;
   QWidget* stopButton_ = nullptr;
 };
@@ -95,7 +119,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   MainMemo->setObjectName(QStringLiteral("MainMemo"));
   DropTarget1 = new DropTarget(client);
   DropTarget1->setObjectName(QStringLiteral("DropTarget1"));
-  DropTarget1->SetText(kDropText);
+  DropTarget1->SetIdleText(kDropText);
   AniIndicator1 = new BusyIndicator(client);
   AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
   AniIndicator1->hide();
@@ -115,12 +139,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
   setCentralWidget(client);
 
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-  resize(DESIGN_CLIENT_SIZE + QSize(0, menuHeight));
-  setMinimumSize(MinimumClientSize() + QSize(0, menuHeight));
+  const QSize minimum = MinimumClientSize();
+  resize(DESIGN_CLIENT_SIZE.expandedTo(minimum) + QSize(0, menuHeight));
+  setMinimumSize(minimum + QSize(0, menuHeight));
 
   for (QAction* entry : MainMenu->SelectableEntries()) {
     connect(entry, &QAction::triggered, this, [this, entry] { SelectMenuItem(entry); });
   }
+  connect(MainMenu->ZielordnerOeffnenEntry(), &QAction::triggered, this,
+          &TMainForm::OpenZielordner);
+  connect(MainMenu->UeberEntry(), &QAction::triggered, this, [this] { ShowAboutBox(this); });
   connect(DropTarget1, &DropTarget::filesDropped, this, &TMainForm::ConvertSoon);
   connect(DropTarget1, &DropTarget::activated, this, &TMainForm::ChooseFiles);
   connect(StopButton, &QPushButton::clicked, this, &TMainForm::StopRun);
@@ -137,16 +165,36 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
 
 TMainForm::~TMainForm() = default;
 
-// The drop area at its full height with its text on one line, and a few
-// rows of the log below it.
+// The drop area at its full height with its text on one line, the menu
+// bar's titles in one row, the stop button and the busy indicator clear of
+// the frame and the arrow, and a few rows of the log below.
 QSize TMainForm::MinimumClientSize() const {
   constexpr int kLogRows = 4;
   constexpr int kTextRoom = 2 * 10 + 20;
+  constexpr int kArrowHalf = 25;
+  constexpr int kClearance = 4;
   const QFontMetrics metrics = fontMetrics();
-  const int width = metrics.horizontalAdvance(DropTarget1->Text()) + kTextRoom;
+  int width = std::max(metrics.horizontalAdvance(DropTarget1->Text()) + kTextRoom,
+                       menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().width());
+  width = std::min(width, DESIGN_CLIENT_SIZE.width());
+  const QSize button = StopButton->sizeHint();
+  const auto fits = [&](int candidate) {
+    const ClientAreaLayout layout =
+        LayoutClientArea(QSize(candidate, DESIGN_CLIENT_SIZE.height()), button);
+    const int arrowLeft = candidate / 2 - kArrowHalf;
+    const int arrowRight = candidate / 2 + kArrowHalf;
+    return layout.stopButton.left() >= kClearance &&
+           layout.stopButton.right() < arrowLeft - kClearance &&
+           layout.busyIndicator.left() > arrowRight + kClearance &&
+           layout.busyIndicator.right() < candidate - kClearance;
+  };
+  // The button keeps its size; the area around it grows until it fits,
+  // beyond the design width only for a system font far larger than usual.
+  constexpr int kWidest = 4 * DESIGN_CLIENT_SIZE.width();
+  while (width < kWidest && !fits(width)) ++width;
   const int logHeight =
       kLogRows * MainMemo->fontMetrics().lineSpacing() + 2 * MainMemo->frameWidth() + 2 * 4;
-  return {std::min(width, DESIGN_CLIENT_SIZE.width()), DROP_TARGET_HEIGHT + logHeight};
+  return {width, DROP_TARGET_HEIGHT + logHeight};
 }
 
 void TMainForm::FormCreate(QObject*) {
@@ -176,6 +224,24 @@ void TMainForm::ChooseZielVerzeichnis() {
   MainMenu->ShowZielVerzeichnis(chosen);
 }
 
+// The folder the target files go to, in the file manager. One that is gone
+// is said so in the log, as the program says everything.
+void TMainForm::OpenZielordner() {
+  const QString folder = QString::fromStdString(zielVerzeichnis_);
+  if (folder.isEmpty()) return;
+  const QString quoted = QStringLiteral("\"") + folder + QStringLiteral("\"");
+  if (!QFileInfo(folder).isDir()) {
+    MainMemo->AppendLine(QStringLiteral("Zielordner ") + quoted +
+                         QStringLiteral(" gibt es nicht (mehr). Unter \u201eZielverzeichnis\u201c "
+                                        "l\u00e4sst sich ein anderer w\u00e4hlen."));
+    return;
+  }
+  if (!ShowFolder(folder)) {
+    MainMemo->AppendLine(QStringLiteral("Zielordner ") + quoted +
+                         QStringLiteral(" lie\u00df sich nicht im Dateimanager \u00f6ffnen."));
+  }
+}
+
 namespace {
 
 NativePaths FromUnicode(const QStringList& files) {
@@ -194,8 +260,8 @@ void TMainForm::DropTarget1DragDrop(const QStringList& Files) {
 // The chosen files are treated as one drop of them would be.
 void TMainForm::ChooseFiles() {
   DropTarget1->SetText(kDropText);
-  QStringList files = SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"),
-                                  QString::fromStdString(zielVerzeichnis_));
+  QStringList files =
+      SelectFiles(this, QStringLiteral("Preisdateien w\u00e4hlen"), lastPriceFolder_);
   if (files.isEmpty()) return;
   for (QString& file : files) file = QDir::toNativeSeparators(file);
   ConvertSoon(FromUnicode(files));
@@ -205,11 +271,27 @@ void TMainForm::ChooseFiles() {
 // for the whole run, with the window that the drop came to possibly gone by
 // then. The area takes no second drop meanwhile.
 void TMainForm::ConvertSoon(const NativePaths& Files) {
+  if (running_) {
+    waiting_.push_back(Files);
+    return;
+  }
   // A close in between waits for the run as a close during it does.
   running_ = true;
   DropTarget1->setEnabled(false);
   QMetaObject::invokeMethod(
       this, [this, Files] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);
+}
+
+void TMainForm::TakeHandedOverFiles(const NativePaths& Files) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (Files.empty()) return;
+  if (running_) {
+    MainMemo->AppendLine(
+        QStringLiteral("Weitere Dateien warten, bis die laufende Bearbeitung fertig ist."));
+  }
+  ConvertSoon(Files);
 }
 
 namespace {
@@ -236,6 +318,7 @@ NativePaths OpenablePaths(const NativePaths& paths, LogMemo& log) {
 }  // namespace
 
 void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
+  RememberPriceFolder(Files);
   // Closing the window inside the run must not end the event loop before
   // the run is over: the failure report below needs a loop of its own, and
   // a loop that is quitting returns at once. Once the locker goes, the
@@ -252,7 +335,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     treated = paths.size();
-    WindowHost host(*this);
+    WindowHost host(*this, RunShareMeter(RunShareMeter::SizesOf(paths)));
     run_ = &host;
     const auto forgetRun = qScopeGuard([&] {
       run_ = nullptr;
@@ -277,10 +360,20 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
                                               "Einzelheiten im Protokoll"),
                                true};
   if (told.attention && problemLine >= 0) MainMemo->ShowLine(problemLine);
+  // A window that is to close or go converts what waits first, and still
+  // stays open then if one of those runs went wrong.
+  if (!waiting_.empty()) {
+    attentionBeforeClose_ = closeAfterRun_ && (attentionBeforeClose_ || told.attention);
+    DropTarget1->ShowOutcome(told.text, told.attention);
+    NativePaths next = std::move(waiting_.front());
+    waiting_.pop_front();
+    ConvertSoon(next);
+    return;
+  }
   if (deleteAfterRun_) {
     deleteLater();
   } else if (std::exchange(closeAfterRun_, false)) {
-    if (!told.attention) {
+    if (!std::exchange(attentionBeforeClose_, false) && !told.attention) {
       close();
       return;
     }
@@ -289,29 +382,65 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
     DropTarget1->ShowOutcome(told.text + QStringLiteral(". ") + kStaysOpenNote, true);
     return;
   }
+  attentionBeforeClose_ = false;
   DropTarget1->ShowOutcome(told.text, told.attention);
+}
+
+// Where the user's price files are, as the last drop or choice showed: the
+// file dialog opens there. A drop of folders only changes nothing.
+void TMainForm::RememberPriceFolder(const NativePaths& paths) {
+  for (const std::string& path : paths) {
+#ifdef _WIN32
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+#else
+    const std::filesystem::path name(path);
+#endif
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) continue;
+    // A folder whose name is not UTF-8 cannot be named to the dialog; it
+    // then opens in Documents.
+    lastPriceFolder_ =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absolutePath());
+    return;
+  }
 }
 
 void TMainForm::StartRunProgress() {
   StopButton->show();
   stopKey_->setEnabled(true);
+  AniIndicator1->SetPercent(-1);
+  DropTarget1->AnnounceRunStart();
 }
 
 // A window that is closing keeps saying so in the drop area.
-void TMainForm::ShowRunProgress(const RunProgress& progress) {
+void TMainForm::ShowRunProgress(const RunProgress& progress, const RunShare& share) {
   if (progress.file == 0) return;
   if (!closeAfterRun_) DropTarget1->SetText(RunProgressText(progress));
-  setWindowTitle(RunProgressTitle(progress));
-  const RunShare share = RunShareOf(progress);
+  SetTitle(RunProgressTitle(progress, share));
+  AniIndicator1->SetPercent(RunPercent(share));
   taskbar_->Show(share.done, share.total);
 }
 
 void TMainForm::EndRunProgress() {
+  if (StopButton->isVisible()) {
+    DropTarget1->IgnoreClicksBrieflyOn(QRect(
+        DropTarget1->mapFrom(StopButton->parentWidget(), StopButton->pos()), StopButton->size()));
+  }
   StopButton->hide();
   stopKey_->setEnabled(false);
   if (!closeAfterRun_) DropTarget1->SetText(kDropText);
-  setWindowTitle(kTitle);
+  SetTitle(kTitle);
+  AniIndicator1->SetPercent(-1);
   taskbar_->Clear();
+}
+
+// The title is the window's name to screen readers; they hear of a new one
+// only when told.
+void TMainForm::SetTitle(const QString& title) {
+  if (title == windowTitle()) return;
+  setWindowTitle(title);
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  LogMemoAccessible::Announce(changed);
 }
 
 void TMainForm::StopRun() {
@@ -354,6 +483,7 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (!running_) {
     QMainWindow::closeEvent(event);
+    closed_ = event->isAccepted();
     return;
   }
   event->ignore();

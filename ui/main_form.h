@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,8 +11,10 @@
 #include "conversion_host.h"
 #include "drop_target.h"
 #include "file_dialog.h"
+#include "file_manager.h"
 #include "folder_dialog.h"
 #include "run_progress.h"
+#include "run_progress_text.h"
 
 class QPushButton;
 class QShortcut;
@@ -43,7 +46,13 @@ class TMainForm final : public QMainWindow {
   void DropTarget1DragDrop(const QStringList& Files);
   // Converts the paths once the event loop next turns: after the event
   // that brought them has been handled to its end.
+  // While a run goes on, they wait for it and every drop before them.
   void ConvertSoon(const NativePaths& Files);
+  // Files from another start of the program: the window comes to the front
+  // and converts them with its own settings, after any run in progress.
+  void TakeHandedOverFiles(const NativePaths& Files);
+  // False once the window has closed for good.
+  bool TakesHandedOverFiles() const { return !closed_; }
 
   // The target directory: empty or a directory path, UTF-8 in native form.
   // The folder dialog sets it, the run completes it; it lives as long as
@@ -54,7 +63,7 @@ class TMainForm final : public QMainWindow {
   // How far the run is, in the drop area, the title and on the task bar:
   // from its start, a few times a second while it goes on, to its end.
   void StartRunProgress();
-  void ShowRunProgress(const RunProgress& progress);
+  void ShowRunProgress(const RunProgress& progress, const RunShare& share);
   void EndRunProgress();
   // Asks the run to stop after the record it is on (Esc, StopButton).
   void StopRun();
@@ -73,6 +82,7 @@ class TMainForm final : public QMainWindow {
   // The folder and file dialogs; tests answer them themselves.
   SelectDirectoryFunction SelectDirectory = kalvoran::SelectDirectory;
   SelectFilesFunction SelectFiles = kalvoran::SelectFiles;
+  ShowFolderFunction ShowFolder = kalvoran::ShowFolderInFileManager;
 
  protected:
   bool event(QEvent* event) override;
@@ -81,8 +91,11 @@ class TMainForm final : public QMainWindow {
  private:
   void ChooseZielVerzeichnis();
   void ChooseFiles();
+  void OpenZielordner();
   void LogFailure(const std::exception& failure);
   QSize MinimumClientSize() const;
+  void SetTitle(const QString& title);
+  void RememberPriceFolder(const NativePaths& paths);
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
@@ -91,12 +104,20 @@ class TMainForm final : public QMainWindow {
   // Shown over the drop area while a run goes on.
   QPushButton* StopButton;
   std::string zielVerzeichnis_;
+  // The folder of the price files dropped or chosen last since the start.
+  QString lastPriceFolder_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;
   // The window's side of the run going on, if one is.
   WindowHost* run_ = nullptr;
   // A run is going on or about to start.
   bool running_ = false;
+  // Drops that came while a run went on, oldest first.
+  std::deque<NativePaths> waiting_;
+  bool closed_ = false;
+  // A run of those that waited went wrong; a close asked for keeps the
+  // window open then.
+  bool attentionBeforeClose_ = false;
   bool deleteAfterRun_ = false;
   bool closeAfterRun_ = false;
 };

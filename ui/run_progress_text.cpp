@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "run_share.h"
+
 namespace kalvoran {
 
 QString RunProgressText(const RunProgress& progress) {
   return QString::fromStdString(FileProgressText(progress));
 }
 
-QString RunProgressTitle(const RunProgress& progress) {
-  const int percent = FilePercent(progress);
+QString RunProgressTitle(const RunProgress& progress, const RunShare& share) {
+  const int percent = RunPercent(share);
   const QString how = percent >= 0 ? QStringLiteral("%1 %").arg(percent)
                                    : QString::fromStdString(FileCountText(progress));
   return QStringLiteral("Kalvoran \u2013 ") + how;

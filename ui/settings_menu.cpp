@@ -5,6 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "access_keys.h"
+#include "exclusive_groups.h"
+
 namespace kalvoran {
 
 namespace {
@@ -26,7 +29,7 @@ QMenu* AddMenu(QWidget& parent, const char* name, const QString& title) {
 }  // namespace
 
 SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
-  mi_Einstellungen = AddMenu(bar, "mi_Einstellungen", QStringLiteral("Zielformat"));
+  mi_Einstellungen = AddMenu(bar, "mi_Einstellungen", QStringLiteral("&Zielformat"));
   mi_Filetyp = AddMenu(*mi_Einstellungen, "mi_Filetyp", QStringLiteral("Dateityp"));
   mi_CSV = AddGroupMember(*mi_Filetyp, "mi_CSV", QStringLiteral(".CSV"), true);
   mi_TXT = AddGroupMember(*mi_Filetyp, "mi_TXT", QStringLiteral(".TXT"), false);
@@ -55,16 +58,28 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_HWG_Trennen = AddGroupMember(*mi_HWG, "mi_HWG_Trennen", QStringLiteral("HWG trennen"), false);
   mi_HWG_ignorieren =
       AddGroupMember(*mi_HWG, "mi_HWG_ignorieren", QStringLiteral("HWG ignorieren"), true);
-  mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Zielverzeichnis"));
+  mi_Zieleinstellung = AddMenu(bar, "mi_Zieleinstellung", QStringLiteral("Ziel&verzeichnis"));
   mi_Zielverzeichnis = mi_Zieleinstellung->addAction(QStringLiteral("..."));
   mi_Zielverzeichnis->setObjectName(QStringLiteral("mi_Zielverzeichnis"));
+  ShowTextAsData(*mi_Zielverzeichnis);
   mi_Zieleinstellung->setToolTipsVisible(true);
+  mi_Zieleinstellung->addSeparator();
+  mi_ZielordnerOeffnen = mi_Zieleinstellung->addAction(QStringLiteral("Zielordner \u00f6ffnen"));
+  mi_ZielordnerOeffnen->setObjectName(QStringLiteral("mi_ZielordnerOeffnen"));
+  // There is no folder to open until one is chosen or a run has set it.
+  mi_ZielordnerOeffnen->setEnabled(false);
+  mi_Hilfe = AddMenu(bar, "mi_Hilfe", QStringLiteral("&Hilfe"));
+  mi_Ueber = mi_Hilfe->addAction(QStringLiteral("\u00dcber Kalvoran"));
+  mi_Ueber->setObjectName(QStringLiteral("mi_Ueber"));
 
   for (QMenu* group : {mi_Filetyp, mi_Zeilenende, mi_Kodierung, mi_Felder, mi_EUR_CENT, mi_HWG}) {
     mi_Einstellungen->addMenu(group);
   }
   bar.addMenu(mi_Einstellungen);
   bar.addMenu(mi_Zieleinstellung);
+  bar.addMenu(mi_Hilfe);
+  MakeGroupsExclusive(*mi_Einstellungen);
+  AssignAccessKeys(bar);
 }
 
 void SettingsMenu::CheckDefaults() {
@@ -116,6 +131,7 @@ void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
   QString text = metrics.elidedText(folder, Qt::ElideMiddle, widest);
   mi_Zielverzeichnis->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
   mi_Zielverzeichnis->setToolTip(folder);
+  mi_ZielordnerOeffnen->setEnabled(!folder.isEmpty());
 }
 
 bool SettingsMenu::IsChecked(SettingEntry entry) const {

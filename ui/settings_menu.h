@@ -41,6 +41,11 @@ class SettingsMenu final : public QObject {
   // The entry whose click opens the folder dialog.
   bool IsZielVerzeichnisEntry(const QObject* entry) const { return entry == mi_Zielverzeichnis; }
 
+  // "Zielordner öffnen" and "Über Kalvoran": no settings, and no business
+  // of SelectMenuItem.
+  QAction* ZielordnerOeffnenEntry() const { return mi_ZielordnerOeffnen; }
+  QAction* UeberEntry() const { return mi_Ueber; }
+
   // Opens the menu bar at its first menu, as F10 does.
   void ActivateFromKeyboard();
 
@@ -74,6 +79,9 @@ class SettingsMenu final : public QObject {
   QAction* mi_HWG_ignorieren;
   QMenu* mi_Zieleinstellung;
   QAction* mi_Zielverzeichnis;
+  QAction* mi_ZielordnerOeffnen;
+  QMenu* mi_Hilfe;
+  QAction* mi_Ueber;
 };
 
 }  // namespace kalvoran

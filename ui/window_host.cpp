@@ -1,12 +1,14 @@
 #include "window_host.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "main_form.h"
 
 namespace kalvoran {
 
-WindowHost::WindowHost(TMainForm& form) : form_(&form) {}
+WindowHost::WindowHost(TMainForm& form, RunShareMeter meter)
+    : form_(&form), meter_(std::move(meter)) {}
 
 bool WindowHost::IsChecked(SettingEntry entry) const { return form_ && form_->IsChecked(entry); }
 
@@ -71,7 +73,9 @@ void WindowHost::WatchProgress(const RunProgress* progress) {
 }
 
 void WindowHost::ShowProgress() {
-  if (form_ && progress_) form_->ShowRunProgress(*progress_);
+  if (!progress_ || progress_->file == 0) return;
+  const RunShare share = meter_.Of(*progress_);
+  if (form_) form_->ShowRunProgress(*progress_, share);
 }
 
 }  // namespace kalvoran

@@ -6,6 +6,7 @@
 #include "conversion_host.h"
 #include "message_throttle.h"
 #include "progress_pace.h"
+#include "run_share.h"
 
 namespace kalvoran {
 
@@ -15,7 +16,8 @@ class TMainForm;
 // closed while the run goes on; every widget access checks that it is there.
 class WindowHost final : public ConversionHost {
  public:
-  explicit WindowHost(TMainForm& form);
+  // The meter knows the sizes of the run's files, taken at its start.
+  explicit WindowHost(TMainForm& form, RunShareMeter meter = {});
 
   bool IsChecked(SettingEntry entry) const override;
   const std::string& ZielVerzeichnis() const override;
@@ -48,6 +50,7 @@ class WindowHost final : public ConversionHost {
   MessageThrottle throttle_;
   ProgressPace pace_;
   const RunProgress* progress_ = nullptr;
+  RunShareMeter meter_;
   bool stopRequested_ = false;
   int problemLine_ = -1;
 };

@@ -10,7 +10,10 @@
 #    status 0 and the target is whole.
 # 3. Files named on the command line, one of them relative and Latin-1,
 #    convert at start as one drop.
-# 4. A good drop of 50 files, then one whose first target another program
+# 4. With the window open and "HWG trennen" chosen by the menus' access
+#    keys, a second start with a file ends at once and the window converts
+#    it with its settings; no second window comes up.
+# 5. A good drop of 50 files, then one whose first target another program
 #    holds: the window after the failed drop differs from the one after the
 #    good drop, shows the failure in crimson, the log ends with the failure
 #    and the file not treated, and the old target is kept.
@@ -211,6 +214,35 @@ wait_for_same "$latin1.csv" "$out/reference/"$'PREIS\xe4.DAT.csv' \
   || fail "a relative Latin-1 name on the command line was not converted"
 wait_for_same "$utf8.csv" "$out/reference/"$'M\xc3\xbcller.DAT.csv' \
   || fail "the second name on the command line was not converted"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+echo "== a second start hands its files to the window, which splits them as its user chose"
+second=$out/second
+mkdir -p "$second"
+pd2012_records 1 4 >"$second/ZWEIT.DAT"
+start_program
+# "HWG trennen" by the menus' access keys: Alt+Z, Haupt Waren-Gruppen, HWG trennen.
+xdotool windowactivate --sync "$window_id" 2>/dev/null || true
+xdotool mousemove --sync "$drop_x" $((drop_y + 150)) click 1
+sleep 0.3
+timeout 10 xdotool key alt+z
+sleep 0.3
+timeout 10 xdotool key h
+sleep 0.3
+timeout 10 xdotool key h
+sleep 0.3
+started=$(date +%s)
+timeout 20 "$kalvoran" "$second/ZWEIT.DAT" >"$out/second.log" 2>&1
+second_status=$?
+[ "$second_status" = 0 ] || fail "the second start ended with status $second_status, expected 0"
+[ $(($(date +%s) - started)) -le 10 ] || fail "the second start took more than 10 seconds"
+for _ in $(seq 100); do [ -f "$second/ZWEIT.DAT_07.csv" ] && break; sleep 0.1; done
+[ -f "$second/ZWEIT.DAT_07.csv" ] || fail "the running window did not split the handed-over file by group"
+[ ! -e "$second/ZWEIT.DAT.csv" ] || fail "the handed-over file was converted with the defaults"
+windows=$(xdotool search --onlyvisible --name '^Kalvoran' | wc -l)
+[ "$windows" = 1 ] || fail "$windows windows after the second start, expected 1"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=

@@ -1,5 +1,7 @@
 #include <QAccessible>
 #include <QAccessibleEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -9,6 +11,10 @@
 #include "log_memo.h"
 #include "log_memo_accessible.h"
 #include "main_form.h"
+#include "price_files.h"
+#include "run_progress.h"
+#include "run_share.h"
+#include "window_host.h"
 
 using kalvoran::LogMemo;
 using kalvoran::TMainForm;
@@ -34,6 +40,42 @@ void Record(QAccessibleEvent& event) {
     told.push_back(
         {event.type(), selection.selectionStart(), QString::number(selection.selectionEnd())});
   }
+}
+
+// Every announcement of the window, with the name or value the object had
+// then.
+struct Update {
+  QAccessible::Event type;
+  QObject* object;
+  QString name;
+  QVariant value;
+};
+std::vector<Update> updates;
+
+void RecordUpdate(QAccessibleEvent* event) {
+  QVariant value;
+  if (event->type() == QAccessible::ValueChanged) {
+    value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+  }
+  QAccessibleInterface* accessible = event->accessibleInterface();
+  updates.push_back({event->type(), event->object(),
+                     accessible ? accessible->text(QAccessible::Name) : QString(), value});
+}
+
+void ListenAsAScreenReader() {
+  updates.clear();
+  kalvoran::LogMemoAccessible::SetAnnouncer([](QAccessibleEvent& event) { RecordUpdate(&event); });
+}
+
+// The updates of one kind for one object, in order: the names they carried
+// (or the values, for value changes).
+QStringList UpdatesOf(QObject* object, QAccessible::Event type) {
+  QStringList seen;
+  for (const Update& update : updates) {
+    if (update.object != object || update.type != type) continue;
+    seen << (type == QAccessible::ValueChanged ? update.value.toString() : update.name);
+  }
+  return seen;
 }
 
 QAccessibleTextInterface* TextOf(QWidget* widget) {
@@ -210,6 +252,77 @@ class AccessibilityTest : public QObject {
 
   // The drop area is a button with a German name and description; pressing
   // it asks for files as Enter does.
+  // A run as a screen reader follows it: the spinner is a progress bar
+  // with the run's percent; the drop area's name and description say what
+  // it shows; start and end are announced.
+  void runIsFollowedByScreenReaders() {
+    ListenAsAScreenReader();
+    const auto uninstall = qScopeGuard([] { kalvoran::LogMemoAccessible::SetAnnouncer({}); });
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    kalvoran::BusyIndicator* indicator = AniIndicator1Of(form);
+    kalvoran::DropTarget* area = DropTarget1Of(form);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(indicator);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(area);
+    QCOMPARE(bar->role(), QAccessible::ProgressBar);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Fortschritt der Umwandlung"));
+    QVERIFY(bar->valueInterface());
+    QCOMPARE(bar->valueInterface()->minimumValue().toInt(), 0);
+    QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 100);
+    {
+      kalvoran::WindowHost host(form, kalvoran::RunShareMeter({1000, 1000}));
+      kalvoran::RunProgress progress{0, 2, 0, 0};
+      host.SetDropTargetEnabled(false);
+      host.SetBusyIndicatorVisible(true);
+      host.WatchProgress(&progress);
+      QCOMPARE(UpdatesOf(area, QAccessible::Alert),
+               QStringList{"Dateien umwandeln: Umwandlung l\u00e4uft"});
+      QVERIFY(button->text(QAccessible::Description).contains(QStringLiteral("l\u00e4uft")));
+      QCOMPARE(bar->valueInterface()->currentValue().toInt(), 0);
+
+      progress = {1, 2, 1000, 500};
+      host.ShowProgress();
+      QCOMPARE(bar->valueInterface()->currentValue().toInt(), 25);
+      QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("25 %"));
+      QCOMPARE(button->text(QAccessible::Name),
+               QStringLiteral("Dateien umwandeln: Datei 1 von 2 \u00b7 50 %"));
+      progress = {2, 2, 1000, 1000};
+      host.ShowProgress();
+      QCOMPARE(UpdatesOf(indicator, QAccessible::ValueChanged), (QStringList{"25", "100"}));
+      QCOMPARE(button->text(QAccessible::Name),
+               QStringLiteral("Dateien umwandeln: Datei 2 von 2 \u00b7 100 %"));
+      host.WatchProgress(nullptr);
+      host.SetDropTargetEnabled(true);
+    }
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Dateien umwandeln"));
+    QVERIFY(!button->text(QAccessible::Description).contains(QStringLiteral("l\u00e4uft")));
+    QCOMPARE(bar->valueInterface()->currentValue().toInt(), 0);
+    QVERIFY(bar->text(QAccessible::Value).isEmpty());
+    // The title, with its percent, is the window's name.
+    QCOMPARE(UpdatesOf(&form, QAccessible::NameChanged),
+             (QStringList{"Kalvoran \u2013 25 %", "Kalvoran \u2013 100 %", "Kalvoran"}));
+  }
+
+  // A real drop: its start and its outcome are announced, and the name
+  // ends in step with what the area shows.
+  void dropIsAnnouncedFromStartToEnd() {
+    ListenAsAScreenReader();
+    const auto uninstall = qScopeGuard([] { kalvoran::LogMemoAccessible::SetAnnouncer({}); });
+    QTemporaryDir dir;
+    QVERIFY(WritePd2012File(dir.filePath("A.DAT"), 3));
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.DropTarget1DragDrop(QStringList{Native(dir.filePath("A.DAT"))});
+    kalvoran::DropTarget* area = DropTarget1Of(form);
+    const QStringList alerts = UpdatesOf(area, QAccessible::Alert);
+    QCOMPARE(alerts.size(), 2);
+    QCOMPARE(alerts[0], QStringLiteral("Dateien umwandeln: Umwandlung l\u00e4uft"));
+    QCOMPARE(alerts[1], QStringLiteral("Dateien umwandeln: ") + area->Text());
+    QVERIFY(area->Text() != QStringLiteral("Datei(en) auf den Pfeil ziehen"));
+  }
+
   void dropAreaIsAButton() {
     TMainForm form;
     int asked = 0;

@@ -617,8 +617,9 @@ class DropTest : public QObject {
     QCOMPARE(area->Text(), text);
     QCOMPARE(area->ShowsAttention(), attention);
     QVERIFY(area->accessibleDescription().startsWith(text + "."));
-    QCOMPARE(told, (std::vector<QAccessible::Event>{QAccessible::DescriptionChanged,
-                                                    QAccessible::Alert}));
+    // The run's start is announced first, then its outcome.
+    QCOMPARE(told, (std::vector<QAccessible::Event>{
+                       QAccessible::Alert, QAccessible::DescriptionChanged, QAccessible::Alert}));
     if (holdTarget) {
       // The log shows the failure, wherever it was scrolled.
       LogMemo* log = MainMemoOf(*form_);

@@ -140,7 +140,7 @@ class LogMemoScrollingTest : public QObject {
     }
   }
 
-  // A line taller than the view: Down shows one more row of it each time,
+  // A line taller than the view: Ctrl+Down shows one more row of it each time,
   // and the wheel a few.
   void tallLineIsReadRowByRow() {
     LogMemo log;
@@ -157,15 +157,15 @@ class LogMemoScrollingTest : public QObject {
     const int rows = log.RowCount(1);
     QVERIFY(rows * log.fontMetrics().lineSpacing() > 3 * log.viewport()->height());
 
-    QTest::keyClick(&log, Qt::Key_Down);
+    QTest::keyClick(&log, Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(log.TopRow(), Row({1, 0}));
     for (int row = 1; row < rows; ++row) {
-      QTest::keyClick(&log, Qt::Key_Down);
+      QTest::keyClick(&log, Qt::Key_Down, Qt::ControlModifier);
       if (log.TopRow() == Row({1, row - 1})) break;  // the end of the log holds it
       QCOMPARE(log.TopRow(), Row({1, row}));
     }
     QTest::keyClick(&log, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(&log, Qt::Key_Down);
+    QTest::keyClick(&log, Qt::Key_Down, Qt::ControlModifier);
     QWheelEvent wheel(QPointF(20, 20), log.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
                       QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

@@ -93,7 +93,9 @@ class LogMemoTest : public QObject {
   }
 
   // What a standard read-only text view does from the keyboard and the
-  // wheel, from a view scrolled into the middle of a log of wrapped lines.
+  // wheel, from a view scrolled into the middle of a log of wrapped lines,
+  // the caret out of sight at the start (the caret's own keys:
+  // log_caret_test).
   // "page" is the last row seen whole before: it becomes the top row.
   void navigationAsTextViewsDo_data() {
     QTest::addColumn<int>("key");
@@ -104,12 +106,10 @@ class LogMemoTest : public QObject {
     QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 0 << "page down";
     QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << 0 << "page up";
     QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << 0 << "page up";
-    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0 << "row down";
-    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 0 << "row up";
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 0 << "row down";
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << 0 << "row up";
     QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0 << "top";
-    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0 << "top";
     QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << "end";
-    QTest::newRow("End") << int(Qt::Key_End) << 0 << 0 << "end";
     QTest::newRow("wheel down a notch") << 0 << 0 << -1 << "wheel rows down";
     QTest::newRow("wheel up a notch") << 0 << 0 << 1 << "wheel rows up";
   }

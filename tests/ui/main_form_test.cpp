@@ -1,8 +1,12 @@
 #include "main_form.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "access_keys.h"
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "form_controls.h"
@@ -28,6 +32,78 @@ class MainFormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // "Zielordner öffnen" shows the target folder in the file manager once
+  // there is one; a folder that is gone, or a system that cannot show it,
+  // is said so in the log.
+  void targetFolderOpensInTheFileManager_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("systemShows");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("no target folder yet") << QString() << true << false << false << QString();
+    QTest::newRow("the target folder") << "here" << true << true << true << QString();
+    QTest::newRow("a folder that is gone") << "gone" << true << true << false << "gibt es nicht";
+    QTest::newRow("the system cannot")
+        << "here" << false << true << true << "nicht im Dateimanager";
+  }
+  void targetFolderOpensInTheFileManager() {
+    QFETCH(QString, folder);
+    QFETCH(bool, systemShows);
+    QFETCH(bool, enabled);
+    QFETCH(bool, shown);
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
+    const QString path = folder.isEmpty()   ? QString()
+                         : folder == "gone" ? dir.filePath("weg")
+                                            : QDir::toNativeSeparators(dir.path());
+    TMainForm form;
+    QStringList asked;
+    form.ShowFolder = [&](const QString& shownFolder) {
+      asked << shownFolder;
+      return systemShows;
+    };
+    if (!path.isEmpty()) {
+      form.SetZielVerzeichnis(path.toStdString());
+      form.SetZielVerzeichnisCaption(path);
+    }
+    QAction* entry = MenuEntryOf(form, "mi_ZielordnerOeffnen");
+    QCOMPARE(kalvoran::WithoutAccessKey(entry->text()), QStringLiteral("Zielordner \u00f6ffnen"));
+    QCOMPARE(entry->isEnabled(), enabled);
+    QVERIFY(MenuOf(form, "mi_Zieleinstellung")->actions().contains(entry));
+    entry->trigger();
+    QCOMPARE(asked, shown ? QStringList{path} : QStringList());
+    kalvoran::LogMemo* log = MainMemoOf(form);
+    QCOMPARE(log->LineCount(), logged.isEmpty() ? 0 : 1);
+    if (!logged.isEmpty()) {
+      QVERIFY2(log->Line(0).contains(logged), qPrintable(log->Line(0)));
+      QVERIFY(log->Line(0).contains(path));
+    }
+  }
+
+  // "Über Kalvoran" in "Hilfe", where Windows users look: the version, the
+  // licence and its whole text, in a box that lets a run go on.
+  void aboutNamesVersionAndLicence() {
+    TMainForm form;
+    form.show();
+    QAction* entry = MenuEntryOf(form, "mi_Ueber");
+    QCOMPARE(kalvoran::WithoutAccessKey(entry->text()), QStringLiteral("\u00dcber Kalvoran"));
+    QVERIFY(MenuOf(form, "mi_Hilfe")->actions().contains(entry));
+    entry->trigger();
+    auto* box = form.findChild<QMessageBox*>("UeberKalvoran");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QCOMPARE(box->windowTitle(), QStringLiteral("\u00dcber Kalvoran"));
+    QVERIFY2(QRegularExpression("^Kalvoran \\d+\\.\\d+\\.\\d+\n").match(box->text()).hasMatch(),
+             qPrintable(box->text()));
+    QVERIFY(box->text().contains("MIT-Lizenz"));
+    QVERIFY(box->text().contains("Copyright (c)"));
+    QVERIFY(box->detailedText().startsWith("MIT License"));
+    QVERIFY(box->detailedText().contains("WITHOUT WARRANTY OF ANY KIND"));
+    box->close();
+  }
+
   void windowAtStart() {
     TMainForm form;
     form.show();

@@ -1,15 +1,19 @@
 #include "run_progress.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
+#include <vector>
 
 #include "busy_indicator.h"
 #include "drop_target.h"
 #include "form_controls.h"
 #include "main_form.h"
+#include "price_files.h"
 #include "progress_pace.h"
 #include "run_progress_text.h"
+#include "run_share.h"
 #include "window_host.h"
 
 using kalvoran::RunProgress;
@@ -24,8 +28,9 @@ class RunProgressTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Percent of the current file's bytes, rounded down so that 100 % means
-  // done; the bar counts the whole run in hundredths of a file.
+  // The drop area: percent of the current file's bytes, rounded down so
+  // that 100 % means done. Without the files' sizes the title and the bar
+  // count the whole run in hundredths of a file.
   void textTitleAndShare_data() {
     QTest::addColumn<RunProgress>("progress");
     QTest::addColumn<QString>("text");
@@ -34,7 +39,7 @@ class RunProgressTest : public QObject {
     QTest::addColumn<quint64>("total");
     QTest::newRow("in the third of seven")
         << RunProgress{3, 7, 1000, 420} << QStringLiteral("Datei 3 von 7 \u00b7 42 %")
-        << QStringLiteral("Kalvoran \u2013 42 %") << quint64{242} << quint64{700};
+        << QStringLiteral("Kalvoran \u2013 34 %") << quint64{242} << quint64{700};
     QTest::newRow("nearly done is not done")
         << RunProgress{1, 1, 10000, 9999} << QStringLiteral("Datei 1 von 1 \u00b7 99 %")
         << QStringLiteral("Kalvoran \u2013 99 %") << quint64{99} << quint64{100};
@@ -44,11 +49,10 @@ class RunProgressTest : public QObject {
                           << quint64{200};
     QTest::newRow("size not known yet")
         << RunProgress{1234, 5000, 0, 0} << QStringLiteral("Datei 1234 von 5000")
-        << QStringLiteral("Kalvoran \u2013 Datei 1234 von 5000") << quint64{123300}
-        << quint64{500000};
+        << QStringLiteral("Kalvoran \u2013 24 %") << quint64{123300} << quint64{500000};
     QTest::newRow("four GB, past 32 bits")
         << RunProgress{1, 3, 4'000'000'000, 3'000'000'000}
-        << QStringLiteral("Datei 1 von 3 \u00b7 75 %") << QStringLiteral("Kalvoran \u2013 75 %")
+        << QStringLiteral("Datei 1 von 3 \u00b7 75 %") << QStringLiteral("Kalvoran \u2013 25 %")
         << quint64{75} << quint64{300};
   }
   void textTitleAndShare() {
@@ -58,10 +62,57 @@ class RunProgressTest : public QObject {
     QFETCH(quint64, done);
     QFETCH(quint64, total);
     QCOMPARE(kalvoran::RunProgressText(progress), text);
-    QCOMPARE(kalvoran::RunProgressTitle(progress), title);
-    const kalvoran::RunShare share = kalvoran::RunShareOf(progress);
+    kalvoran::RunShareMeter meter;
+    const kalvoran::RunShare share = meter.Of(progress);
     QCOMPARE(share.done, done);
     QCOMPARE(share.total, total);
+    QCOMPARE(kalvoran::RunProgressTitle(progress, share), title);
+  }
+
+  // With the sizes taken at the start, the title counts the bytes of the
+  // whole run: file 232 of 400 equal files at 95 % of it is 57 % of the
+  // run, not 95 %; a file that grew or shrank since the start, and one the
+  // run skipped, never take the percent back.
+  void titleCountsTheWholeRunAndNeverFallsBack() {
+    TMainForm form;
+    WindowHost host(form, kalvoran::RunShareMeter(std::vector<std::int64_t>(400, 1000)));
+    RunProgress progress{0, 400, 0, 0};
+    host.WatchProgress(&progress);
+    int shown = 0;
+    QStringList titles;
+    const auto show = [&](RunProgress now) {
+      progress = now;
+      host.ShowProgress();
+      titles << form.windowTitle();
+      const int percent = form.windowTitle().section(' ', 2, 2).toInt();
+      QVERIFY2(percent >= shown, qPrintable(titles.join(" | ")));
+      shown = percent;
+    };
+    for (std::size_t file = 1; file < 232; file += 7) {
+      for (const std::int64_t done : {0, 500, 1000}) show({file, 400, 1000, done});
+    }
+    show({232, 400, 1000, 950});
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 57 %"));
+    show({233, 400, 5000, 4000});  // grew to five times its size: its share only
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 58 %"));
+    show({234, 400, 100, 10});  // shrank: the run's share stays where it was
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 58 %"));
+    show({400, 400, 1000, 1000});
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 100 %"));
+    host.WatchProgress(nullptr);
+  }
+
+  // The sizes come from the paths as the run gets them: a folder, a path
+  // that names nothing and an empty file count nothing.
+  void sizesAreTakenFromThePaths() {
+    QTemporaryDir dir;
+    QVERIFY(WritePd2012File(dir.filePath("A.DAT"), 3));
+    QVERIFY(WritePd2012File(dir.filePath("LEER.DAT"), 0));
+    const std::vector<std::int64_t> sizes = kalvoran::RunShareMeter::SizesOf(
+        {Native(dir.filePath("A.DAT")).toStdString(), Native(dir.path()).toStdString(),
+         Native(dir.filePath("FEHLT.DAT")).toStdString(),
+         Native(dir.filePath("LEER.DAT")).toStdString()});
+    QCOMPARE(sizes, (std::vector<std::int64_t>{3 * 297, 0, 0, 0}));
   }
 
   // The window as a run of several files shows it, with the progress set
@@ -87,7 +138,7 @@ class RunProgressTest : public QObject {
       progress = {3, 7, 2000, 840};
       host.ShowProgress();
       QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei 3 von 7 \u00b7 42 %"));
-      QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 42 %"));
+      QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 34 %"));
       progress = {7, 7, 100, 100};
       host.ShowProgress();
       QCOMPARE(DropTarget1Of(form)->Text(), QStringLiteral("Datei 7 von 7 \u00b7 100 %"));
@@ -119,7 +170,7 @@ class RunProgressTest : public QObject {
     QVERIFY(note.startsWith(QStringLiteral("Das Fenster wird geschlossen")));
     host.ShowProgress();
     QCOMPARE(DropTarget1Of(form)->Text(), note);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 50 %"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran \u2013 25 %"));
     host.WatchProgress(nullptr);
     QCOMPARE(DropTarget1Of(form)->Text(), note);
     QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));

@@ -1,11 +1,15 @@
 #include "settings_menu.h"
 
+#include <QActionGroup>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "access_keys.h"
+#include "exclusive_groups.h"
 #include "form_controls.h"
 #include "log_memo.h"
 #include "main_form.h"
@@ -63,6 +67,28 @@ QString DrawnText(const QString& text) {
   return drawn;
 }
 
+QString Drawn(const QString& text) { return kalvoran::WithoutAccessKey(text); }
+
+// The letter after a lone "&", or nothing.
+QString AccessKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return QString(text[i + 1]);
+  }
+  return {};
+}
+
+// The entries of the menu (or menu bar) that holds an entry.
+QList<QAction*> SiblingsOf(QAction* entry) {
+  const QList<QObject*> holders = entry->associatedObjects();
+  QWidget* holder = holders.isEmpty() ? nullptr : qobject_cast<QWidget*>(holders.front());
+  return holder ? holder->actions() : QList<QAction*>{};
+}
+
 }  // namespace
 
 class SettingsMenuTest : public QObject {
@@ -80,26 +106,137 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(form.ZielVerzeichnis(), std::string());
   }
 
+  // The texts as the menus draw them; the access keys' markers aside.
   void menuTexts() {
     TMainForm form;
-    QCOMPARE(MenuOf(form, "mi_Einstellungen")->title(), QStringLiteral("Zielformat"));
-    QCOMPARE(MenuOf(form, "mi_Zieleinstellung")->title(), QStringLiteral("Zielverzeichnis"));
+    QCOMPARE(Drawn(MenuOf(form, "mi_Einstellungen")->title()), QStringLiteral("Zielformat"));
+    QCOMPARE(Drawn(MenuOf(form, "mi_Zieleinstellung")->title()), QStringLiteral("Zielverzeichnis"));
     QStringList subMenus;
-    for (QAction* action : MenuOf(form, "mi_Einstellungen")->actions()) subMenus << action->text();
+    for (QAction* action : MenuOf(form, "mi_Einstellungen")->actions()) {
+      subMenus << Drawn(action->text());
+    }
     QCOMPARE(subMenus, QStringList({"Dateityp", "Zeilenende", "Zeichenkodierung", "Felder",
                                     "Werte Umrechnung", "Haupt Waren-Gruppen"}));
     QStringList fileTypes;
-    for (QAction* action : MenuOf(form, "mi_Filetyp")->actions()) fileTypes << action->text();
+    for (QAction* action : MenuOf(form, "mi_Filetyp")->actions()) {
+      fileTypes << Drawn(action->text());
+    }
     QCOMPARE(fileTypes, QStringList({".CSV", ".TXT", ".XLSX (Excel-Arbeitsmappe)"}));
     QStringList lineEnds;
-    for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) lineEnds << action->text();
+    for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) {
+      lineEnds << Drawn(action->text());
+    }
     QCOMPARE(lineEnds, QStringList({"CR LF", "LF", "CR", "LF CR"}));
     QStringList encodings;
-    for (QAction* action : MenuOf(form, "mi_Kodierung")->actions()) encodings << action->text();
+    for (QAction* action : MenuOf(form, "mi_Kodierung")->actions()) {
+      encodings << Drawn(action->text());
+    }
     QCOMPARE(encodings, QStringList({"ANSI (Windows-1252)", "UTF-8", "UTF-8 mit BOM"}));
     QStringList fields;
-    for (QAction* action : MenuOf(form, "mi_Felder")->actions()) fields << action->text();
+    for (QAction* action : MenuOf(form, "mi_Felder")->actions()) fields << Drawn(action->text());
     QCOMPARE(fields, QStringList({"Felder unverändert", "Felder in Anführungszeichen, wo nötig"}));
+  }
+
+  // Every menu and entry has an access key of its own within its menu, as
+  // Windows menus do; the folder entry, whose text is a path, has none.
+  void accessKeys_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    const QList<std::pair<const char*, const char*>> keys = {
+        {"mi_Einstellungen", "Z"},
+        {"mi_Zieleinstellung", "v"},
+        {"mi_Filetyp", "D"},
+        {"mi_Zeilenende", "Z"},
+        {"mi_EUR_CENT", "W"},
+        {"mi_HWG", "H"},
+        {"mi_CSV", "C"},
+        {"mi_TXT", "T"},
+        {"mi_XLSX", "X"},
+        {"mi_CRLF", "C"},
+        {"mi_LF", "L"},
+        {"mi_CR", "R"},
+        {"mi_LFCR", "F"},
+        {"mi_EURO", "E"},
+        {"mi_keineUmrechnung", "K"},
+        {"mi_HWG_Trennen", "H"},
+        {"mi_HWG_ignorieren", "i"},
+        {"mi_Zielverzeichnis", ""},
+    };
+    for (const auto& [name, key] : keys) QTest::newRow(name) << name << key;
+  }
+  void accessKeys() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    TMainForm form;
+    auto* menu = form.findChild<QMenu*>(name);
+    QAction* entry = menu ? menu->menuAction() : MenuEntryOf(form, name);
+    QCOMPARE(AccessKey(entry->text()), key);
+    // Unique among the entries beside it.
+    const QList<QAction*> siblings = SiblingsOf(entry);
+    QVERIFY(!siblings.isEmpty());
+    for (QAction* other : siblings) {
+      if (other == entry || key.isEmpty()) continue;
+      QVERIFY2(AccessKey(other->text()).toLower() != key.toLower(), qPrintable(other->text()));
+    }
+  }
+
+  // Alt+Z opens "Zielformat"; Z, then F choose "LF CR" without a mouse.
+  void accessKeysWorkFromTheKeyboard() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(&form, Qt::Key_Z, Qt::AltModifier);
+    QMenu* format = MenuOf(form, "mi_Einstellungen");
+    QTRY_VERIFY(format->isVisible());
+    QTest::keyClick(format, Qt::Key_Z);
+    QMenu* lineEnds = MenuOf(form, "mi_Zeilenende");
+    QTRY_VERIFY(lineEnds->isVisible());
+    QTest::keyClick(lineEnds, Qt::Key_F);
+    QTRY_VERIFY(!format->isVisible());
+    QVERIFY(MenuEntryOf(form, "mi_LFCR")->isChecked());
+    QVERIFY(!MenuEntryOf(form, "mi_CRLF")->isChecked());
+  }
+
+  // Each group is drawn as exclusive, with radio marks; its members are
+  // exactly the entries of its menu.
+  void groupsAreDrawnAsExclusive() {
+    TMainForm form;
+    for (const QStringList& group : kGroups) {
+      QActionGroup* drawnAs = MenuEntryOf(form, group.front())->actionGroup();
+      QVERIFY2(drawnAs, qPrintable(group.front()));
+      QVERIFY(drawnAs->isExclusive());
+      QStringList members;
+      for (QAction* member : drawnAs->actions()) members << member->objectName();
+      QCOMPARE(members, group);
+    }
+    QVERIFY(!MenuEntryOf(form, "mi_Zielverzeichnis")->actionGroup());
+  }
+
+  // A group added later, or an entry added to a menu later, gets the same:
+  // radio marks and keys, found by what they are.
+  void laterGroupsGetKeysAndRadioMarks() {
+    QMenuBar bar;
+    QMenu* format = bar.addMenu(QStringLiteral("Zielformat"));
+    QMenu* group = format->addMenu(QStringLiteral("Zeichensatz"));
+    for (const char* text : {"ANSI", "UTF-8", "UTF-8 mit BOM"}) {
+      group->addAction(QString::fromLatin1(text))->setCheckable(true);
+    }
+    QMenu* mixed = format->addMenu(QStringLiteral("Sonstiges"));
+    mixed->addAction(QStringLiteral("Pr\u00fcfen"));
+    kalvoran::MakeGroupsExclusive(*format);
+    kalvoran::AssignAccessKeys(bar);
+    QVERIFY(group->actions().front()->actionGroup());
+    QVERIFY(group->actions().front()->actionGroup()->isExclusive());
+    QVERIFY(!mixed->actions().front()->actionGroup());
+    QStringList keys;
+    for (QAction* entry : group->actions()) keys << AccessKey(entry->text());
+    QCOMPARE(keys, (QStringList{"A", "U", "8"}));
+    QCOMPARE(Drawn(group->actions().back()->text()), QStringLiteral("UTF-8 mit BOM"));
+
+    QAction* late = group->addAction(QStringLiteral("UTF-16 && mehr"));
+    emit group->aboutToShow();
+    QCOMPARE(AccessKey(late->text()), QStringLiteral("1"));
+    QCOMPARE(Drawn(late->text()), QStringLiteral("UTF-16 & mehr"));
   }
 
   // Every member, clicked once and then again: it is the one checked entry

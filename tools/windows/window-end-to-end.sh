@@ -4,7 +4,10 @@
 # platform plugin, a screenshot of its window is kept, two price files are
 # dragged onto the drop area from a separate drag-source process, then again
 # while another Wine process holds the first one's target as Excel does, and
-# last a file that another Wine process holds without sharing.
+# last a file that another Wine process holds without sharing. Between
+# them, with the window open and "HWG trennen" chosen by the access keys,
+# "Senden an"'s command line hands a file to the window, and the file
+# dialog, opened and cancelled, leaves no QtProject key in the registry.
 # Checks: the target files are byte for byte those of the Linux build, the
 # log shows the Windows paths, a held target or input ends the run with the
 # system's German text and the way out in the log, the file after it is
@@ -96,6 +99,43 @@ for line in "Datei \"$win\\in\\PL2012.DAT\" wird bearbeitet" \
 done
 echo "$log" >"$out/log.txt"
 echo "   log: $out/log.txt"
+
+echo "== \"Senden an\" with the window open, after \"HWG trennen\" by the access keys"
+cp "$work/in/PL2012.DAT" "$work/in/SENDEN.DAT"
+xdotool mousemove --sync "$drop_x" $((drop_y + 150)) click 1
+sleep 0.5
+for key in alt+z h h; do
+  timeout 10 xdotool key "$key"
+  sleep 0.5
+done
+# "Senden an" starts the program with the file's path, as here.
+rc=0
+KALVORAN_WINE_DISPLAY=$DISPLAY timeout 60 "$wine_run" "$exe" "$win\\in\\SENDEN.DAT" \
+  >"$out/second-start.log" 2>&1 || rc=$?
+[ "$rc" = 0 ] || fail "the second start ended with status $rc, expected 0"
+for _ in $(seq 100); do
+  compgen -G "$work/in/SENDEN.DAT_*.csv" >/dev/null && break
+  sleep 0.2
+done
+compgen -G "$work/in/SENDEN.DAT_*.csv" >/dev/null \
+  || fail "the open window did not convert the handed-over file with its settings (HWG trennen)"
+[ ! -e "$work/in/SENDEN.DAT.csv" ] || fail "the handed-over file was converted with the defaults"
+windows=$(xdotool search --onlyvisible --name '^Kalvoran' | wc -l)
+[ "$windows" = 1 ] || fail "$windows Kalvoran windows after the second start, expected 1"
+# Back to one file per input for the checks below.
+for key in alt+z h i; do
+  timeout 10 xdotool key "$key"
+  sleep 0.5
+done
+
+echo "== the file dialog stores nothing in the registry"
+xdotool mousemove --sync "$drop_x" "$drop_y" click 1
+sleep 3
+timeout 10 xdotool key Escape
+sleep 2
+if "$wine_run" reg query 'HKCU\Software\QtProject' >"$out/reg-query.txt" 2>&1; then
+  fail "the file dialog left HKEY_CURRENT_USER\\Software\\QtProject: $(tr -d '\r' <"$out/reg-query.txt")"
+fi
 
 # The holder runs in its own Wine process and lets go when its input ends:
 # when the process keeping the pipe open is gone. (A descriptor of this
