@@ -57,7 +57,7 @@ constexpr Option kOptions[] = {
     {"-h", &Options::help},
     {"--help", &Options::help},
     {"--version", &Options::version},
-    {"--suffix", nullptr, &Options::suffix, "csv, txt"},
+    {"--suffix", nullptr, &Options::suffix, "csv, txt, xlsx"},
     {"--eol", nullptr, &Options::lineEnd, "crlf, lf, cr, lfcr, none"},
     {"--euro", &Options::euro},
     {"--split", &Options::split},
@@ -146,6 +146,7 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
 RunRequest RequestOf(Options options) {
   RunRequest request;
   request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
+  request.checked[SettingEntry::mi_XLSX] = options.suffix == "xlsx";
   for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
   request.checked[SettingEntry::mi_EURO] = options.euro;
   request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
@@ -177,7 +178,9 @@ std::string HelpText() {
          "Optionen:\n"
          "  -h, --help           diese Hilfe zeigen und beenden\n"
          "  --version            die Version zeigen und beenden\n"
-         "  --suffix csv|txt     Endung der Zieldateien (Vorgabe: csv)\n"
+         "  --suffix csv|txt|xlsx\n"
+         "                       Endung der Zieldateien (Vorgabe: csv); xlsx: je eine\n"
+         "                       Excel-Arbeitsmappe, jedes Feld als Text\n"
          "  --eol crlf|lf|cr|lfcr|none\n"
          "                       Zeilenende jeder Ausgabezeile (Vorgabe: crlf;\n"
          "                       none: kein Lauf)\n"

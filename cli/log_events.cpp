@@ -50,12 +50,14 @@ std::string_view EventName(LogEvent event) {
       return "stopped";
     case LogEvent::RunStopped:
       return "run_stopped";
+    case LogEvent::SeparatorInField:
+      return "separator_in_field";
+    case LogEvent::NextSheet:
+      return "next_sheet";
     case LogEvent::NotTreated:
       return "not_treated";
     case LogEvent::FolderCreated:
       return "folder_created";
-    case LogEvent::SeparatorInField:
-      return "separator_in_field";
   }
   return "problem";
 }
@@ -77,8 +79,8 @@ bool ReportsTrouble(LogEvent event) {
     case LogEvent::TargetKept:
     case LogEvent::Stopped:
     case LogEvent::RunStopped:
-    case LogEvent::NotTreated:
     case LogEvent::SeparatorInField:
+    case LogEvent::NotTreated:
       return true;
     default:
       return false;

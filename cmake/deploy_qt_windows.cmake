@@ -1,7 +1,8 @@
 # Installs beside kalvoran.exe what it needs of the cross-built Qt, in the
 # layout of Qt's own deployment: the DLLs next to the program, the plugins in
 # platforms/ and styles/, the German translation in translations/, and the
-# license texts that shipping them requires, as Windows text files.
+# license texts that shipping them requires, as Windows text files (with
+# those of libxlsxwriter and zlib, which the programs link in).
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 set(qt_german ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_de.qm)
@@ -28,4 +29,18 @@ foreach(license ${licenses})
     string(APPEND name .txt)
   endif()
   kalvoran_install_windows_text(${QT6_INSTALL_PREFIX}/licenses/${license} licenses/${folder} ${name})
+endforeach()
+
+# libxlsxwriter is linked in statically; its license texts and zlib's ship
+# beside Qt's.
+file(GLOB_RECURSE xlsxwriter_licenses RELATIVE ${KALVORAN_XLSXWRITER_PREFIX}/licenses
+     ${KALVORAN_XLSXWRITER_PREFIX}/licenses/*)
+foreach(license ${xlsxwriter_licenses})
+  get_filename_component(folder ${license} DIRECTORY)
+  get_filename_component(name ${license} NAME)
+  if(NOT name MATCHES "\\.txt$")
+    string(APPEND name .txt)
+  endif()
+  kalvoran_install_windows_text(${KALVORAN_XLSXWRITER_PREFIX}/licenses/${license}
+                                licenses/${folder} ${name})
 endforeach()

@@ -21,6 +21,7 @@ enum class SettingEntry {
   mi_UTF8,
   mi_UTF8_BOM,
   mi_Felder_Quoten,
+  mi_XLSX,
 };
 
 // What a conversion run needs from the window, and nothing more. The window

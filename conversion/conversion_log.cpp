@@ -107,6 +107,18 @@ void ConversionLog::Written(std::int64_t HWGindex, TargetLines& lines) {
   host_.Log(lines.Written(HWGindex));
 }
 
+void ConversionLog::NextSheet(const std::string& OutFilename, std::int64_t sheetRecords,
+                              int sheet) {
+  line_.assign("Datei ").append(OutFilename).append(": mehr als ");
+  AppendNumber(line_, sheetRecords);
+  line_.append(" Zeilen passen nicht auf ein Blatt; es geht weiter im Blatt \"Preise ");
+  AppendNumber(line_, sheet);
+  line_.append("\".");
+  LogEntry entry = Entry(LogEvent::NextSheet);
+  entry.target = OutFilename;
+  host_.Log(entry);
+}
+
 void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput) {
   line_.assign("Datei ")
       .append(OutFilename)

@@ -50,6 +50,8 @@ class ConversionLog final {
   void Written(std::int64_t HWGindex, const std::string& OutFilename);
   void Writing(const TargetLines& lines);
   void Written(std::int64_t HWGindex, TargetLines& lines);
+  // A workbook's sheet is full; the records go on in sheet number `sheet`.
+  void NextSheet(const std::string& OutFilename, std::int64_t sheetRecords, int sheet);
   void ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput);
   void KeptForLaterInput(const std::string& OutFilename, std::string_view laterInput);
   void StagingRemoved(std::string_view folder, std::size_t files);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "conversion_log.h"
@@ -10,6 +11,7 @@
 #include "record_writer.h"
 #include "target_naming.h"
 #include "target_routing.h"
+#include "workbook_routing.h"
 
 namespace kalvoran {
 namespace {
@@ -31,7 +33,12 @@ class RecordConverter final {
         framing_(input, layout),
         routing_(fileSystem, targetBuffer, format, layout, naming_, log_, placed, InFilename,
                  framing_.WholeRecords()),
-        writer_(format, layout, routing_, log_) {}
+        writer_(format, layout, routing_, log_) {
+    if (WritesWorkbooks(format)) {
+      workbooks_.emplace(host, fileSystem, targetBuffer, format, layout, naming_, log_, placed,
+                         InFilename);
+    }
+  }
 
   // The target files are put in place only when the loop ends as the log
   // says; a stop leaves them to be dropped with the routing.
@@ -47,7 +54,11 @@ class RecordConverter final {
       } else if (!Write(record)) {
         ranToEnd = false;
       } else {
-        progress_.fileBytesDone += recordLength_;
+        if (workbooks_) {
+          AddWorkbookBytes();
+        } else {
+          progress_.fileBytesDone += recordLength_;
+        }
         host_.ProcessPendingMessages();
         if (host_.StopRequested()) return Stop();
       }
@@ -55,19 +66,30 @@ class RecordConverter final {
     if (ranToEnd && framing_.TailLength() > 0) ConvertTail();
     progress_.fileBytesDone = progress_.fileBytes;
     const bool changed = input_.ChangedSinceOpened();
-    routing_.Finish();
-    ReportSplitColumns();
+    if (!workbooks_) {
+      routing_.Finish();
+      ReportSplitColumns();
+    } else {
+      progress_.fileBytesDone = RecordsPart(progress_.fileBytes);
+      if (!workbooks_->Finish([this](double share) { AssembledShare(share); })) return Stop();
+    }
     if (changed) {
       log_.InputChanged();
       InPart(PathOutcome::InputChanged);
     }
-    if (routing_.KeptForLaterInput()) InPart(PathOutcome::TargetIsLaterInput);
-    if (routing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
+    if (routing_.KeptForLaterInput() || (workbooks_ && workbooks_->KeptForLaterInput())) {
+      InPart(PathOutcome::TargetIsLaterInput);
+    }
+    if (routing_.ReplacedEarlierTarget() || (workbooks_ && workbooks_->ReplacedEarlierTarget()))
+      InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
     return {outcome_, Records(), writer_.SplitOnImport().records > 0};
   }
 
-  std::int64_t Records() const { return writer_.Lines() - routing_.RecordsNotPlaced(); }
+  std::int64_t Records() const {
+    return workbooks_ ? workbookRecords_ - workbooks_->RecordsNotPlaced()
+                      : writer_.Lines() - routing_.RecordsNotPlaced();
+  }
 
  private:
   PathResult Stop() {
@@ -82,6 +104,21 @@ class RecordConverter final {
 
   // After the count lines: the file is converted as its layout says, but
   // an importer will shift the columns of these records.
+  // A workbook's records fill the first two fifths of its progress, the
+  // library's assembly of them the rest: it took three fifths of a run of
+  // 300,000 PD 2012 records.
+  static std::int64_t RecordsPart(std::int64_t bytes) { return bytes * 2 / 5; }
+  void AddWorkbookBytes() {
+    workbookBytesRead_ += recordLength_;
+    progress_.fileBytesDone = RecordsPart(workbookBytesRead_);
+  }
+  void AssembledShare(double share) {
+    const std::int64_t records = RecordsPart(progress_.fileBytes);
+    progress_.fileBytesDone =
+        records +
+        static_cast<std::int64_t>(share * static_cast<double>(progress_.fileBytes - records));
+  }
+
   void ReportSplitColumns() {
     const SplitColumns& split = writer_.SplitOnImport();
     if (split.records == 0) return;
@@ -90,6 +127,11 @@ class RecordConverter final {
   }
 
   bool Write(std::string_view record) {
+    if (workbooks_) {
+      workbooks_->Write(record);
+      ++workbookRecords_;
+      return true;
+    }
     if (writer_.Write(record)) return true;
     outcome_ = PathOutcome::RecordRejected;
     return false;
@@ -120,6 +162,9 @@ class RecordConverter final {
   RecordFraming framing_;
   TargetRouting routing_;
   RecordWriter writer_;
+  std::optional<WorkbookRouting> workbooks_;  // in place of the routing, for workbooks
+  std::int64_t workbookRecords_ = 0;
+  std::int64_t workbookBytesRead_ = 0;
   PathOutcome outcome_ = PathOutcome::ConvertedWhole;
 };
 

@@ -37,6 +37,7 @@ enum class LogEvent {
   SeparatorInField,
   TargetKept,      // Datei "…" wird in diesem Lauf noch als Eingabe "…" gelesen; …
   StagingRemoved,  // Im Ordner "…" wurden N Zwischendateien … entfernt.
+  NextSheet,       // Datei …: mehr als N Zeilen passen nicht auf ein Blatt; …
 };
 
 // What a host made of a line that comes again and again, the same but for
@@ -59,19 +60,17 @@ struct LogEntry {
       : event(event), text(text), input(input) {}
 
   LogEvent event;
-  std::string_view text;               // the line as the user reads it, UTF-8
-  std::string_view input;              // the path as dropped; empty for the run's own lines
-  std::string_view target;             // a target file
-  std::string_view layout;             // "PD 2009" or "PD 2012"
-  std::optional<std::int64_t> lines;   // written to target
-  std::optional<std::int64_t> record;  // number of a shifted record
-  std::optional<std::int64_t> bytes;   // of a tail
+  std::string_view text;                // the line as the user reads it, UTF-8
+  std::string_view input;               // the path as dropped; empty for the run's own lines
+  std::string_view target;              // a target file
+  std::string_view layout;              // "PD 2009" or "PD 2012"
+  std::optional<std::int64_t> lines;    // written to target
+  std::optional<std::int64_t> record;   // number of a shifted record
+  std::optional<std::int64_t> bytes;    // of a tail
+  std::optional<std::int64_t> records;  // whose fields hold a separator
+  std::string_view column;              // the first such field's column, UTF-8
   // What a failure comes down to, for the lines that report one.
   std::optional<FailureCause> cause;
-  // Records whose fields hold a separator, and the first such field's
-  // column, UTF-8.
-  std::optional<std::int64_t> records;
-  std::string_view column;
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;

@@ -12,11 +12,7 @@
 namespace kalvoran {
 namespace {
 
-struct Field {
-  std::size_t start;  // 1-based character position
-  std::size_t length;
-  bool amount = false;  // gets the decimal comma when cents become euros
-};
+using Field = RecordField;
 
 constexpr std::array<Field, 19> kPd2009Fields{{
     {1, 1},   {2, 13},       {15, 25},      {40, 22},      {62, 14},  {76, 1},  {77, 1},
@@ -342,6 +338,17 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std:
   } catch (...) {
     // Only memory can run out while the line grows; the caller reports it.
     return 1;
+  }
+}
+
+std::span<const RecordField> RecordFieldsOf(std::int32_t DateiFormatLaenge) {
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return kPd2009Fields;
+    case PD_2012_WIDTH:
+      return kPd2012Fields;
+    default:
+      return {};
   }
 }
 

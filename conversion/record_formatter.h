@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,17 @@ inline constexpr std::string_view PD_2012_HEADER =
 // that keeps it across records allocates only for the first one.
 std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std::string_view sIn,
                             std::string& sHWG, std::string& sOut);
+
+// One field of a layout: where it lies in the record and whether it is one
+// of the amounts that get a decimal comma when cents become euros.
+struct RecordField {
+  std::size_t start;  // 1-based character position
+  std::size_t length;
+  bool amount = false;
+};
+// The fields of a layout in column order, named by its header line; empty
+// for an unknown width.
+std::span<const RecordField> RecordFieldsOf(std::int32_t DateiFormatLaenge);
 
 // A group code's bytes; fewer only in a record cut short.
 inline constexpr std::size_t GROUP_CODE_LENGTH = 2;

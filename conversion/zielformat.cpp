@@ -7,7 +7,14 @@ namespace kalvoran {
 
 std::optional<TZielformat> ReadZielformat(const ConversionHost& host) {
   TZielformat format;
-  format.DateiSuffix = host.IsChecked(SettingEntry::mi_CSV) ? ".csv" : ".txt";
+  // ".csv" wins over every other entry, as it always has over ".txt".
+  if (host.IsChecked(SettingEntry::mi_CSV)) {
+    format.DateiSuffix = ".csv";
+  } else if (host.IsChecked(SettingEntry::mi_XLSX)) {
+    format.DateiSuffix = ".xlsx";
+  } else {
+    format.DateiSuffix = ".txt";
+  }
   // Several checked entries cannot come from the menu; the order decides then.
   if (host.IsChecked(SettingEntry::mi_CRLF)) {
     format.sOutZeilenEnde = CRLF;

@@ -14,7 +14,7 @@ enum class TKodierung { Ansi, Utf8, Utf8Bom };
 
 // The settings of one run, read once from the check marks at its start.
 struct TZielformat {
-  std::string_view DateiSuffix;     // ".csv" or ".txt"
+  std::string_view DateiSuffix;     // ".csv", ".txt" or ".xlsx"
   std::string_view sOutZeilenEnde;  // one of the line-end constants
   bool Cent2Euro = false;
   bool SplittHWG = false;
@@ -27,6 +27,9 @@ struct TZielformat {
 // A target file's first bytes: the byte-order mark where the encoding has
 // one, then the header line in that encoding, without line end.
 std::string HeaderLineOf(const TZielformat& format, std::string_view FormatString);
+
+// Targets are Excel workbooks rather than semicolon-separated text.
+inline bool WritesWorkbooks(const TZielformat& format) { return format.DateiSuffix == ".xlsx"; }
 
 // Nothing when no line end is checked; the run must not start then.
 std::optional<TZielformat> ReadZielformat(const ConversionHost& host);

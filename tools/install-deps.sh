@@ -7,7 +7,8 @@ exec >&2
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev help2man
           qt6-base-dev gawk clang libclang-rt-14-dev qt6-translations-l10n clang-format
-          libx11-dev xvfb xauth xdotool imagemagick x11-utils xclip)
+          libx11-dev xvfb xauth xdotool imagemagick x11-utils xclip libxlsxwriter-dev zlib1g-dev
+          pkg-config)
 [ $# -eq 0 ] || packages=("$@")
 
 missing=()

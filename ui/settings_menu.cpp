@@ -33,6 +33,8 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   mi_Filetyp = AddMenu(*mi_Einstellungen, "mi_Filetyp", QStringLiteral("Dateityp"));
   mi_CSV = AddGroupMember(*mi_Filetyp, "mi_CSV", QStringLiteral(".CSV"), true);
   mi_TXT = AddGroupMember(*mi_Filetyp, "mi_TXT", QStringLiteral(".TXT"), false);
+  mi_XLSX =
+      AddGroupMember(*mi_Filetyp, "mi_XLSX", QStringLiteral(".XLSX (Excel-Arbeitsmappe)"), false);
   mi_Zeilenende = AddMenu(*mi_Einstellungen, "mi_Zeilenende", QStringLiteral("Zeilenende"));
   mi_CRLF = AddGroupMember(*mi_Zeilenende, "mi_CRLF", QStringLiteral("CR LF"), true);
   mi_LF = AddGroupMember(*mi_Zeilenende, "mi_LF", QStringLiteral("LF"), false);
@@ -83,6 +85,7 @@ SettingsMenu::SettingsMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
 void SettingsMenu::CheckDefaults() {
   mi_CSV->setChecked(true);
   mi_TXT->setChecked(false);
+  mi_XLSX->setChecked(false);
   mi_CRLF->setChecked(true);
   mi_LF->setChecked(false);
   mi_LFCR->setChecked(false);
@@ -112,12 +115,9 @@ bool SettingsMenu::WriteMarks(const QObject* clicked) {
 }
 
 QList<QList<QAction*>> SettingsMenu::Groups() const {
-  return {{mi_CSV, mi_TXT},
-          {mi_CRLF, mi_LF, mi_CR, mi_LFCR},
-          {mi_ANSI, mi_UTF8, mi_UTF8_BOM},
-          {mi_Felder_unveraendert, mi_Felder_Quoten},
-          {mi_EURO, mi_keineUmrechnung},
-          {mi_HWG_Trennen, mi_HWG_ignorieren}};
+  return {{mi_CSV, mi_TXT, mi_XLSX},       {mi_CRLF, mi_LF, mi_CR, mi_LFCR},
+          {mi_ANSI, mi_UTF8, mi_UTF8_BOM}, {mi_Felder_unveraendert, mi_Felder_Quoten},
+          {mi_EURO, mi_keineUmrechnung},   {mi_HWG_Trennen, mi_HWG_ignorieren}};
 }
 
 // A long folder is shortened in the middle, where its name says least, so
@@ -135,7 +135,7 @@ void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
 }
 
 bool SettingsMenu::IsChecked(SettingEntry entry) const {
-  const std::array<std::pair<SettingEntry, QAction*>, 10> entries{{
+  const std::array<std::pair<SettingEntry, QAction*>, 11> entries{{
       {SettingEntry::mi_CSV, mi_CSV},
       {SettingEntry::mi_CRLF, mi_CRLF},
       {SettingEntry::mi_LF, mi_LF},
@@ -146,6 +146,7 @@ bool SettingsMenu::IsChecked(SettingEntry entry) const {
       {SettingEntry::mi_UTF8, mi_UTF8},
       {SettingEntry::mi_UTF8_BOM, mi_UTF8_BOM},
       {SettingEntry::mi_Felder_Quoten, mi_Felder_Quoten},
+      {SettingEntry::mi_XLSX, mi_XLSX},
   }};
   for (const auto& [setting, action] : entries) {
     if (setting == entry) return action->isChecked();
@@ -156,6 +157,7 @@ bool SettingsMenu::IsChecked(SettingEntry entry) const {
 QList<QAction*> SettingsMenu::SelectableEntries() const {
   return {mi_CSV,
           mi_TXT,
+          mi_XLSX,
           mi_CRLF,
           mi_LF,
           mi_CR,

@@ -58,6 +58,7 @@ class SettingsMenu final : public QObject {
   QMenu* mi_Filetyp;
   QAction* mi_CSV;
   QAction* mi_TXT;
+  QAction* mi_XLSX;
   QMenu* mi_Zeilenende;
   QAction* mi_CRLF;
   QAction* mi_LF;

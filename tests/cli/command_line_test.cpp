@@ -16,7 +16,9 @@ namespace {
 // The settings of a request in a word each, the defaults included.
 std::string Settings(const RunRequest& request) {
   const auto checked = [&](SettingEntry entry) { return request.checked.at(entry); };
-  std::string text = checked(SettingEntry::mi_CSV) ? "csv" : "txt";
+  std::string text = checked(SettingEntry::mi_CSV)    ? "csv"
+                     : checked(SettingEntry::mi_XLSX) ? "xlsx"
+                                                      : "txt";
   const std::pair<SettingEntry, const char*> lineEnds[] = {{SettingEntry::mi_CRLF, " crlf"},
                                                            {SettingEntry::mi_LF, " lf"},
                                                            {SettingEntry::mi_CR, " cr"},
@@ -63,6 +65,7 @@ TEST(CommandLine, ArgumentsBecomeTheRunRequest) {
   const std::vector<Case> cases{
       {{a}, "csv crlf", {a}},
       {{"--suffix", "txt", "--eol", "lf", a}, "txt lf", {a}},
+      {{"--suffix", "xlsx", "--split", a}, "xlsx crlf split", {a}},
       {{"--suffix=csv", "--eol=cr", a}, "csv cr", {a}},
       {{"--eol", "lfcr", a}, "csv lfcr", {a}},
       {{"--eol", "none", a}, "csv", {a}},
@@ -112,7 +115,8 @@ TEST(CommandLine, BadArgumentIsNamedInGermanWithStatusTwo) {
       {{"--target=", a, a}, "Option --target braucht einen Wert"},
       {{"--target", "", a}, "Option --target braucht einen Wert"},
       {{a, "--target"}, "Option --target braucht einen Wert"},
-      {{"--suffix=xls", a}, "Wert \"xls\" f\u00fcr --suffix ist ung\u00fcltig; erlaubt: csv, txt"},
+      {{"--suffix=xls", a},
+       "Wert \"xls\" f\u00fcr --suffix ist ung\u00fcltig; erlaubt: csv, txt, xlsx"},
       {{"--eol", "CRLF", a},
        "Wert \"CRLF\" f\u00fcr --eol ist ung\u00fcltig; erlaubt: crlf, lf, cr, lfcr, none"},
       {{"--eol", "lf,", a},

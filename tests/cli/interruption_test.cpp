@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "price_records.h"
 #include "temp_dir.h"
+#include "workbook_reader.h"
 
 namespace kalvoran {
 namespace {
@@ -174,48 +175,79 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
   }
 }
 
+// What a kill may leave of a target: a workbook is compared by its parts,
+// without the one that holds the time it was made.
+std::string Comparable(std::string content) {
+  if (!content.starts_with("PK")) return content;
+  std::string parts;
+  const testing::ZipParts workbook(std::move(content));
+  for (const std::string& name : workbook.Names()) {
+    if (name != "docProps/core.xml") parts += name + "\n" + workbook.Part(name) + "\n";
+  }
+  return parts;
+}
+
+struct KillCase {
+  const char* suffix;
+  std::vector<std::string> options;
+  int records;  // enough for a run of about a second
+};
+
 // SIGKILL at random moments of a conversion over an existing target, from
 // its start to past its end: the name holds the old list or the whole new
 // one. Only a kill between the naming of the finished file and its rename,
-// a few system calls long, may leave it under its hidden name.
+// a few system calls long, may leave it under its hidden name. A workbook's
+// scratch file and the library's temporary files have no name the kill
+// could leave behind.
 TEST(Interruption, KilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
-  const testing::TempDir dir;
-  const std::string input = dir / "PREISE.DAT";
-  testing::WriteFile(input, testing::PriceFile(295, 60000, "\r\n"));
-  const std::string target = input + ".csv";
-  const auto start = std::chrono::steady_clock::now();
-  {
-    Driver clean({input}, false);
-    ASSERT_EQ(clean.Wait(), 0);
-  }
-  const auto took = std::chrono::steady_clock::now() - start;
-  const std::string whole = ReadFile(target);
-  ASSERT_GT(whole.size(), 60000u * 295);
-
-  std::mt19937 random(20261216);
-  std::uniform_int_distribution<long> delay(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(took * 3 / 2).count());
-  int keptOld = 0;
-  int replaced = 0;
-  for (int round = 0; round < 25; ++round) {
-    testing::WriteFile(target, "old");
-    Driver driver({input}, false);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    driver.Signal(SIGKILL);
-    driver.Wait();
-
-    const std::string content = ReadFile(target);
-    ASSERT_TRUE(content == "old" || content == whole)
-        << "round " << round << ": " << content.size() << " bytes";
-    (content == "old" ? keptOld : replaced)++;
-    for (const std::string& staged : StagedFiles(dir.Path())) {
-      EXPECT_EQ(ReadFile(staged), whole) << "a part left under a hidden name";
-      fs::remove(staged);
+  for (const KillCase& c :
+       {KillCase{".csv", {}, 60000}, KillCase{".xlsx", {"--suffix", "xlsx"}, 20000}}) {
+    SCOPED_TRACE(c.suffix);
+    const testing::TempDir dir;
+    const std::string input = dir / "PREISE.DAT";
+    testing::WriteFile(input, testing::PriceFile(295, c.records, "\r\n"));
+    const std::string target = input + c.suffix;
+    const fs::path temporary = dir.Path() / "tmp";
+    fs::create_directory(temporary);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(input);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      Driver clean(arguments, false);
+      ASSERT_EQ(clean.Wait(), 0);
     }
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string whole = Comparable(ReadFile(target));
+    ASSERT_GT(whole.size(), static_cast<std::size_t>(c.records) * 100);
+
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(took * 3 / 2).count());
+    int keptOld = 0;
+    int replaced = 0;
+    for (int round = 0; round < 25; ++round) {
+      testing::WriteFile(target, "old");
+      Driver driver(arguments, false);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      driver.Signal(SIGKILL);
+      driver.Wait();
+
+      const std::string content = Comparable(ReadFile(target));
+      ASSERT_TRUE(content == "old" || content == whole)
+          << "round " << round << ": " << content.size() << " bytes";
+      (content == "old" ? keptOld : replaced)++;
+      for (const std::string& staged : StagedFiles(dir.Path())) {
+        EXPECT_EQ(Comparable(ReadFile(staged)), whole) << "a part left under a hidden name";
+        fs::remove(staged);
+      }
+      EXPECT_TRUE(fs::is_empty(temporary)) << "a temporary file left behind";
+    }
+    ::unsetenv("TMPDIR");
+    std::printf("%s: killed runs: %d kept the old target, %d had put the new one in place\n",
+                c.suffix, keptOld, replaced);
+    EXPECT_GT(keptOld, 0);
   }
-  std::printf("killed runs: %d kept the old target, %d had put the new one in place\n", keptOld,
-              replaced);
-  EXPECT_GT(keptOld, 0);
 }
 
 // A file size limit of the process (ulimit -f) fails the file that reaches

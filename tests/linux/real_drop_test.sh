@@ -20,6 +20,8 @@
 # 5. "UTF-8 mit BOM" chosen in the real menu by its keys, then a drop: the
 #    target begins with the mark and is what kalvoran-run --encoding
 #    utf-8-bom makes of the file.
+# 6. ".XLSX (Excel-Arbeitsmappe)" chosen in the real menu, then a drop: the
+#    workbook is what kalvoran-run --suffix xlsx makes of the file.
 # The window carries its icon (_NET_WM_ICON) without an installed desktop
 # entry, and Ctrl+A in the log makes all of it the primary selection.
 # Usage: real_drop_test.sh KALVORAN KALVORAN-RUN KALVORAN-X11-DROP KALVORAN-HOLD-FILE WORK-FOLDER
@@ -148,6 +150,29 @@ import -window root "$out/utf8-bom.png"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=
+
+echo "== .XLSX chosen in the menu, then a drop"
+# One creation time for the window's workbook and the reference.
+export SOURCE_DATE_EPOCH=1700000000
+workbook=$out/in/MAPPE.DAT
+pd2012_records 1 3 >"$workbook"
+"$kalvoran_run" --suffix xlsx --target "$out/reference" "$workbook" >/dev/null
+start_program
+# "Dateityp" is the first entry of "Zielformat", ".XLSX" its third.
+xdotool windowfocus --sync "$window_id" 2>/dev/null || true
+for key in F10 Down Right Down Down Return; do
+  xdotool key "$key"
+  sleep 0.2
+done
+answer=$(drop "$workbook") || true
+[ "$answer" = dropped ] || fail "the drop after choosing .XLSX was not taken: $answer"
+wait_for_same "$workbook.xlsx" "$out/reference/MAPPE.DAT.xlsx" \
+  || fail "the drop after choosing .XLSX did not write what kalvoran-run --suffix xlsx writes"
+[ ! -e "$workbook.csv" ] || fail "the drop after choosing .XLSX wrote a .csv"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+unset SOURCE_DATE_EPOCH
 
 echo "== the window closed a second into a long drop"
 # One file of some 300 MB named many times: a run of many seconds, also on a

@@ -22,11 +22,23 @@
 #include "price_records.h"
 #include "recording_host.h"
 #include "temp_dir.h"
+#include "workbook_reader.h"
 
 namespace kalvoran::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A workbook by its parts, without the one that holds the time it was made.
+std::string Comparable(std::string content) {
+  if (!content.starts_with("PK")) return content;
+  std::string parts;
+  const ZipParts workbook(std::move(content));
+  for (const std::string& name : workbook.Names()) {
+    if (name != "docProps/core.xml") parts += name + "\n" + workbook.Part(name) + "\n";
+  }
+  return parts;
+}
 
 struct Outcome {
   std::vector<std::string> log;
@@ -57,11 +69,13 @@ class FaultInjectionTest : public ::testing::Test {
 
   // oldTargets: what the target folder holds before the run.
   Outcome Run(FaultInjectingFileSystem& fileSystem, bool split,
-              const std::map<std::string, std::string>& oldTargets = {}) {
+              const std::map<std::string, std::string>& oldTargets = {}, bool workbooks = false) {
     for (const auto& entry : fs::directory_iterator(targets_.Path())) fs::remove(entry);
     for (const auto& [path, content] : oldTargets) WriteFile(path, content);
     RecordingHost host;
     host.checked[SettingEntry::mi_HWG_Trennen] = split;
+    host.checked[SettingEntry::mi_CSV] = !workbooks;
+    host.checked[SettingEntry::mi_XLSX] = workbooks;
     host.zielVerzeichnis = targets_.Path().string() + "/";
     Outcome outcome;
     DropTarget1DragDrop(host, files_, fileSystem);
@@ -71,7 +85,7 @@ class FaultInjectionTest : public ::testing::Test {
     outcome.busyIndicatorVisible = host.busyIndicatorVisible;
     outcome.processCalls = host.processCalls;
     for (const auto& entry : fs::directory_iterator(targets_.Path())) {
-      outcome.targets[entry.path().string()] = ReadFile(entry.path());
+      outcome.targets[entry.path().string()] = Comparable(ReadFile(entry.path()));
     }
     return outcome;
   }
@@ -171,26 +185,36 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
   long runs = 0;
   long faultsInjected = 0;
   std::map<FileOperation, long> harmfulByOperation;
-  for (const auto& [split, hiddenNames] : {std::pair{false, false}, std::pair{true, false},
-                                           std::pair{false, true}, std::pair{true, true}}) {
+  struct Variant {
+    bool split;
+    bool hiddenNames;
+    bool workbooks;
+  };
+  for (const auto& [split, hiddenNames, workbooks] : std::vector<Variant>{{false, false, false},
+                                                                          {true, false, false},
+                                                                          {false, true, false},
+                                                                          {true, true, false},
+                                                                          {false, false, true},
+                                                                          {true, false, true}}) {
     FaultInjectingFileSystem fresh(0, false);
     fresh.hiddenNames = hiddenNames;
-    const Outcome reference = Run(fresh, split);
+    const Outcome reference = Run(fresh, split, {}, workbooks);
     ASSERT_FALSE(reference.problem);
     ASSERT_EQ(reference.log.back(), "Job done!");
     ASSERT_EQ(fresh.OpenHandles(), 0u);
     const std::map<std::string, std::string> old = OldVersionsOf(reference.targets);
     FaultInjectingFileSystem clean(0, false);
     clean.hiddenNames = hiddenNames;
-    ASSERT_EQ(Run(clean, split, old).targets, reference.targets);
+    ASSERT_EQ(Run(clean, split, old, workbooks).targets, reference.targets);
 
     for (const bool persistent : {false, true}) {
       for (std::int64_t failAt = 1; failAt <= clean.Calls(); ++failAt) {
-        SCOPED_TRACE(::testing::Message() << "split " << split << ", hidden names " << hiddenNames
-                                          << ", persistent " << persistent << ", call " << failAt);
+        SCOPED_TRACE(::testing::Message()
+                     << "split " << split << ", hidden names " << hiddenNames << ", workbooks "
+                     << workbooks << ", persistent " << persistent << ", call " << failAt);
         FaultInjectingFileSystem fileSystem(failAt, persistent);
         fileSystem.hiddenNames = hiddenNames;
-        const Outcome outcome = Run(fileSystem, split, old);
+        const Outcome outcome = Run(fileSystem, split, old, workbooks);
         ++runs;
         faultsInjected += static_cast<long>(fileSystem.Faults().size());
 

@@ -88,6 +88,8 @@ class RecordingHost final : public ConversionHost {
   }
 
   bool StopRequested() const override { return stopRequested; }
+  void WatchProgress(const RunProgress* watched) override { progress = watched; }
+  const RunProgress* progress = nullptr;
 
   void Check(SettingEntry entry, bool on) { checked[entry] = on; }
   void SelectLineEnd(SettingEntry entry) {

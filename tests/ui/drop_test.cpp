@@ -440,6 +440,22 @@ class DropTest : public QObject {
     QCOMPARE(start("B.DAT.txt"), QByteArray("\xEF\xBB\xBF"));
   }
 
+  // ".XLSX" makes a workbook of the drop, under the name a CSV would have
+  // with its own suffix.
+  void xlsxEntryMakesAWorkbook() {
+    const QString input = dir_->filePath("A.DAT");
+    QVERIFY(WritePd2012File(input, 3));
+    MenuEntryOf(*form_, "mi_XLSX")->trigger();
+    QVERIFY(DragAndDrop(DropTarget1Of(*form_), *FileDrag({input})));
+    MenuEntryOf(*form_, "mi_CSV")->trigger();
+    QFile workbook(dir_->filePath("A.DAT.xlsx"));
+    QVERIFY(workbook.open(QIODevice::ReadOnly));
+    QCOMPARE(workbook.read(4), QByteArray("PK\x03\x04"));
+    QVERIFY(!QFile::exists(dir_->filePath("A.DAT.csv")));
+    QVERIFY(Log(*form_).contains("3 Zeilen in Datei " + Native(dir_->filePath("A.DAT.xlsx")) +
+                                 " geschrieben."));
+  }
+
   // An input that cannot be opened ends the run as any failure does: its
   // line in the log, a line for every path left untreated, no report box,
   // the failure in the drop area, the window unlocked and the next drop

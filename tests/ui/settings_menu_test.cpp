@@ -22,12 +22,9 @@ using namespace kalvoran::testing;
 namespace {
 
 const QList<QStringList> kGroups{
-    {"mi_CSV", "mi_TXT"},
-    {"mi_CRLF", "mi_LF", "mi_CR", "mi_LFCR"},
-    {"mi_ANSI", "mi_UTF8", "mi_UTF8_BOM"},
-    {"mi_Felder_unveraendert", "mi_Felder_Quoten"},
-    {"mi_EURO", "mi_keineUmrechnung"},
-    {"mi_HWG_Trennen", "mi_HWG_ignorieren"},
+    {"mi_CSV", "mi_TXT", "mi_XLSX"},       {"mi_CRLF", "mi_LF", "mi_CR", "mi_LFCR"},
+    {"mi_ANSI", "mi_UTF8", "mi_UTF8_BOM"}, {"mi_Felder_unveraendert", "mi_Felder_Quoten"},
+    {"mi_EURO", "mi_keineUmrechnung"},     {"mi_HWG_Trennen", "mi_HWG_ignorieren"},
 };
 const QStringList kDefaults{
     "mi_CSV",           "mi_CRLF", "mi_ANSI", "mi_Felder_unveraendert", "mi_keineUmrechnung",
@@ -120,6 +117,11 @@ class SettingsMenuTest : public QObject {
     }
     QCOMPARE(subMenus, QStringList({"Dateityp", "Zeilenende", "Zeichenkodierung", "Felder",
                                     "Werte Umrechnung", "Haupt Waren-Gruppen"}));
+    QStringList fileTypes;
+    for (QAction* action : MenuOf(form, "mi_Filetyp")->actions()) {
+      fileTypes << Drawn(action->text());
+    }
+    QCOMPARE(fileTypes, QStringList({".CSV", ".TXT", ".XLSX (Excel-Arbeitsmappe)"}));
     QStringList lineEnds;
     for (QAction* action : MenuOf(form, "mi_Zeilenende")->actions()) {
       lineEnds << Drawn(action->text());
@@ -149,6 +151,7 @@ class SettingsMenuTest : public QObject {
         {"mi_HWG", "H"},
         {"mi_CSV", "C"},
         {"mi_TXT", "T"},
+        {"mi_XLSX", "X"},
         {"mi_CRLF", "C"},
         {"mi_LF", "L"},
         {"mi_CR", "R"},

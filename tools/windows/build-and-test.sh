@@ -55,8 +55,12 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$build/googletest"
 fi
 
+# libxlsxwriter for Windows, cross-built once (seconds) or taken from its
+# cache.
+xlsxwriter=$("$root/tools/windows/build-xlsxwriter.sh" | tail -n 1)
 cmake -S "$root" -B "$build/kalvoran" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DKALVORAN_BUILD_UI=OFF -DKALVORAN_BUILD_BENCH=OFF \
+  -DKALVORAN_XLSXWRITER_PREFIX="$xlsxwriter" \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run"
 cmake --build "$build/kalvoran" -j "$jobs"
 # The core and the driver need no Qt: they are tested while Qt may still be
@@ -68,7 +72,7 @@ fi
 # Qt for Windows, cross-built once (or taken from its cache) for the package
 # and the window's tests.
 qt=$("$root/tools/windows/build-qt.sh" | tail -n 1)
-KALVORAN_WINDOWS_QT=$qt "$root/tools/windows/package.sh"
+KALVORAN_WINDOWS_QT=$qt KALVORAN_WINDOWS_XLSXWRITER=$xlsxwriter "$root/tools/windows/package.sh"
 if [ "$use_wine" = 0 ]; then
   echo "Windows build compiled; its tests were not run (KALVORAN_WINE=0)."
   exit 0

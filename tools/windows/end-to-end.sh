@@ -2,7 +2,8 @@
 # End-to-end runs of the Windows kalvoran-run under Wine, with Windows paths:
 # the target files must be byte for byte those of the Linux build, the log
 # the same lines with Windows paths; drive roots, a trailing backslash, a
-# non-ASCII folder, a folder beyond 260 characters, and an input or target
+# non-ASCII folder, a folder beyond 260 characters, workbooks in both of
+# them, and an input or target
 # file held by another process. Then the program as Windows reads it (version
 # information, icon, manifest) and the console's code page after each way out.
 # Usage: end-to-end.sh WINDOWS-BUILD-DIR
@@ -229,6 +230,31 @@ rc=$(windows_run "$work/long-target.log" --target "$long_win" "$win\\in\\PL2012.
 expect_equal "exit code with a long target folder" 0 "$rc"
 cmp -s "$work/linux-1/PL2012.DAT.csv" "$long/PL2012.DAT.csv" \
   || fail "the target file in the long target folder differs from Linux"
+
+echo "== workbooks: the same cells as on Linux, in a non-ASCII and a long folder"
+# One creation time for both builds, so that the workbooks match byte for
+# byte; the scratch file and the library's own files go to %TEMP%, which
+# must be left as it was.
+export SOURCE_DATE_EPOCH=1700000000
+temp_dir=$(winepath -u "$("$wine_run" cmd /c echo %TEMP% | tr -d '\r')" 2>/dev/null)
+mkdir -p "$temp_dir"
+temp_before=$(ls -A "$temp_dir" | sort)
+mkdir -p "$work/linux-xlsx" "$work/Preise für März/xlsx" "$long/xlsx"
+"$linux_run" --suffix xlsx --split --euro --target "$work/linux-xlsx" \
+  "$work/in/PL2012.DAT" "$work/in/PL2009.DAT" >/dev/null
+for folder in "Preise für März\\xlsx" "$long_name\\$long_name\\xlsx"; do
+  rc=$(windows_run "$work/xlsx.log" --suffix xlsx --split --euro --target "$win\\$folder" \
+    "$win\\in\\PL2012.DAT" "$win\\in\\PL2009.DAT")
+  expect_equal "exit code of workbooks in $folder" 0 "$rc"
+  unix_folder="$work/${folder//\\//}"
+  for target in "$work/linux-xlsx"/*; do
+    cmp -s "$target" "$unix_folder/$(basename "$target")" \
+      || fail "$(basename "$target") in $folder differs from Linux"
+  done
+  expect_equal "workbooks in $folder" "$(ls "$work/linux-xlsx")" "$(ls "$unix_folder")"
+done
+expect_equal "files left in %TEMP%" "$temp_before" "$(ls -A "$temp_dir" | sort)"
+unset SOURCE_DATE_EPOCH
 
 echo "== a run killed in the middle"
 # A target is written under a hidden name that the system deletes when the

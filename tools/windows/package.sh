@@ -17,6 +17,7 @@ packages=(nsis qt6-translations-l10n imagemagick)
 # KALVORAN_WINDOWS_QT names a Qt that the caller has built already.
 qt=${KALVORAN_WINDOWS_QT:-$("$root/tools/windows/build-qt.sh" | tail -n 1)}
 echo "Qt for Windows: $qt"
+xlsxwriter=${KALVORAN_WINDOWS_XLSXWRITER:-$("$root/tools/windows/build-xlsxwriter.sh" | tail -n 1)}
 
 # Qt's toolchain file puts its prefix on the cross build's search path and
 # chains to ours.
@@ -24,6 +25,7 @@ cmake -S "$root" -B "$build/window" \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DKALVORAN_MINGW_SHARED_RUNTIME=ON -DCMAKE_BUILD_TYPE=Release \
+  -DKALVORAN_XLSXWRITER_PREFIX="$xlsxwriter" \
   -DKALVORAN_BUILD_BENCH=OFF -DKALVORAN_BUILD_CORE_TESTS=OFF -DKALVORAN_DEPLOY_QT=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/windows/wine-qtest.sh"
 cmake --build "$build/window" -j "$jobs"

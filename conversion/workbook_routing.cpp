@@ -1,0 +1,127 @@
+#include "workbook_routing.h"
+
+#include "group_files.h"
+#include "platform/open_file_limit.h"
+#include "platform/path_rules.h"
+#include "record_formatter.h"
+
+namespace kalvoran {
+namespace {
+
+std::string PlaceKey(const std::string& path) {
+  return std::string(DirectoryPart(path, NATIVE_PATH_STYLE)) +
+         ComparableFileName(FileNamePart(path, NATIVE_PATH_STYLE), NATIVE_PATH_STYLE);
+}
+
+}  // namespace
+
+WorkbookRouting::WorkbookRouting(ConversionHost& host, FileSystem& fileSystem,
+                                 TargetBuffer& targetBuffer, const TZielformat& format,
+                                 const ProbeResult& layout, TargetNaming& naming,
+                                 ConversionLog& log, PlacedTargets& placed,
+                                 const std::string& InFilename, std::int64_t sheetRows)
+    : host_(host),
+      fileSystem_(fileSystem),
+      targetBuffer_(targetBuffer),
+      layout_(layout),
+      naming_(naming),
+      log_(log),
+      placed_(placed),
+      inFilename_(InFilename),
+      split_(format.SplittHWG),
+      cent2Euro_(format.Cent2Euro),
+      sheetRows_(sheetRows),
+      groupCodeOffset_(CompleteRecordLayoutOf(false, layout.DateiFormatLaenge).groupCodeOffset) {}
+
+void WorkbookRouting::Write(std::string_view record) {
+  const std::string_view sHWG = groupCodeOffset_ < record.size()
+                                    ? record.substr(groupCodeOffset_, GROUP_CODE_LENGTH)
+                                    : std::string_view();
+  WorkbookTarget& target = TargetFor(sHWG);
+  if (target.AddRecord(record)) log_.NextSheet(target.Path(), sheetRows_ - 1, target.Sheet());
+  ++linesInTarget_;
+}
+
+WorkbookTarget& WorkbookRouting::TargetFor(std::string_view sHWG) {
+  if (current_ != nullptr && (!split_ || sHWG == currentCode_)) return *current_;
+  if (split_) return ChangeGroup(sHWG);
+  current_ = &Open(naming_.Name());
+  return *current_;
+}
+
+// Every run of one group code gets its two log lines, as the text targets'.
+WorkbookTarget& WorkbookRouting::ChangeGroup(std::string_view sHWG) {
+  if (current_ != nullptr && linesInTarget_ > 0) log_.Written(linesInTarget_, current_->Path());
+  const std::string& name = naming_.GroupName(sHWG);
+  const auto known = byPlace_.find(PlaceKey(name));
+  current_ = known != byPlace_.end() ? known->second : &Open(name);
+  if (known != byPlace_.end()) log_.Writing(current_->Path());
+  currentCode_.assign(sHWG);
+  linesInTarget_ = 0;
+  return *current_;
+}
+
+// A workbook holds three files open until it is assembled: its staged
+// target, its scratch file and the library's file of its sheet's rows. A
+// split input keeps all its workbooks open, so the process may need more
+// files than the system's first limit allows.
+WorkbookTarget& WorkbookRouting::Open(const std::string& path) {
+  constexpr std::size_t kFilesPerWorkbook = 3;
+  AllowOpenFiles(kFilesPerWorkbook * (workbooks_.size() + 1) + FILES_KEPT_FOR_OTHERS);
+  WorkbookTarget& target =
+      workbooks_.emplace_back(fileSystem_, path, layout_.DateiFormatLaenge, cent2Euro_, sheetRows_);
+  byPlace_.emplace(PlaceKey(path), &target);
+  linesInTarget_ = 0;
+  log_.Writing(target.Path());
+  return target;
+}
+
+bool WorkbookRouting::Finish(const std::function<void(double)>& progress) {
+  std::int64_t total = 0;
+  for (const WorkbookTarget& workbook : workbooks_) total += workbook.RowBytes();
+  std::int64_t before = 0;
+  for (WorkbookTarget& workbook : workbooks_) {
+    const std::int64_t rows = workbook.RowBytes();
+    workbook.Assemble(host_, targetBuffer_.Bytes(), [&](double share) {
+      if (total > 0) {
+        progress((static_cast<double>(before) + share * static_cast<double>(rows)) /
+                 static_cast<double>(total));
+      }
+    });
+    before += rows;
+    if (host_.StopRequested()) return false;
+  }
+  // Stored first, all of them, so that a failing disk leaves every name as
+  // it was.
+  for (WorkbookTarget& workbook : workbooks_) workbook.SyncBehind();
+  for (WorkbookTarget& workbook : workbooks_) workbook.AwaitSync();
+  for (WorkbookTarget& workbook : workbooks_) PutInPlace(workbook);
+  if (split_) {
+    if (current_ != nullptr) log_.Written(linesInTarget_, current_->Path());
+  } else {
+    log_.Written(linesInTarget_, current_ != nullptr ? current_->Path() : naming_.Name());
+  }
+  return true;
+}
+
+// As a text target: a workbook at a later input's name is kept for that
+// input, and one that replaces a file is stored on the disk first.
+void WorkbookRouting::PutInPlace(WorkbookTarget& workbook) {
+  if (const std::string* later = placed_.LaterInputAt(workbook.Path())) {
+    log_.KeptForLaterInput(workbook.Path(), *later);
+    keptForLaterInput_ = true;
+    recordsNotPlaced_ += workbook.Records();
+    return;
+  }
+  FileIdentity there;
+  const bool occupied = fileSystem_.IdentifyPath(workbook.Path(), there);
+  if (const std::string* earlier =
+          placed_.EarlierInputAt(workbook.Path(), occupied ? &there : nullptr, inFilename_)) {
+    log_.ReplacesEarlier(workbook.Path(), *earlier);
+    replacedEarlier_ = true;
+  }
+  workbook.PutInPlace(occupied);
+  placed_.Add(workbook.Path(), inFilename_);
+}
+
+}  // namespace kalvoran

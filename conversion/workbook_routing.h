@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "conversion_host.h"
+#include "conversion_log.h"
+#include "placed_targets.h"
+#include "platform/file_system.h"
+#include "price_file_probe.h"
+#include "target_buffer.h"
+#include "target_naming.h"
+#include "workbook_target.h"
+#include "zielformat.h"
+
+namespace kalvoran {
+
+// The workbooks of one input: without split the one workbook, opened at the
+// first record; in split mode one per group file name, which a group that
+// comes back continues. Logs their lines as the text targets' are logged,
+// and where a sheet is full, that the records go on in the next one.
+class WorkbookRouting final {
+ public:
+  // sheetRows: rows per sheet, its header row among them.
+  WorkbookRouting(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
+                  const TZielformat& format, const ProbeResult& layout, TargetNaming& naming,
+                  ConversionLog& log, PlacedTargets& placed, const std::string& InFilename,
+                  std::int64_t sheetRows = SHEET_ROWS);
+
+  // Throws ConversionError when a workbook cannot be made or written.
+  void Write(std::string_view record);
+
+  // Assembles every workbook and then puts them all in place, and logs the
+  // last count; false, with nothing put in place, when a stop was asked for
+  // while the workbooks were assembled. Tells `progress` the share of the
+  // assembly done (0 to 1), by the rows of all workbooks. Workbooks not put
+  // in place are dropped with this object. Throws ConversionError.
+  bool Finish(const std::function<void(double)>& progress = [](double) {});
+
+  bool ReplacedEarlierTarget() const { return replacedEarlier_; }
+  // A workbook was not put in place, since a later input of the run is at
+  // its name; its records are not counted.
+  bool KeptForLaterInput() const { return keptForLaterInput_; }
+  std::int64_t RecordsNotPlaced() const { return recordsNotPlaced_; }
+
+ private:
+  void PutInPlace(WorkbookTarget& workbook);
+  WorkbookTarget& TargetFor(std::string_view sHWG);
+  WorkbookTarget& ChangeGroup(std::string_view sHWG);
+  WorkbookTarget& Open(const std::string& path);
+
+  ConversionHost& host_;
+  FileSystem& fileSystem_;
+  TargetBuffer& targetBuffer_;
+  const ProbeResult& layout_;
+  TargetNaming& naming_;
+  ConversionLog& log_;
+  PlacedTargets& placed_;
+  const std::string& inFilename_;
+  const bool split_;
+  const bool cent2Euro_;
+  const std::int64_t sheetRows_;
+  const std::size_t groupCodeOffset_;
+
+  std::deque<WorkbookTarget> workbooks_;  // in the order of creation; never moves one
+  // By folder and name as the file system compares them, so that two
+  // spellings of one file make one workbook.
+  std::unordered_map<std::string, WorkbookTarget*> byPlace_;
+  WorkbookTarget* current_ = nullptr;
+  std::string currentCode_;         // the group code of the current run of records
+  std::int64_t linesInTarget_ = 0;  // since the current run of records began
+  bool replacedEarlier_ = false;
+  bool keptForLaterInput_ = false;
+  std::int64_t recordsNotPlaced_ = 0;
+};
+
+}  // namespace kalvoran
