@@ -112,22 +112,7 @@ void TargetRouting::Tidy(const std::string& target) {
 // A file that a later path of the run names is kept for it: it is read
 // after this one, and would be read as this input's result.
 void TargetRouting::PutInPlace(TargetFile& file) {
-  if (const std::string* later = placed_.LaterInputAt(file.Path())) {
-    log_.KeptForLaterInput(file.Path(), *later);
-    keptForLaterInput_ = true;
-    recordsNotPlaced_ += file.Records();
-    return;
-  }
-  // One look at the name serves both questions.
-  FileIdentity there;
-  const bool occupied = fileSystem_.IdentifyPath(file.Path(), there);
-  if (const std::string* earlier =
-          placed_.EarlierInputAt(file.Path(), occupied ? &there : nullptr, inFilename_)) {
-    log_.ReplacesEarlier(file.Path(), *earlier);
-    replacedEarlier_ = true;
-  }
-  file.PutInPlace(occupied);
-  placed_.Add(file.Path(), inFilename_);
+  PutTargetInPlace(file, fileSystem_, placed_, log_, inFilename_, placing_);
 }
 
 }  // namespace kalvoran

@@ -17,6 +17,7 @@
 #include "target_buffer.h"
 #include "target_file.h"
 #include "target_naming.h"
+#include "target_placing.h"
 #include "write_behind.h"
 #include "zielformat.h"
 
@@ -54,12 +55,12 @@ class TargetRouting final {
   void Finish();
 
   // A target file replaced one that an earlier input had put in place.
-  bool ReplacedEarlierTarget() const { return replacedEarlier_; }
+  bool ReplacedEarlierTarget() const { return placing_.replacedEarlier; }
   // A target file was not put in place, since a later input of the run is
   // at its name.
-  bool KeptForLaterInput() const { return keptForLaterInput_; }
+  bool KeptForLaterInput() const { return placing_.keptForLaterInput; }
   // The records of the target files kept so, which are nowhere now.
-  std::int64_t RecordsNotPlaced() const { return recordsNotPlaced_; }
+  std::int64_t RecordsNotPlaced() const { return placing_.recordsNotPlaced; }
 
  private:
   // A group code's group file and the lines that name it, kept for the
@@ -135,9 +136,7 @@ class TargetRouting final {
   std::deque<GroupRoute> routes_;
   RouteTable routeByKey_;
   std::string routesZielVerzeichnis_;
-  bool replacedEarlier_ = false;
-  bool keptForLaterInput_ = false;
-  std::int64_t recordsNotPlaced_ = 0;
+  PlacingReport placing_;
 };
 
 }  // namespace kalvoran

@@ -104,24 +104,9 @@ bool WorkbookRouting::Finish(const std::function<void(double)>& progress) {
   return true;
 }
 
-// As a text target: a workbook at a later input's name is kept for that
-// input, and one that replaces a file is stored on the disk first.
+// As a text target.
 void WorkbookRouting::PutInPlace(WorkbookTarget& workbook) {
-  if (const std::string* later = placed_.LaterInputAt(workbook.Path())) {
-    log_.KeptForLaterInput(workbook.Path(), *later);
-    keptForLaterInput_ = true;
-    recordsNotPlaced_ += workbook.Records();
-    return;
-  }
-  FileIdentity there;
-  const bool occupied = fileSystem_.IdentifyPath(workbook.Path(), there);
-  if (const std::string* earlier =
-          placed_.EarlierInputAt(workbook.Path(), occupied ? &there : nullptr, inFilename_)) {
-    log_.ReplacesEarlier(workbook.Path(), *earlier);
-    replacedEarlier_ = true;
-  }
-  workbook.PutInPlace(occupied);
-  placed_.Add(workbook.Path(), inFilename_);
+  PutTargetInPlace(workbook, fileSystem_, placed_, log_, inFilename_, placing_);
 }
 
 }  // namespace kalvoran

@@ -14,6 +14,7 @@
 #include "price_file_probe.h"
 #include "target_buffer.h"
 #include "target_naming.h"
+#include "target_placing.h"
 #include "workbook_target.h"
 #include "zielformat.h"
 
@@ -41,11 +42,11 @@ class WorkbookRouting final {
   // in place are dropped with this object. Throws ConversionError.
   bool Finish(const std::function<void(double)>& progress = [](double) {});
 
-  bool ReplacedEarlierTarget() const { return replacedEarlier_; }
+  bool ReplacedEarlierTarget() const { return placing_.replacedEarlier; }
   // A workbook was not put in place, since a later input of the run is at
   // its name; its records are not counted.
-  bool KeptForLaterInput() const { return keptForLaterInput_; }
-  std::int64_t RecordsNotPlaced() const { return recordsNotPlaced_; }
+  bool KeptForLaterInput() const { return placing_.keptForLaterInput; }
+  std::int64_t RecordsNotPlaced() const { return placing_.recordsNotPlaced; }
 
  private:
   void PutInPlace(WorkbookTarget& workbook);
@@ -73,9 +74,7 @@ class WorkbookRouting final {
   WorkbookTarget* current_ = nullptr;
   std::string currentCode_;         // the group code of the current run of records
   std::int64_t linesInTarget_ = 0;  // since the current run of records began
-  bool replacedEarlier_ = false;
-  bool keptForLaterInput_ = false;
-  std::int64_t recordsNotPlaced_ = 0;
+  PlacingReport placing_;
 };
 
 }  // namespace kalvoran

@@ -13,24 +13,15 @@
 #include "long_paths.h"
 #include "path_rules.h"
 #include "system_error_text.h"
+#include "wide_text_win32.h"
 
 namespace kalvoran {
 namespace {
 
-std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
-  return wide;
-}
-
 // The path as the system's calls take it: in the extended-length form when
 // its full form is too long for the plain one, else as given.
 std::wstring SystemPath(const std::string& utf8) {
-  std::wstring wide = Widen(utf8);
+  std::wstring wide = WideFromUtf8(utf8);
   // The size asked for counts the terminating zero.
   const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size <= LONGEST_PLAIN_PATH + 1) return wide;
@@ -181,14 +172,6 @@ std::string StagingName(const std::string& path) {
   static std::atomic<unsigned> made{0};
   return std::string(DirectoryPart(path, PathStyle::Windows)) + ".kalvoran-" +
          std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(made.fetch_add(1)) + ".tmp";
-}
-
-std::string Narrow(const wchar_t* wide) {
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(length - 1), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-  return utf8;
 }
 
 // A process that cannot be opened for another reason than its absence
@@ -445,7 +428,7 @@ class Win32FileSystem final : public FileSystem {
     if (search == INVALID_HANDLE_VALUE) return 0;
     std::size_t removed = 0;
     do {
-      const std::string name = Narrow(found.cFileName);
+      const std::string name = Utf8FromWide(found.cFileName);
       std::uint64_t process = 0;
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
           !StagingOwner(name, process) || process == ::GetCurrentProcessId() ||

@@ -9,6 +9,7 @@
 
 #include "../conversion_error.h"
 #include "system_error_text.h"
+#include "wide_text_win32.h"
 #include "workbook_scratch.h"
 
 namespace kalvoran {
@@ -26,16 +27,6 @@ std::string Narrow(const std::wstring& wide, UINT codePage) {
                         length, nullptr, lossy);
   if (defaultUsed) return {};
   return narrow;
-}
-
-std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
-  return wide;
 }
 
 // The user's folder for temporary files, in its short form where the
@@ -69,7 +60,7 @@ WorkbookScratch::WorkbookScratch() {
   if (folder.empty()) ThrowScratchError(::GetLastError());
   libraryPath_ = Narrow(folder, CP_UTF8) + "kalvoran-" + std::to_string(::GetCurrentProcessId()) +
                  "-" + std::to_string(made.fetch_add(1)) + ".xlsx.tmp";
-  const HANDLE file = ::CreateFileW(Widen(libraryPath_).c_str(), GENERIC_WRITE, 0, nullptr,
+  const HANDLE file = ::CreateFileW(WideFromUtf8(libraryPath_).c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
   ::CloseHandle(file);
@@ -78,14 +69,15 @@ WorkbookScratch::WorkbookScratch() {
 
 WorkbookScratch::~WorkbookScratch() {
   if (handle_ != INVALID_NATIVE_HANDLE) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  if (named_) ::DeleteFileW(Widen(libraryPath_).c_str());
+  if (named_) ::DeleteFileW(WideFromUtf8(libraryPath_).c_str());
 }
 
 // Opened for deletion when closed, so that the system removes it whatever
 // becomes of the program.
 void WorkbookScratch::OpenAssembled() {
   const HANDLE file = ::CreateFileW(
-      Widen(libraryPath_).c_str(), GENERIC_READ | DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      WideFromUtf8(libraryPath_).c_str(), GENERIC_READ | DELETE, FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING,
       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
   named_ = false;
