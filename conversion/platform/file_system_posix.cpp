@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -175,6 +176,37 @@ int CreateNewFile(const std::string& path, mode_t mode) {
 
 // Where the file system has no unnamed files (or the kernel is too old),
 // the staged file gets a hidden name from the start.
+// The name with its ASCII letters in the other case, from `from` on.
+std::string InOtherLetters(std::string name, std::size_t from) {
+  for (std::size_t i = from; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c >= 'a' && c <= 'z')
+      name[i] = static_cast<char>(c - 32);
+    else if (c >= 'A' && c <= 'Z')
+      name[i] = static_cast<char>(c + 32);
+  }
+  return name;
+}
+
+// Whether the folder's file system folds case, told by a name it holds,
+// looked up in other letters that no entry has: no file of our own is made,
+// so a run killed meanwhile leaves nothing. Nothing to tell when no entry
+// has a letter.
+std::optional<bool> FoldsCaseByEntries(const std::string& prefix) {
+  DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::unordered_set<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const std::string other = InOtherLetters(name, 0);
+    if (other == name || names.contains(other)) continue;
+    struct stat info {};
+    return ::lstat((prefix + other).c_str(), &info) == 0;
+  }
+  return std::nullopt;
+}
+
 int CreateHidden(const std::string& folder, std::string& staging, mode_t mode) {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -599,19 +631,14 @@ class PosixFileSystem final : public FileSystem {
   // capitals finds it only where the file system folds case. Inode numbers
   // cannot tell, since a FUSE file system may give each spelling its own.
   bool FoldsCase(const std::string& folder) override {
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (const std::optional<bool> told = FoldsCaseByEntries(prefix)) return *told;
     std::string probe;
-    const int fd =
-        CreateHidden(folder.empty() || folder.back() == '/' ? folder : folder + "/", probe, 0600);
+    const int fd = CreateHidden(prefix, probe, 0600);
     if (fd < 0) return false;
     ::close(fd);
-    std::string capitals = probe;
-    const std::size_t nameStart = capitals.rfind('/') + 1;  // 0 without a folder
-    for (std::size_t i = nameStart; i < capitals.size(); ++i) {
-      if (capitals[i] >= 'a' && capitals[i] <= 'z')
-        capitals[i] = static_cast<char>(capitals[i] - 32);
-    }
     struct stat info {};
-    const bool folds = ::lstat(capitals.c_str(), &info) == 0;
+    const bool folds = ::lstat(InOtherLetters(probe, prefix.size()).c_str(), &info) == 0;
     ::unlink(probe.c_str());
     return folds;
   }

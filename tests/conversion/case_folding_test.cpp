@@ -4,6 +4,11 @@
 // which.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +105,28 @@ TEST(FoldsCase, TheTestMachinesFileSystemAnswersAsItCompares) {
   EXPECT_EQ(NativeFileSystem().FoldsCase(folder), NATIVE_PATH_STYLE == PathStyle::Windows);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
+
+#ifdef __linux__
+// A folder that holds a name with letters is asked by that name: no file of
+// our own appears, so a run killed meanwhile can leave none behind. A name
+// whose other spelling is there as well tells nothing and is passed over.
+TEST(FoldsCase, AFolderWithNamesIsAskedWithoutAFileOfOurOwn) {
+  const testing::TempDir dir;
+  testing::WriteFile(dir / "Preise.csv", "");
+  testing::WriteFile(dir / "pREISE.CSV", "");
+  testing::WriteFile(dir / "123", "");
+  testing::WriteFile(dir / "Alt.DAT", "");
+  const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(::inotify_add_watch(watcher, dir.Path().c_str(), IN_CREATE), 0);
+
+  EXPECT_FALSE(NativeFileSystem().FoldsCase(dir.Path().string() + "/"));
+
+  alignas(inotify_event) char events[4096];
+  EXPECT_LT(::read(watcher, events, sizeof events), 0) << "a file was made to ask";
+  ::close(watcher);
+}
+#endif
 
 }  // namespace
 }  // namespace kalvoran
