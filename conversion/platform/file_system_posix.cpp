@@ -491,6 +491,15 @@ class PosixFileSystem final : public FileSystem {
       ::close(old);
       old = -1;
     }
+    // A new name is given to the unnamed file itself: it appears whole, in
+    // one step, and needs no rename. A name taken meanwhile is replaced
+    // through a hidden name, as any target.
+    if (placed && staging.empty() && old < 0 && LinkUnnamed(fd, path) == 0) {
+      if (::close(fd) == 0) return true;
+      error = ErrorFromErrno(errno);
+      ::unlink(path.c_str());
+      return false;
+    }
     if (placed && staging.empty()) placed = NameHidden(fd, FolderOf(path), staging, error);
     if (::close(fd) != 0 && placed) {
       error = ErrorFromErrno(errno);

@@ -3,6 +3,7 @@
 // program that watches the folder sees the name appear once, whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -244,6 +245,38 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
     }
     EXPECT_EQ(host_.log.back(), "Job done!");
   }
+}
+
+// A new name is the finished file's own from its first moment: it is
+// created whole and never written after, and no hidden name comes and goes.
+TEST_F(TargetReplacement, NewTargetNameAppearsWholeInOneStep) {
+  const std::string input = AddFile("N.DAT", PriceFile(295, 3, CRLF));
+  const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(::inotify_add_watch(watcher, dir_.Path().c_str(),
+                                IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE),
+            0);
+
+  Drop({input});
+
+  std::map<std::string, std::vector<std::uint32_t>> seen;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) seen[event->name].push_back(event->mask & ~IN_ISDIR);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watcher);
+  EXPECT_EQ(seen["N.DAT.csv"], std::vector<std::uint32_t>{IN_CREATE});
+  // The unnamed file's writes show as "#<inode>"; no name of ours comes and goes.
+  for (const auto& [name, masks] : seen) {
+    EXPECT_FALSE(name.starts_with(".kalvoran-")) << name;
+  }
+  const std::string written = ReadFile(input + ".csv");
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4) << "the header and three lines";
+  EXPECT_EQ(host_.log.back(), "Job done!");
 }
 #endif
 
