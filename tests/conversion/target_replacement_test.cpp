@@ -206,6 +206,22 @@ TEST_F(TargetReplacement, ReplacedTargetKeepsItsPermissionsOwnerAclAndAttributes
   EXPECT_GE(tried, 2);
 }
 
+// What a watcher has seen of each name since it began, and the watcher
+// closed.
+std::map<std::string, std::vector<std::uint32_t>> TakeEvents(int watcher) {
+  std::map<std::string, std::vector<std::uint32_t>> seen;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) seen[event->name].push_back(event->mask & ~IN_ISDIR);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watcher);
+  return seen;
+}
+
 // inotify reports what a watcher of the folder sees; of the final names no
 // change but their arrival by rename, after which they are complete.
 TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
@@ -230,18 +246,9 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
 
     Drop({input});
 
-    std::map<std::string, std::vector<std::uint32_t>> seen;
-    alignas(inotify_event) char events[64 * 1024];
-    for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
-      for (char* at = events; at < events + got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(at);
-        if (event->len > 0) seen[event->name].push_back(event->mask & ~IN_ISDIR);
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    ::close(watcher);
+    const std::map<std::string, std::vector<std::uint32_t>> seen = TakeEvents(watcher);
     for (const std::string& target : targets) {
-      EXPECT_EQ(seen[target], std::vector<std::uint32_t>{IN_MOVED_TO}) << target;
+      EXPECT_EQ(seen.at(target), std::vector<std::uint32_t>{IN_MOVED_TO}) << target;
     }
     EXPECT_EQ(host_.log.back(), "Job done!");
   }
@@ -259,17 +266,9 @@ TEST_F(TargetReplacement, NewTargetNameAppearsWholeInOneStep) {
 
   Drop({input});
 
-  std::map<std::string, std::vector<std::uint32_t>> seen;
-  alignas(inotify_event) char events[64 * 1024];
-  for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
-    for (char* at = events; at < events + got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(at);
-      if (event->len > 0) seen[event->name].push_back(event->mask & ~IN_ISDIR);
-      at += sizeof(inotify_event) + event->len;
-    }
-  }
-  ::close(watcher);
-  EXPECT_EQ(seen["N.DAT.csv"], std::vector<std::uint32_t>{IN_CREATE});
+  const std::map<std::string, std::vector<std::uint32_t>> seen = TakeEvents(watcher);
+  ASSERT_TRUE(seen.contains("N.DAT.csv"));
+  EXPECT_EQ(seen.at("N.DAT.csv"), std::vector<std::uint32_t>{IN_CREATE});
   // The unnamed file's writes show as "#<inode>"; no name of ours comes and goes.
   for (const auto& [name, masks] : seen) {
     EXPECT_FALSE(name.starts_with(".kalvoran-")) << name;
