@@ -8,6 +8,7 @@
 #include "control_characters.h"
 #include "conversion_run.h"
 #include "exit_status.h"
+#include "failure_log.h"
 #include "failure_report.h"
 #include "json_lines.h"
 #include "platform/folder_creation.h"
@@ -54,9 +55,7 @@ bool PrepareTargetFolder(ConsoleHost& host, const RunRequest& request, RunOutcom
   entry.target = folder;
   entry.cause = failure.cause;
   host.Log(entry);
-  for (const std::string& path : request.paths) {
-    host.Log(LogEntry(LogEvent::NotTreated, "Datei \"" + path + "\" wird nicht bearbeitet.", path));
-  }
+  LogNotTreated(host, request.paths);
   outcome.end = RunEnd::Failed;
   return false;
 }

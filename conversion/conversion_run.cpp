@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "conversion_error.h"
+#include "failure_log.h"
 #include "file_conversion.h"
 #include "input_buffers.h"
 #include "input_file.h"
@@ -71,14 +72,6 @@ void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename
   host.SetZielVerzeichnisCaption(directory);
 }
 
-// Every path a failure kept from being treated is named, so that none is
-// taken for converted.
-void LogNotTreated(ConversionHost& host, std::span<const std::string> paths) {
-  for (const std::string& path : paths) {
-    Log(host, LogEvent::NotTreated, "Datei " + Quoted(path) + " wird nicht bearbeitet.", path);
-  }
-}
-
 PathOutcome RejectionOf(const ProbeResult& probe) {
   return probe.outcome == ProbeOutcome::ShortFile ? PathOutcome::NotPriceFile
                                                   : PathOutcome::NoValidFormat;
@@ -88,11 +81,7 @@ PathOutcome RejectionOf(const ProbeResult& probe) {
 // failure while converting does: with its line and nothing of it written.
 PathResult NotOpened(ConversionHost& host, const std::exception& cause,
                      const std::string& InFilename, std::optional<RunFailure>& failure) {
-  RunFailure& told = failure.emplace(DescribeFailure(cause, InFilename));
-  told.line = ProblemLine(cause, {}, host.WayOutWording());
-  LogEntry entry(LogEvent::Problem, told.line, InFilename);
-  entry.cause = told.cause;
-  host.Log(entry);
+  failure = LogFailure(host, cause, InFilename, {});
   return {PathOutcome::NotOpened};
 }
 

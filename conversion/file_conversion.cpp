@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "conversion_log.h"
-#include "failure_line.h"
+#include "failure_log.h"
 #include "record_framing.h"
 #include "record_writer.h"
 #include "target_naming.h"
@@ -197,14 +197,8 @@ PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBu
                            InFilename, input)
         .Run();
   } catch (const std::exception& caught) {
-    RunFailure& told = failure.emplace(DescribeFailure(caught, InFilename));
-    told.line = ProblemLine(
-        caught, TargetsAfterFailure(InFilename, format.SplittHWG, placed.PlacedOfInput()),
-        host.WayOutWording());
-    LogEntry entry(LogEvent::Problem, told.line, InFilename);
-    entry.cause = told.cause;
-    if (told.role == FileRole::Target) entry.target = told.file;
-    host.Log(entry);
+    failure = LogFailure(host, caught, InFilename,
+                         TargetsAfterFailure(InFilename, format.SplittHWG, placed.PlacedOfInput()));
     return {PathOutcome::Failed, 0};
   }
 }
