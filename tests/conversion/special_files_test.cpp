@@ -27,6 +27,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "descriptor.h"
 #endif
 
 namespace kalvoran {
@@ -77,19 +79,7 @@ class SpecialFiles : public testing::RunFixture {
 
 #ifndef _WIN32
 
-class Descriptor final {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using testing::Descriptor;
 
 TEST_F(SpecialFiles, InputsThatAreNoRegularFileAreNoPriceFiles) {
   const std::string fifo = Path("FIFO.DAT");
@@ -178,20 +168,14 @@ TEST_F(SpecialFiles, FilesLockedWithFcntlAreInUse) {
   for (const short lockType : {F_RDLCK, F_WRLCK}) {
     SCOPED_TRACE(lockType == F_RDLCK ? "read lock" : "write lock");
     const Descriptor holder(::open(target.c_str(), O_RDWR));
-    struct flock range {};
-    range.l_type = lockType;
-    range.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(holder.Get(), F_SETLK, &range), 0) << errno;
+    ASSERT_TRUE(holder.LockWhole(lockType)) << errno;
 
     ExpectTargetRefused(input, testing::HeldFileText());
     EXPECT_EQ(ReadFile(target), "kept by another program");
   }
 
   const Descriptor holder(::open(input.c_str(), O_RDWR));
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(holder.Get(), F_SETLK, &range), 0) << errno;
+  ASSERT_TRUE(holder.LockWhole(F_WRLCK)) << errno;
   ExpectInputRefused(input, testing::HeldFileText());
 }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -15,74 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "repeater.h"
 #include "run_fixture.h"
-
-#ifdef _WIN32
-#include <atomic>
-#else
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace kalvoran {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::NativePath;
-
-// Repeats a step until destroyed: in a process of its own where there is
-// fork, so the swapping runs beside the conversion as another program's
-// would; in a thread on Windows, which pauses a moment after each step, as
-// another program's steps would, so that the runs in this process also
-// meet the plain name now and then on a loaded machine.
-class Repeater final {
- public:
-  explicit Repeater(std::function<void()> step) {
-#ifdef _WIN32
-    thread_ = std::thread([this, step] {
-      while (!stop_) {
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    });
-#else
-    child_ = ::fork();
-    if (child_ == 0) {
-      for (;;) step();
-    }
-#endif
-  }
-  ~Repeater() {
-#ifdef _WIN32
-    stop_ = true;
-    thread_.join();
-#else
-    if (child_ > 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-#endif
-  }
-  Repeater(const Repeater&) = delete;
-  Repeater& operator=(const Repeater&) = delete;
-
-  bool Started() const {
-#ifdef _WIN32
-    return true;
-#else
-    return child_ > 0;
-#endif
-  }
-
- private:
-#ifdef _WIN32
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-#else
-  pid_t child_ = -1;
-#endif
-};
 
 // Puts each kind of name in turn at the target name, atomically; a step the
 // system refuses (a name we hold, links without the right) is skipped.
@@ -134,9 +73,8 @@ TEST_P(TargetNameRace, OutsideFileIsNeverWritten) {
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
   host_.Check(SettingEntry::mi_HWG_Trennen, race.split);
 
-  const Repeater swapper([target = NativePath(input + race.racedName), from = NativePath(outside)] {
-    SwapNames(target, from);
-  });
+  const testing::Repeater swapper([target = NativePath(input + race.racedName),
+                                   from = NativePath(outside)] { SwapNames(target, from); });
   ASSERT_TRUE(swapper.Started());
   int runs = 0;
   int done = 0;

@@ -23,6 +23,8 @@
 #ifdef __linux__
 #include <sys/inotify.h>
 #include <sys/xattr.h>
+
+#include "folder_watcher.h"
 #endif
 
 namespace kalvoran {
@@ -206,22 +208,6 @@ TEST_F(TargetReplacement, ReplacedTargetKeepsItsPermissionsOwnerAclAndAttributes
   EXPECT_GE(tried, 2);
 }
 
-// What a watcher has seen of each name since it began, and the watcher
-// closed.
-std::map<std::string, std::vector<std::uint32_t>> TakeEvents(int watcher) {
-  std::map<std::string, std::vector<std::uint32_t>> seen;
-  alignas(inotify_event) char events[64 * 1024];
-  for (ssize_t got; (got = ::read(watcher, events, sizeof events)) > 0;) {
-    for (char* at = events; at < events + got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(at);
-      if (event->len > 0) seen[event->name].push_back(event->mask & ~IN_ISDIR);
-      at += sizeof(inotify_event) + event->len;
-    }
-  }
-  ::close(watcher);
-  return seen;
-}
-
 // inotify reports what a watcher of the folder sees; of the final names no
 // change but their arrival by rename, after which they are complete.
 TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
@@ -237,16 +223,13 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
               : std::vector<std::string>{"A.DAT.csv"};
     for (const std::string& target : targets) testing::WriteFile(Path(target), "old");
     host_.Check(SettingEntry::mi_HWG_Trennen, split);
-    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watcher, 0);
-    ASSERT_GE(::inotify_add_watch(
-                  watcher, dir_.Path().c_str(),
-                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ATTRIB),
-              0);
+    const testing::FolderWatcher watcher(
+        dir_.Path(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ATTRIB);
+    ASSERT_TRUE(watcher.Watching());
 
     Drop({input});
 
-    const std::map<std::string, std::vector<std::uint32_t>> seen = TakeEvents(watcher);
+    const std::map<std::string, std::vector<std::uint32_t>> seen = watcher.TakeEvents();
     for (const std::string& target : targets) {
       EXPECT_EQ(seen.at(target), std::vector<std::uint32_t>{IN_MOVED_TO}) << target;
     }
@@ -258,15 +241,13 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
 // created whole and never written after, and no hidden name comes and goes.
 TEST_F(TargetReplacement, NewTargetNameAppearsWholeInOneStep) {
   const std::string input = AddFile("N.DAT", PriceFile(295, 3, CRLF));
-  const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watcher, 0);
-  ASSERT_GE(::inotify_add_watch(watcher, dir_.Path().c_str(),
-                                IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE),
-            0);
+  const testing::FolderWatcher watcher(dir_.Path(),
+                                       IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE);
+  ASSERT_TRUE(watcher.Watching());
 
   Drop({input});
 
-  const std::map<std::string, std::vector<std::uint32_t>> seen = TakeEvents(watcher);
+  const std::map<std::string, std::vector<std::uint32_t>> seen = watcher.TakeEvents();
   ASSERT_TRUE(seen.contains("N.DAT.csv"));
   EXPECT_EQ(seen.at("N.DAT.csv"), std::vector<std::uint32_t>{IN_CREATE});
   // The unnamed file's writes show as "#<inode>"; no name of ours comes and goes.
