@@ -107,42 +107,47 @@ TEST(RecordFormatter, HeaderLinesHaveTheirColumnsAndSingleByteUmlauts) {
             std::string_view::npos);
 }
 
-TEST(RecordFormatter, Pd2009CopiesEveryColumnAndSkipsPositions155And166) {
-  const std::string record = Pd2009Record();
-  ASSERT_EQ(record.size(), 166u);
+// Every column is copied between separators: PD 2009 skips positions 155
+// and 166 and ends with one, and turns cents into euros in its three amounts
+// when asked; PD 2012 has no trailing separator and no amounts to turn.
+TEST(RecordFormatter, EachLayoutCopiesEveryColumnAndTurnsOnlyPd2009CentsIntoEuros) {
+  std::vector<std::string> pd2009Euros = kPd2009Fields;
+  pd2009Euros[8] = "000123,45";
+  pd2009Euros[9] = "000098,76";
+  pd2009Euros[10] = "12,50";
+  struct Case {
+    const char* what;
+    bool cent2Euro;
+    std::int32_t width;
+    std::string record;
+    std::size_t recordLength;
+    const char* lineEnd;
+    std::string line;
+    std::size_t lineLength;
+    long separators;
+    std::string hwg;
+  };
+  const std::vector<Case> cases{
+      {"PD 2009", false, PD_2009_WIDTH, Pd2009Record(), 166, "\r\n", Join(kPd2009Fields, true), 183,
+       19, "07"},
+      {"PD 2009 in euros", true, PD_2009_WIDTH, Pd2009Record(), 166, "", Join(pd2009Euros, true),
+       186, 19, "07"},
+      {"PD 2012", false, PD_2012_WIDTH, Pd2012Record(), 295, "\n", Join(kPd2012Fields, false), 319,
+       24, "12"},
+      {"PD 2012 with cent2Euro", true, PD_2012_WIDTH, Pd2012Record(), 295, "\n",
+       Join(kPd2012Fields, false), 319, 24, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.record.size(), c.recordLength);
 
-  const Outcome outcome = Format(false, PD_2009_WIDTH, record + "\r\n");
+    const Outcome outcome = Format(c.cent2Euro, c.width, c.record + c.lineEnd);
 
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(outcome.out, Join(kPd2009Fields, true));
-  EXPECT_EQ(outcome.out.size(), 183u);
-  EXPECT_EQ(Separators(outcome.out), 19);
-  EXPECT_EQ(outcome.hwg, "07");
-}
-
-TEST(RecordFormatter, Pd2009CentsBecomeEurosInTheThreeAmountsOnly) {
-  std::vector<std::string> expected = kPd2009Fields;
-  expected[8] = "000123,45";
-  expected[9] = "000098,76";
-  expected[10] = "12,50";
-
-  const Outcome outcome = Format(true, PD_2009_WIDTH, Pd2009Record());
-
-  EXPECT_EQ(outcome.out, Join(expected, true));
-  EXPECT_EQ(outcome.out.size(), 186u);
-}
-
-TEST(RecordFormatter, Pd2012CopiesAllPositionsWithoutTrailingSeparatorWhateverCent2Euro) {
-  const std::string record = Pd2012Record();
-  ASSERT_EQ(record.size(), 295u);
-
-  for (const bool cent2Euro : {false, true}) {
-    const Outcome outcome = Format(cent2Euro, PD_2012_WIDTH, record + "\n");
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.out, Join(kPd2012Fields, false));
-    EXPECT_EQ(outcome.out.size(), 319u);
-    EXPECT_EQ(Separators(outcome.out), 24);
-    EXPECT_EQ(outcome.hwg, "12");
+    EXPECT_EQ(outcome.out, c.line);
+    EXPECT_EQ(outcome.out.size(), c.lineLength);
+    EXPECT_EQ(Separators(outcome.out), c.separators);
+    EXPECT_EQ(outcome.hwg, c.hwg);
   }
 }
 
@@ -223,12 +228,6 @@ TEST(RecordFormatter, DecimalCommaGoesBeforeTheLastTwoCharactersOnly) {
     EXPECT_NE(outcome.out.find(";N;" + c.expected + ";"), std::string::npos) << outcome.out;
   }
 }
-
-}  // namespace
-}  // namespace kalvoran
-
-namespace kalvoran {
-namespace {
 
 TEST(RecordFormatter, InPlaceFormattingGivesTheSameLineAsTheGeneralPath) {
   struct Case {
