@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,42 +36,72 @@ class SplitMode : public testing::RunFixture {
   }
 };
 
-TEST_F(SplitMode, OneFilePerRunOfGroupCodesEachWithItsCount) {
-  const auto records = Records({"07", "07", "12"});
-  const std::string input = AddFile("PL2012.DAT", testing::JoinRecords(records, CRLF));
-
-  Drop({input});
-
-  EXPECT_EQ(ReadFile(input + "_07.csv"), Target(PD_2012_HEADER, {records[0], records[1]}));
-  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[2]}));
-  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + input + "_07.csv.",
-                                      "2 Zeilen in Datei " + input + "_07.csv geschrieben.",
-                                      "Schreibe Zeilen in Datei " + input + "_12.csv.",
-                                      "1 Zeilen in Datei " + input + "_12.csv geschrieben."}));
-  EXPECT_EQ(host_.log.back(), "Job done!");
+// The two log lines of one run of a group's records into its file.
+Lines GroupRun(const std::string& file, int records) {
+  return {"Schreibe Zeilen in Datei " + file + ".",
+          std::to_string(records) + " Zeilen in Datei " + file + " geschrieben."};
 }
 
-TEST_F(SplitMode, ReturningGroupContinuesItsFileWithoutSecondHeader) {
-  const auto records = Records({"07", "12", "07", "07"});
-  const std::string input = AddFile("PL2012.DAT", testing::JoinRecords(records, CRLF));
-  testing::WriteFile(input + "_07.csv", "left from an earlier drop\r\n");
+Lines Concat(const std::vector<Lines>& parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
 
-  Drop({input});
+// Each run of a group code goes to the group's file, and a group that
+// comes back continues its file without a second header; a file left from an
+// earlier drop is replaced, and so again at the next drop.
+TEST_F(SplitMode, EachRunOfAGroupGoesToItsFileWithItsCount) {
+  struct Run {
+    std::string group;
+    int records;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> groups;                // of the records, in this order
+    std::vector<Run> runs;                          // as logged
+    std::map<std::string, std::vector<int>> files;  // group: its records
+  };
+  const std::vector<Case> cases{
+      {"one run per group",
+       {"07", "07", "12"},
+       {{"07", 2}, {"12", 1}},
+       {{"07", {0, 1}}, {"12", {2}}}},
+      {"a group that comes back",
+       {"07", "12", "07", "07"},
+       {{"07", 1}, {"12", 1}, {"07", 2}},
+       {{"07", {0, 2, 3}}, {"12", {1}}}},
+  };
+  for (std::size_t row = 0; row < cases.size(); ++row) {
+    const Case& c = cases[row];
+    SCOPED_TRACE(c.what);
+    const auto records = Records(c.groups);
+    const std::string input =
+        AddFile("PL" + std::to_string(row) + ".DAT", testing::JoinRecords(records, CRLF));
+    testing::WriteFile(input + "_07.csv", "left from an earlier drop\r\n");
+    const auto expectFiles = [&] {
+      for (const auto& [group, indexes] : c.files) {
+        std::vector<std::string> lines;
+        for (const int index : indexes) lines.push_back(records[index]);
+        EXPECT_EQ(ReadFile(input + "_" + group + ".csv"), Target(PD_2012_HEADER, lines)) << group;
+      }
+    };
+    host_.log.clear();
 
-  EXPECT_EQ(ReadFile(input + "_07.csv"),
-            Target(PD_2012_HEADER, {records[0], records[2], records[3]}));
-  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
-  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + input + "_07.csv.",
-                                      "1 Zeilen in Datei " + input + "_07.csv geschrieben.",
-                                      "Schreibe Zeilen in Datei " + input + "_12.csv.",
-                                      "1 Zeilen in Datei " + input + "_12.csv geschrieben.",
-                                      "Schreibe Zeilen in Datei " + input + "_07.csv.",
-                                      "2 Zeilen in Datei " + input + "_07.csv geschrieben."}));
+    Drop({input});
 
-  Drop({input});  // a new drop replaces again
+    expectFiles();
+    Lines expected;
+    for (const Run& run : c.runs) {
+      expected = Concat({expected, GroupRun(input + "_" + run.group + ".csv", run.records)});
+    }
+    EXPECT_EQ(LoggedFileLines(), expected);
+    EXPECT_EQ(host_.log.back(), "Job done!");
 
-  EXPECT_EQ(ReadFile(input + "_07.csv"),
-            Target(PD_2012_HEADER, {records[0], records[2], records[3]}));
+    Drop({input});  // a new drop replaces again
+
+    expectFiles();
+  }
 }
 
 // More groups than stay open at once, each coming back: files that had to
@@ -88,12 +120,9 @@ TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
   Drop({input});
 
   Lines expected;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (i > 0)
-      expected.push_back("1 Zeilen in Datei " + input + "_" + groups[i - 1] + ".csv geschrieben.");
-    expected.push_back("Schreibe Zeilen in Datei " + input + "_" + groups[i] + ".csv.");
+  for (const std::string& group : groups) {
+    expected = Concat({expected, GroupRun(input + "_" + group + ".csv", 1)});
   }
-  expected.push_back("1 Zeilen in Datei " + input + "_" + groups.back() + ".csv geschrieben.");
   EXPECT_EQ(LoggedFileLines(), expected);
   for (int g = 0; g < kGroups; ++g) {
     EXPECT_EQ(ReadFile(input + "_" + groups[g] + ".csv"),
@@ -186,12 +215,8 @@ TEST_F(SplitMode, GroupFileReachedThroughALinkedFolderIsContinued) {
   const std::string link = Path("link/A.DAT");
   EXPECT_EQ(ReadFile(out + "_07.csv"), Target(PD_2012_HEADER, {records[0], records[2]}));
   EXPECT_EQ(ReadFile(out + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
-  EXPECT_EQ(LoggedFileLines(), (Lines{"Schreibe Zeilen in Datei " + out + "_07.csv.",
-                                      "1 Zeilen in Datei " + out + "_07.csv geschrieben.",
-                                      "Schreibe Zeilen in Datei " + link + "_12.csv.",
-                                      "1 Zeilen in Datei " + link + "_12.csv geschrieben.",
-                                      "Schreibe Zeilen in Datei " + link + "_07.csv.",
-                                      "1 Zeilen in Datei " + link + "_07.csv geschrieben."}));
+  EXPECT_EQ(LoggedFileLines(), Concat({GroupRun(out + "_07.csv", 1), GroupRun(link + "_12.csv", 1),
+                                       GroupRun(link + "_07.csv", 1)}));
 }
 #endif
 
@@ -211,37 +236,59 @@ TEST_F(SplitMode, GroupFileOpenAtARejectionGetsItsCount) {
              "Datei \"" + input + "\" konvertiert.", "Job done!"}));
 }
 
-TEST_F(SplitMode, FolderChosenDuringTheRunNamesTheNextGroupFile) {
+// A folder chosen during the run takes the group files opened after it; a
+// file opened before stays where it is, and the caption is completed only
+// at the next input.
+struct FolderChange {
+  const char* what;
+  std::vector<std::string> groups;  // of the records, in this order
+  int changedAtCall;                // of the host's pending work
+  struct File {
+    bool inNewFolder;
+    std::string group;
+    std::vector<int> records;
+  };
+  std::vector<File> files;
+
+  friend void PrintTo(const FolderChange& change, std::ostream* out) { *out << change.what; }
+};
+
+class SplitModeFolderChange : public SplitMode,
+                              public ::testing::WithParamInterface<FolderChange> {};
+
+TEST_P(SplitModeFolderChange, GroupFilesOpenedAfterTheChangeGoToTheNewFolder) {
+  const FolderChange& change = GetParam();
   std::filesystem::create_directory(Path("neu"));
-  const auto records = Records({"07", "12"});
+  const auto records = Records(change.groups);
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
-  host_.onProcessMessages = [this](testing::RecordingHost& host) {
-    if (host.processCalls == 2) host.zielVerzeichnis = Path("neu");
+  host_.onProcessMessages = [this, &change](testing::RecordingHost& host) {
+    if (host.processCalls == change.changedAtCall) host.zielVerzeichnis = Path("neu");
   };
 
   Drop({input});
 
-  EXPECT_TRUE(std::filesystem::exists(input + "_07.csv"));
-  EXPECT_EQ(ReadFile(Completed(Path("neu")) + "A.DAT_12.csv"),
-            Target(PD_2012_HEADER, {records[1]}));
-  EXPECT_EQ(host_.caption, Dir());  // completed only at the next file
+  for (const FolderChange::File& file : change.files) {
+    std::vector<std::string> lines;
+    for (const int index : file.records) lines.push_back(records[index]);
+    const std::string folder = file.inNewFolder ? Completed(Path("neu")) : Dir();
+    EXPECT_EQ(ReadFile(folder + "A.DAT_" + file.group + ".csv"), Target(PD_2012_HEADER, lines))
+        << folder << " " << file.group;
+  }
+  EXPECT_EQ(host_.caption, Dir());
+  EXPECT_EQ(host_.log.back(), "Job done!");
 }
 
-TEST_F(SplitMode, GroupComingBackAfterAFolderChangeGoesToTheNewFolder) {
-  std::filesystem::create_directory(Path("neu"));
-  const auto records = Records({"07", "12", "07"});
-  const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
-  host_.onProcessMessages = [this](testing::RecordingHost& host) {
-    if (host.processCalls == 3) host.zielVerzeichnis = Path("neu");
-  };
-
-  Drop({input});
-
-  EXPECT_EQ(ReadFile(input + "_07.csv"), Target(PD_2012_HEADER, {records[0]}));
-  EXPECT_EQ(ReadFile(input + "_12.csv"), Target(PD_2012_HEADER, {records[1]}));
-  EXPECT_EQ(ReadFile(Completed(Path("neu")) + "A.DAT_07.csv"),
-            Target(PD_2012_HEADER, {records[2]}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SplitModeFolderChange,
+    ::testing::Values(
+        FolderChange{"NextGroupFile", {"07", "12"}, 2, {{false, "07", {0}}, {true, "12", {1}}}},
+        FolderChange{"ReturningGroup",
+                     {"07", "12", "07"},
+                     3,
+                     {{false, "07", {0}}, {false, "12", {1}}, {true, "07", {2}}}}),
+    [](const ::testing::TestParamInfo<FolderChange>& info) {
+      return std::string(info.param.what);
+    });
 
 // Characters that leave the folder, that FAT, exFAT or Windows refuse in a
 // name, and control characters become "_", on every system alike; letters
