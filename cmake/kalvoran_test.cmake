@@ -1,19 +1,25 @@
-# The one way every folder under tests/ adds a test executable:
+# The one way every folder under tests/ adds a test:
 #
 #   kalvoran_test(NAME [QT] [SOURCES file...] [LIBRARIES target...]
 #                 [DEFINITIONS definition...] [DEPENDS target...]
 #                 [TEST_PREFIX prefix])
+#   kalvoran_test(NAME COMMAND script argument...)
 #
 # SOURCES defaults to NAME.cpp; every test sees tests/support. A GoogleTest
 # executable links gtest_main and has its cases listed when CTest starts, so
 # a cross build needs no emulator to build. A Qt Test executable (QT) is one
 # CTest test of its own name, run without a display. DEPENDS names programs
-# the test starts, built before it.
+# the test starts, built before it. COMMAND is a test that a script runs,
+# with no executable of its own.
 function(kalvoran_test name)
   cmake_parse_arguments(PARSE_ARGV 1 test "QT" "TEST_PREFIX"
-                        "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS")
+                        "SOURCES;LIBRARIES;DEFINITIONS;DEPENDS;COMMAND")
   if(test_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kalvoran_test(${name}): unknown arguments ${test_UNPARSED_ARGUMENTS}")
+  endif()
+  if(test_COMMAND)
+    add_test(NAME ${name} COMMAND ${test_COMMAND})
+    return()
   endif()
   if(NOT test_SOURCES)
     set(test_SOURCES ${name}.cpp)
