@@ -31,10 +31,9 @@ struct Ending {
 bool PrepareTargetFolder(ConsoleHost& host, const RunRequest& request, RunOutcome& outcome) {
   const std::string& folder = request.zielVerzeichnis;
   if (folder.empty()) return true;
-  bool created = false;
-  SystemError error;
-  if (CreateFolders(folder, created, error)) {
-    if (created) {
+  const SystemResult<bool> created = CreateFolders(folder);
+  if (created) {
+    if (*created) {
       const std::string line = "Zielverzeichnis \"" + folder + "\" wurde angelegt.";
       LogEntry entry(LogEvent::FolderCreated, line);
       entry.target = folder;
@@ -42,6 +41,7 @@ bool PrepareTargetFolder(ConsoleHost& host, const RunRequest& request, RunOutcom
     }
     return true;
   }
+  const SystemError& error = created.Error();
   RunFailure& failure = outcome.failure.emplace();
   failure.cause = error.cause;
   failure.file = folder;

@@ -18,21 +18,21 @@ constexpr std::size_t kBufferSize = IO_BUFFER_SIZE;
 InputFile::InputFile(FileSystem& fileSystem, const std::string& path, InputBuffers& buffers)
     : fileSystem_(fileSystem), path_(path), buffers_(buffers), buffer_(buffers.First()) {
   // The buffer comes first: a failure after the open would leak the handle.
-  SystemError error;
-  handle_ = fileSystem_.OpenStamped(path, opened_, error);
-  if (handle_ == INVALID_NATIVE_HANDLE) {
-    if (error.notRegularFile) throw NotRegularFileError(error.message);
-    throw CannotOpenError(path, error);
+  const SystemResult<StampedFile> opened = fileSystem_.OpenStamped(path);
+  if (!opened) {
+    if (opened.Error().notRegularFile) throw NotRegularFileError(opened.Error().message);
+    throw CannotOpenError(path, opened.Error());
   }
+  handle_ = opened->file;
+  opened_ = opened->stamp;
   size_ = opened_.size;
 }
 
 // A system that cannot tell any more gets no alarm: every read succeeded.
 bool InputFile::ChangedSinceOpened() {
-  FileStamp now;
-  SystemError error;
-  return handle_ != INVALID_NATIVE_HANDLE && fileSystem_.Stamp(handle_, now, error) &&
-         now != opened_;
+  if (handle_ == INVALID_NATIVE_HANDLE) return false;
+  const SystemResult<FileStamp> now = fileSystem_.Stamp(handle_);
+  return now && *now != opened_;
 }
 
 InputFile::~InputFile() { Close(); }
@@ -42,7 +42,9 @@ void InputFile::Close() {
   readAhead_.reset();
   next_ = nullptr;
   if (handle_ == INVALID_NATIVE_HANDLE) return;
-  fileSystem_.Close(handle_);
+  // The file has been read as far as the run needed it: a failed close
+  // loses nothing.
+  static_cast<void>(fileSystem_.Close(handle_));
   handle_ = INVALID_NATIVE_HANDLE;
   buffer_ = nullptr;
 }
@@ -78,14 +80,15 @@ bool InputFile::ReadHere(std::size_t count) {
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::int64_t got = fileSystem_.Read(handle_, buffer_ + end_, kBufferSize - end_);
-  if (got < 0) {
-    readError_ = LastSystemError();
+  const SystemResult<std::size_t> got =
+      fileSystem_.Read(handle_, buffer_ + end_, kBufferSize - end_);
+  if (!got) {
+    readError_ = got.Error();
     ThrowReadError();
   }
-  if (got == 0) return false;
-  end_ += static_cast<std::size_t>(got);
-  read_ += got;
+  if (*got == 0) return false;
+  end_ += *got;
+  read_ += static_cast<std::int64_t>(*got);
   return true;
 }
 

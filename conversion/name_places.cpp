@@ -1,6 +1,7 @@
 #include "name_places.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/path_rules.h"
 
@@ -16,7 +17,10 @@ NamePlace NamePlaces::FolderOf(const std::string& path) {
   if (lastFolderPlace_.known && folder == lastFolder_) return lastFolderPlace_;
   lastFolder_.assign(folder);
   lastFolderPlace_ = NamePlace{};
-  lastFolderPlace_.known = fileSystem_.IdentifyFolder(lastFolder_, lastFolderPlace_.folder);
+  if (const std::optional<FileIdentity> identity = fileSystem_.IdentifyFolder(lastFolder_)) {
+    lastFolderPlace_.known = true;
+    lastFolderPlace_.folder = *identity;
+  }
   return lastFolderPlace_;
 }
 

@@ -1,5 +1,7 @@
 #include "placed_targets.h"
 
+#include <optional>
+
 #include "platform/path_rules.h"
 
 namespace kalvoran {
@@ -53,8 +55,9 @@ const std::string* PlacedTargets::LaterInputAt(const std::string& path) {
 void PlacedTargets::Add(const std::string& path, std::string_view input) {
   ++placedOfInput_;
   const Placing placing{std::string(input), treatment_};
-  FileIdentity identity;
-  if (fileSystem_.IdentifyPath(path, identity)) placings_.insert_or_assign(identity, placing);
+  if (const std::optional<FileIdentity> identity = fileSystem_.IdentifyPath(path)) {
+    placings_.insert_or_assign(*identity, placing);
+  }
   const NamePlace place = places_.PlaceOf(path);
   if (place.known) byPlace_.insert_or_assign(KeyOf(place), placing);
 }

@@ -75,18 +75,19 @@ ReadAhead::Block ReadAhead::ReadBlock(char* buffer) {
     while (block.size < capacity_ && remaining_ > 0 && !Stopping()) {
       const std::size_t wanted =
           static_cast<std::size_t>(std::min<std::int64_t>(capacity_ - block.size, remaining_));
-      const std::int64_t got = fileSystem_.Read(file_, block.bytes + block.size, wanted);
-      if (got < 0) {
+      const SystemResult<std::size_t> got =
+          fileSystem_.Read(file_, block.bytes + block.size, wanted);
+      if (!got) {
         block.end = End::Failed;
-        block.error = LastSystemError();
+        block.error = got.Error();
         return block;
       }
-      if (got == 0) {
+      if (*got == 0) {
         block.end = End::FileEnd;
         return block;
       }
-      block.size += static_cast<std::size_t>(got);
-      remaining_ -= got;
+      block.size += *got;
+      remaining_ -= static_cast<std::int64_t>(*got);
     }
   } catch (...) {
     block.end = End::Failed;

@@ -21,9 +21,10 @@ TargetFile::TargetFile(FileSystem& fileSystem, std::string path, std::span<char>
                        WriteBehind* writeBehind)
     : fileSystem_(fileSystem), path_(std::move(path)), writeBehind_(writeBehind) {
   UseBuffer(buffer);
-  SystemError error;
-  handle_ = fileSystem_.CreateStaged(path_, staging_, error);
-  if (handle_ == INVALID_NATIVE_HANDLE) throw CannotCreateError(path_, error);
+  SystemResult<StagedFile> staged = fileSystem_.CreateStaged(path_);
+  if (!staged) throw CannotCreateError(path_, staged.Error());
+  handle_ = staged->file;
+  staging_ = std::move(staged->staging);
 }
 
 // A write under way must be done before its handle may go.
@@ -120,8 +121,9 @@ void TargetFile::MoveTo(std::span<char> buffer) {
 void TargetFile::WriteThrough(const char* data, std::size_t count) {
   AwaitBehind();
   if (failed_) ThrowWriteError();
-  if (!fileSystem_.WriteAll(handle_, data, count, writeError_)) {
+  if (const SystemResult<void> written = fileSystem_.WriteAll(handle_, data, count); !written) {
     failed_ = true;
+    writeError_ = written.Error();
     ThrowWriteError();
   }
   written_ += static_cast<std::int64_t>(count);
@@ -137,8 +139,13 @@ void TargetFile::Park() {
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
   reserved_ = false;
   parked_ = Identity();
-  SystemError error;
-  if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);
+  ParkHere();
+}
+
+void TargetFile::ParkHere() {
+  if (const SystemResult<void> parked = fileSystem_.Park(handle_, path_, staging_); !parked) {
+    throw CannotCreateError(path_, parked.Error());
+  }
   handle_ = INVALID_NATIVE_HANDLE;
 }
 
@@ -151,11 +158,13 @@ void TargetFile::Resume(std::span<char> buffer) {
 // What is at the hidden name now is not ours when it is another file: it is
 // left there, and not removed with this object.
 void TargetFile::Reopen() {
-  SystemError error;
-  handle_ = fileSystem_.ReopenStaged(staging_, parked_, error);
-  if (handle_ != INVALID_NATIVE_HANDLE) return;
-  if (error.replaced) staging_.clear();
-  throw CannotCreateError(path_, error);
+  const SystemResult<NativeHandle> reopened = fileSystem_.ReopenStaged(staging_, parked_);
+  if (reopened) {
+    handle_ = *reopened;
+    return;
+  }
+  if (reopened.Error().replaced) staging_.clear();
+  throw CannotCreateError(path_, reopened.Error());
 }
 
 // A parked file is opened once more, so that only the file it was is put in
@@ -165,19 +174,15 @@ void TargetFile::PutInPlace(bool replaces) {
   Flush();
   if (reserved_) fileSystem_.ReleaseReserve(handle_);
   if (!synced_ && replaces) SyncHere();
-  SystemError error;
-  const bool placed = fileSystem_.PutInPlace(handle_, staging_, path_, error);
+  const SystemResult<void> placed = fileSystem_.PutInPlace(handle_, staging_, path_);
   handle_ = INVALID_NATIVE_HANDLE;
-  if (!placed) throw CannotCreateError(path_, error);
+  if (!placed) throw CannotCreateError(path_, placed.Error());
   placed_ = true;
 }
 
 // The user's only good copy is at stake where a file is replaced; a new
 // name loses nothing when a power cut leaves it empty, and is not waited for.
-bool TargetFile::Replaces() const {
-  FileIdentity there;
-  return fileSystem_.IdentifyPath(path_, there);
-}
+bool TargetFile::Replaces() const { return fileSystem_.IdentifyPath(path_).has_value(); }
 
 // A parked file is stored here and now, and closed again: all of them at
 // once may be more files than the system lets the process open.
@@ -187,9 +192,7 @@ void TargetFile::SyncBehind() {
   if (!IsOpen()) {
     Reopen();
     SyncHere();
-    SystemError error;
-    if (!fileSystem_.Park(handle_, path_, staging_, error)) throw CannotCreateError(path_, error);
-    handle_ = INVALID_NATIVE_HANDLE;
+    ParkHere();
     return;
   }
   Flush();
@@ -205,15 +208,15 @@ void TargetFile::SyncBehind() {
 }
 
 void TargetFile::SyncHere() {
-  SystemError error;
-  if (!fileSystem_.SyncData(handle_, error)) throw CannotCreateError(path_, error);
+  if (const SystemResult<void> synced = fileSystem_.SyncData(handle_); !synced) {
+    throw CannotCreateError(path_, synced.Error());
+  }
 }
 
 FileIdentity TargetFile::Identity() const {
-  FileIdentity identity;
-  SystemError error;
-  if (!fileSystem_.Identify(handle_, identity, error)) throw CannotCreateError(path_, error);
-  return identity;
+  const SystemResult<FileIdentity> identity = fileSystem_.Identify(handle_);
+  if (!identity) throw CannotCreateError(path_, identity.Error());
+  return *identity;
 }
 
 }  // namespace kalvoran

@@ -99,6 +99,7 @@ class TargetFile final {
   void WriteThrough(const char* data, std::size_t count);
   [[noreturn]] void ThrowWriteError() const;
   void Reopen();
+  void ParkHere();
   FileIdentity Identity() const;
   bool Replaces() const;
   void SyncHere();

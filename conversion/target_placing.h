@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "conversion_log.h"
@@ -31,10 +32,10 @@ void PutTargetInPlace(Target& target, FileSystem& fileSystem, PlacedTargets& pla
     return;
   }
   // One look at the name serves both questions.
-  FileIdentity there;
-  const bool occupied = fileSystem.IdentifyPath(target.Path(), there);
+  const std::optional<FileIdentity> there = fileSystem.IdentifyPath(target.Path());
+  const bool occupied = there.has_value();
   if (const std::string* earlier =
-          placed.EarlierInputAt(target.Path(), occupied ? &there : nullptr, input)) {
+          placed.EarlierInputAt(target.Path(), occupied ? &*there : nullptr, input)) {
     log.ReplacesEarlier(target.Path(), *earlier);
     report.replacedEarlier = true;
   }

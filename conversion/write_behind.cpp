@@ -88,9 +88,16 @@ void WriteBehind::Run() {
 // Nothing may leave the thread; a file system that throws has failed.
 void WriteBehind::Carry(FileSystem& fileSystem, Write& write) {
   try {
-    write.failed = !fileSystem.WriteAll(write.file, write.data, write.count, write.error);
-    if (!write.failed && write.sync) {
-      write.failed = !fileSystem.SyncData(write.file, write.syncError);
+    write.failed = false;
+    if (const SystemResult<void> written = fileSystem.WriteAll(write.file, write.data, write.count);
+        !written) {
+      write.failed = true;
+      write.error = written.Error();
+    } else if (write.sync) {
+      if (const SystemResult<void> synced = fileSystem.SyncData(write.file); !synced) {
+        write.failed = true;
+        write.syncError = synced.Error();
+      }
     }
   } catch (...) {
     write.failed = true;

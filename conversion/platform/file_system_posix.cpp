@@ -57,55 +57,49 @@ SystemError OpenFailure(const std::string& path, int code, bool linkRefused) {
 // that office suites and POSIX programs take; an open-file-description lock
 // of the fcntl kind belongs to our descriptor alone, as flock does. Either
 // held elsewhere makes our open fail as a file in use does on Windows.
-bool Lock(int fd, short fcntlLockType, SystemError& error) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = ErrorFromErrno(errno);
-    return false;
-  }
+SystemResult<void> Lock(int fd, short fcntlLockType) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno);
 #ifdef F_OFD_SETLK
   struct flock range {};
   range.l_type = fcntlLockType;
   range.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
-    error = ErrorFromErrno(errno == EACCES ? EWOULDBLOCK : errno);
-    return false;
+    return ErrorFromErrno(errno == EACCES ? EWOULDBLOCK : errno);
   }
 #else
   (void)fcntlLockType;
 #endif
-  return true;
+  return {};
 }
 
 // Opened without waiting: a FIFO without a writer blocks open, a terminal or
 // an idle pipe the first read, and a FIFO without a reader kills the writer.
 // Only a regular file gets past the check, and only then is it locked.
-NativeHandle OpenRegularFile(const std::string& path, int flags, bool forWriting,
-                             SystemError& error, struct stat* opened = nullptr) {
+// `opened` gets what the look at the opened file found.
+SystemResult<NativeHandle> OpenRegularFile(const std::string& path, int flags, bool forWriting,
+                                           struct stat* opened = nullptr) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = OpenFailure(path, errno, (flags & O_NOFOLLOW) != 0);
-    return INVALID_NATIVE_HANDLE;
-  }
+  if (fd < 0) return OpenFailure(path, errno, (flags & O_NOFOLLOW) != 0);
   struct stat info {};
-  bool usable = false;
+  SystemResult<void> usable;
   if (::fstat(fd, &info) != 0) {
-    error = ErrorFromErrno(errno);
+    usable = ErrorFromErrno(errno);
   } else if (!S_ISREG(info.st_mode)) {
-    error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+    usable = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
   } else if (forWriting && info.st_nlink > 1) {
-    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+    usable = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
   } else {
-    usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK, error);
+    usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK);
   }
   if (!usable) {
     ::close(fd);
-    return INVALID_NATIVE_HANDLE;
+    return usable.Error();
   }
   if (opened != nullptr) *opened = info;
-  return fd;
+  return NativeHandle{fd};
 }
 
 FileIdentity IdentityOf(const struct stat& info) {
@@ -145,17 +139,14 @@ int LinkUnnamed(int fd, const std::string& name) {
   return -1;
 }
 
-bool NameHidden(int fd, const std::string& folder, std::string& staging, SystemError& error) {
+// The hidden name given.
+SystemResult<std::string> NameHidden(int fd, const std::string& folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = HiddenName(folder);
-    if (LinkUnnamed(fd, name) == 0) {
-      staging = name;
-      return true;
-    }
+    std::string name = HiddenName(folder);
+    if (LinkUnnamed(fd, name) == 0) return name;
     if (errno != EEXIST) break;
   }
-  error = ErrorFromErrno(errno);
-  return false;
+  return ErrorFromErrno(errno);
 }
 
 // A staged file that is to replace one gets only its owner's rights until
@@ -250,64 +241,65 @@ SystemError CreationFailure(const std::string& path, int code) {
 }
 
 // Whether another program holds a lock of either kind on the file, asked
-// without taking one: a write lock could not be set while any is held.
-bool HeldByAnother(int fd, SystemError& error) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = ErrorFromErrno(errno);
-    return true;
-  }
+// without taking one: a write lock could not be set while any is held. The
+// reason to tell when one does; nothing when none does.
+std::optional<SystemError> HeldByAnother(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno);
 #ifdef F_OFD_GETLK
   struct flock range {};
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK) {
-    error = ErrorFromErrno(EWOULDBLOCK);
-    return true;
+    return ErrorFromErrno(EWOULDBLOCK);
   }
 #endif
-  return false;
+  return std::nullopt;
 }
+
+// What was found at a target's name.
+struct ExaminedTarget {
+  bool present = false;
+  int held = -1;  // the file there, when asked to hold it
+  struct stat info {};
+};
 
 // What is at a target's name may be replaced only when it is a plain file
 // with one name that we may write and no other program holds. It is opened
 // for reading only, so that a folder watcher sees no write to it, and kept
-// open (locked against cooperating programs) for as long as `held` keeps
-// it; absent counts as fine.
-bool ExamineTarget(const std::string& path, SystemError& error, int* held = nullptr,
-                   struct stat* info = nullptr, bool* present = nullptr) {
+// open (locked against cooperating programs) in `held` when `hold` asks
+// for it; absent counts as fine.
+SystemResult<ExaminedTarget> ExamineTarget(const std::string& path, bool hold = false) {
+  ExaminedTarget examined;
   struct stat named {};
-  if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return true;
-  if (present != nullptr) *present = true;
+  if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return examined;
+  examined.present = true;
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = OpenFailure(path, errno, true);
-    return false;
-  }
-  struct stat opened {};
-  bool usable = false;
+  if (fd < 0) return OpenFailure(path, errno, true);
+  struct stat& opened = examined.info;
+  std::optional<SystemError> refused;
   if (::fstat(fd, &opened) != 0) {
-    error = ErrorFromErrno(errno);
+    refused = ErrorFromErrno(errno);
   } else if (S_ISDIR(opened.st_mode)) {
-    error = ErrorFromErrno(EISDIR);
+    refused = ErrorFromErrno(EISDIR);
   } else if (!S_ISREG(opened.st_mode)) {
-    error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+    refused = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
   } else if (opened.st_nlink > 1) {
-    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+    refused = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
   } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    error = ErrorFromErrno(errno);
+    refused = ErrorFromErrno(errno);
   } else {
-    usable = !HeldByAnother(fd, error);
+    refused = HeldByAnother(fd);
   }
-  if (!usable || held == nullptr) {
+  if (refused || !hold) {
     ::close(fd);
-    return usable;
+    if (refused) return *std::move(refused);
+    return examined;
   }
-  *held = fd;
-  if (info != nullptr) *info = opened;
-  return true;
+  examined.held = fd;
+  return examined;
 }
 
 #ifdef __linux__
@@ -374,8 +366,7 @@ int CarryOver(int from, const struct stat& old, int to) {
 // The rights of the file at the target's name (old, or -1 where there is
 // none), or those of a new name for a file made to replace one that has
 // gone meanwhile.
-bool TakeRights(int old, const struct stat& replaced, int fd, bool madeForNewName,
-                SystemError& error) {
+SystemResult<void> TakeRights(int old, const struct stat& replaced, int fd, bool madeForNewName) {
   int failed = 0;
   if (old >= 0) {
     failed = CarryOver(old, replaced, fd);
@@ -387,10 +378,10 @@ bool TakeRights(int old, const struct stat& replaced, int fd, bool madeForNewNam
       failed = errno;
     }
   }
-  if (failed == 0) return true;
-  error = ErrorFromErrno(failed);
+  if (failed == 0) return {};
+  SystemError error = ErrorFromErrno(failed);
   error.message.insert(0, RIGHTS_NOT_CARRIED_TEXT);
-  return false;
+  return error;
 }
 
 // A FUSE file system hides a file that is open while another is renamed
@@ -414,79 +405,84 @@ class PosixFileSystem final : public FileSystem {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return OpenRegularFile(path, O_RDONLY, false, error);
+  SystemResult<NativeHandle> OpenForReading(const std::string& path) override {
+    return OpenRegularFile(path, O_RDONLY, false);
   }
 
   // The look at the opened file that checks its type gives the stamp too.
-  NativeHandle OpenStamped(const std::string& path, FileStamp& stamp, SystemError& error) override {
+  SystemResult<StampedFile> OpenStamped(const std::string& path) override {
     struct stat opened {};
-    const NativeHandle fd = OpenRegularFile(path, O_RDONLY, false, error, &opened);
-    if (fd != INVALID_NATIVE_HANDLE) stamp = StampOf(opened);
-    return fd;
+    const SystemResult<NativeHandle> fd = OpenRegularFile(path, O_RDONLY, false, &opened);
+    if (!fd) return fd.Error();
+    return StampedFile{*fd, StampOf(opened)};
   }
 
   // A symbolic link in the folder part is followed: the user chose that
   // folder. One at the name itself is not.
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override {
-    staging.clear();
-    bool replacing = false;
-    if (!ExamineTarget(path, error, nullptr, nullptr, &replacing)) return INVALID_NATIVE_HANDLE;
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override {
+    const SystemResult<ExaminedTarget> examined = ExamineTarget(path);
+    if (!examined) return examined.Error();
+    const bool replacing = examined->present;
     const std::string folder = FolderOf(path);
     const mode_t mode = replacing ? REPLACING_MODE : NEW_NAME_MODE;
+    StagedFile staged;
     int fd = CreateUnnamed(folder, mode);
-    if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staging, mode);
-    if (fd < 0) {
-      error = CreationFailure(path, errno);
-      return INVALID_NATIVE_HANDLE;
-    }
+    if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staged.staging, mode);
+    if (fd < 0) return CreationFailure(path, errno);
     if (!replacing) MarkMadeForNewName(fd, true);
-    return fd;
+    staged.file = fd;
+    return staged;
   }
 
-  bool Park(NativeHandle file, const std::string& path, std::string& staging,
-            SystemError& error) override {
+  SystemResult<void> Park(NativeHandle file, const std::string& path,
+                          std::string& staging) override {
     const int fd = static_cast<int>(file);
-    if (staging.empty() && !NameHidden(fd, FolderOf(path), staging, error)) return false;
-    MarkMadeForNewName(fd, false);
-    if (::close(fd) != 0) {
-      error = ErrorFromErrno(errno);
-      return false;
+    if (staging.empty()) {
+      SystemResult<std::string> named = NameHidden(fd, FolderOf(path));
+      if (!named) return named.Error();
+      staging = std::move(*named);
     }
-    return true;
+    MarkMadeForNewName(fd, false);
+    if (::close(fd) != 0) return ErrorFromErrno(errno);
+    return {};
   }
 
-  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
-                            SystemError& error) override {
+  SystemResult<NativeHandle> ReopenStaged(const std::string& staging,
+                                          const FileIdentity& parked) override {
     struct stat opened {};
-    const NativeHandle fd = OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, error, &opened);
-    if (fd == INVALID_NATIVE_HANDLE) return fd;
+    const SystemResult<NativeHandle> fd =
+        OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, &opened);
+    if (!fd) return fd;
+    SystemError error;
     if (IdentityOf(opened) != parked) {
       error = Refusal(NAME_REPLACED_TEXT, false);
       error.replaced = true;
-    } else if (::lseek(static_cast<int>(fd), 0, SEEK_END) < 0) {
+    } else if (::lseek(static_cast<int>(*fd), 0, SEEK_END) < 0) {
       error = ErrorFromErrno(errno);
     } else {
       return fd;
     }
-    ::close(static_cast<int>(fd));
-    return INVALID_NATIVE_HANDLE;
+    ::close(static_cast<int>(*fd));
+    return error;
   }
 
   // The new file is closed under its hidden name before the rename, so a
   // folder watcher sees the target's name appear once, whole. The replaced
   // file stays locked until it is gone from the name.
-  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
-                  SystemError& error) override {
+  SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                const std::string& path) override {
     const int fd = static_cast<int>(file);
     const bool madeForNewName = MarkMadeForNewName(fd, false);  // closed on every way out
     // Everything that can wait comes before the file gets a name: a process
     // killed between that and the rename leaves the hidden name behind.
     int old = -1;
-    struct stat replaced {};
-    bool placed = ExamineTarget(path, error, &old, &replaced);
-    if (placed) placed = TakeRights(old, replaced, fd, madeForNewName, error);
+    SystemResult<void> placed;
+    if (SystemResult<ExaminedTarget> examined = ExamineTarget(path, true); !examined) {
+      placed = examined.Error();
+    } else {
+      old = examined->held;
+      placed = TakeRights(old, examined->info, fd, madeForNewName);
+    }
     if (old >= 0 && OnFuse(old)) {
       ::close(old);
       old = -1;
@@ -495,19 +491,22 @@ class PosixFileSystem final : public FileSystem {
     // one step, and needs no rename. A name taken meanwhile is replaced
     // through a hidden name, as any target.
     if (placed && staging.empty() && old < 0 && LinkUnnamed(fd, path) == 0) {
-      if (::close(fd) == 0) return true;
-      error = ErrorFromErrno(errno);
+      if (::close(fd) == 0) return {};
+      const SystemError error = ErrorFromErrno(errno);
       ::unlink(path.c_str());
-      return false;
+      return error;
     }
-    if (placed && staging.empty()) placed = NameHidden(fd, FolderOf(path), staging, error);
-    if (::close(fd) != 0 && placed) {
-      error = ErrorFromErrno(errno);
-      placed = false;
+    if (placed && staging.empty()) {
+      SystemResult<std::string> named = NameHidden(fd, FolderOf(path));
+      if (named) {
+        staging = std::move(*named);
+      } else {
+        placed = named.Error();
+      }
     }
+    if (::close(fd) != 0 && placed) placed = ErrorFromErrno(errno);
     if (placed && ::rename(staging.c_str(), path.c_str()) != 0) {
-      error = OpenFailure(path, errno, true);
-      placed = false;
+      placed = OpenFailure(path, errno, true);
     }
     if (old >= 0) ::close(old);
     if (placed) staging.clear();
@@ -522,43 +521,43 @@ class PosixFileSystem final : public FileSystem {
     if (!staging.empty()) ::unlink(staging.c_str());
   }
 
-  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
+  SystemResult<FileStamp> Stamp(NativeHandle file) override {
     struct stat info {};
-    if (::fstat(static_cast<int>(file), &info) != 0) {
-      error = ErrorFromErrno(errno);
-      return false;
-    }
-    stamp = StampOf(info);
-    return true;
+    if (::fstat(static_cast<int>(file), &info) != 0) return ErrorFromErrno(errno);
+    return StampOf(info);
   }
 
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+  SystemResult<std::size_t> Read(NativeHandle file, char* buffer, std::size_t count) override {
     ssize_t got;
     do {
       got = ::read(static_cast<int>(file), buffer, Clamp(count));
     } while (got < 0 && errno == EINTR);
-    return got;
+    if (got < 0) return ErrorFromErrno(errno);
+    return static_cast<std::size_t>(got);
   }
 
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
     ssize_t put;
     do {
       put = ::write(static_cast<int>(file), data, Clamp(count));
     } while (put < 0 && errno == EINTR);
-    return put;
+    if (put < 0) return ErrorFromErrno(errno);
+    return static_cast<std::size_t>(put);
   }
 
-  bool Close(NativeHandle file) override { return ::close(static_cast<int>(file)) == 0; }
+  SystemResult<void> Close(NativeHandle file) override {
+    if (::close(static_cast<int>(file)) != 0) return ErrorFromErrno(errno);
+    return {};
+  }
 
   // The data and the size, which a read of the file needs, not its times.
-  bool SyncData(NativeHandle file, SystemError& error) override {
+  SystemResult<void> SyncData(NativeHandle file) override {
     int result;
     do {
       result = ::fdatasync(static_cast<int>(file));
     } while (result != 0 && errno == EINTR);
-    if (result == 0 || errno == EINVAL || errno == EROFS) return true;  // nothing to store
-    error = ErrorFromErrno(errno);
-    return false;
+    if (result == 0 || errno == EINVAL || errno == EROFS) return {};  // nothing to store
+    return ErrorFromErrno(errno);
   }
 
   // Room allocated beyond the end stays the file's until it is truncated,
@@ -579,30 +578,24 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
+  SystemResult<FileIdentity> Identify(NativeHandle file) override {
     struct stat info {};
-    if (::fstat(static_cast<int>(file), &info) != 0) {
-      error = ErrorFromErrno(errno);
-      return false;
-    }
-    identity = IdentityOf(info);
-    return true;
+    if (::fstat(static_cast<int>(file), &info) != 0) return ErrorFromErrno(errno);
+    return IdentityOf(info);
   }
 
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+  std::optional<FileIdentity> IdentifyPath(const std::string& path) override {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    identity = IdentityOf(info);
-    return true;
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return IdentityOf(info);
   }
 
-  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
+  std::optional<FileIdentity> IdentifyFolder(const std::string& folder) override {
     struct stat info {};
     if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      return false;
+      return std::nullopt;
     }
-    identity = IdentityOf(info);
-    return true;
+    return IdentityOf(info);
   }
 
   // A process that runs, also one of another user (EPERM), keeps its files.
@@ -625,8 +618,7 @@ class PosixFileSystem final : public FileSystem {
           ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) continue;
       struct stat info {};
-      SystemError ignored;
-      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !HeldByAnother(fd, ignored) &&
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !HeldByAnother(fd) &&
           ::unlinkat(at, entry->d_name, 0) == 0) {
         ++removed;
       }
@@ -683,21 +675,19 @@ FileSystem& NativeFileSystem() {
 
 namespace kalvoran {
 
-bool CreateFolders(const std::string& folder, bool& created, SystemError& error) {
-  created = false;
+SystemResult<bool> CreateFolders(const std::string& folder) {
+  bool created = false;
   struct stat info {};
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string level = folder.substr(0, end);
     if (!level.empty() && ::mkdir(level.c_str(), 0777) == 0) {
       created = true;
     } else if (!level.empty() && errno != EEXIST) {
-      error = ErrorFromErrno(errno);
-      return false;
+      return ErrorFromErrno(errno);
     } else if (!level.empty() && (::stat(level.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
-      error = ErrorFromErrno(ENOTDIR);
-      return false;
+      return ErrorFromErrno(ENOTDIR);
     }
-    if (end == std::string::npos) return true;
+    if (end == std::string::npos) return created;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,29 +46,28 @@ DWORD Clamp(std::size_t count) {
   return static_cast<DWORD>(count < kMaxPerCall ? count : kMaxPerCall);
 }
 
-bool IdentityOf(HANDLE file, FileIdentity& identity) {
+// Nothing when the system cannot tell; why is in GetLastError().
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file, &info)) return false;
-  identity = FileIdentity{info.dwVolumeSerialNumber,
-                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-  return true;
+  if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 // Share mode 0 is "without sharing": the open fails while another program
 // holds the file, and nobody else can open it while we do.
-HANDLE OpenUnshared(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags,
-                    SystemError& error) {
+SystemResult<HANDLE> OpenUnshared(const std::wstring& path, DWORD access, DWORD disposition,
+                                  DWORD flags) {
   const HANDLE file = ::CreateFileW(path.c_str(), access, 0, nullptr, disposition, flags, nullptr);
-  if (file == INVALID_HANDLE_VALUE) error = LastError();
+  if (file == INVALID_HANDLE_VALUE) return LastError();
   return file;
 }
 
 // Pipes, consoles and devices (CON, NUL, COM1, even as "CON.csv") answer
 // open like files but block or never end on reading.
-bool IsDiskFile(HANDLE file, SystemError& error) {
-  if (::GetFileType(file) == FILE_TYPE_DISK) return true;
-  error = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
-  return false;
+SystemResult<void> IsDiskFile(HANDLE file) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) return {};
+  return Refusal(NOT_A_REGULAR_FILE_TEXT, true);
 }
 
 bool IsLink(HANDLE file) {
@@ -83,22 +83,17 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 constexpr DWORD kTargetAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
 
-// False, with the reason, when the opened name must not be written.
-bool IsWritableTarget(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, SystemError& error) {
-  if (!IsDiskFile(file, error)) return false;
-  if (!::GetFileInformationByHandle(file, &info)) {
-    error = LastError();
-    return false;
-  }
+// What the system knows of the opened name; the reason when it must not be
+// written.
+SystemResult<BY_HANDLE_FILE_INFORMATION> WritableTarget(HANDLE file) {
+  if (SystemResult<void> disk = IsDiskFile(file); !disk) return disk.Error();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return LastError();
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(file)) {
-    error = Refusal(SYMBOLIC_LINK_TEXT, false);
-    return false;
+    return Refusal(SYMBOLIC_LINK_TEXT, false);
   }
-  if (info.nNumberOfLinks > 1) {
-    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
-    return false;
-  }
-  return true;
+  if (info.nNumberOfLinks > 1) return Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  return info;
 }
 
 // Our unshared handle keeps others from renaming over the name or deleting
@@ -106,22 +101,17 @@ bool IsWritableTarget(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, SystemError
 // the first check. So once the handle has passed, the name itself (a link at
 // it not followed) must still lead to that file, and the file must have
 // exactly one name.
-bool IsOnlyNameOf(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& opened,
-                  SystemError& error) {
+SystemResult<void> IsOnlyNameOf(const std::wstring& path,
+                                const BY_HANDLE_FILE_INFORMATION& opened) {
   const HANDLE name = ::CreateFileW(
       path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   BY_HANDLE_FILE_INFORMATION named{};
   const bool known = name != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(name, &named);
   if (name != INVALID_HANDLE_VALUE) ::CloseHandle(name);
-  if (!known || !SameFile(opened, named)) {
-    error = Refusal(NAME_REPLACED_TEXT, false);
-  } else if (named.nNumberOfLinks != 1) {
-    error = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
-  } else {
-    return true;
-  }
-  return false;
+  if (!known || !SameFile(opened, named)) return Refusal(NAME_REPLACED_TEXT, false);
+  if (named.nNumberOfLinks != 1) return Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  return {};
 }
 
 // The name is opened as it is, a reparse point included, so that a planted
@@ -129,28 +119,31 @@ bool IsOnlyNameOf(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& op
 // names is refused too. Other reparse points (files kept in the cloud, for
 // example) are opened again through their filter, which must then still
 // give the same file with one name.
-HANDLE OpenTargetName(const std::wstring& path, DWORD disposition, SystemError& error) {
-  HANDLE file = OpenUnshared(path, kTargetAccess, disposition,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
-  if (file == INVALID_HANDLE_VALUE) return file;
-  BY_HANDLE_FILE_INFORMATION info{};
-  bool usable = IsWritableTarget(file, info, error);
-  if (usable && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+SystemResult<HANDLE> OpenTargetName(const std::wstring& path, DWORD disposition) {
+  SystemResult<HANDLE> opened = OpenUnshared(path, kTargetAccess, disposition,
+                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!opened) return opened;
+  HANDLE file = *opened;
+  const SystemResult<BY_HANDLE_FILE_INFORMATION> info = WritableTarget(file);
+  SystemResult<void> usable;
+  if (!info) {
+    usable = info.Error();
+  } else if ((info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     ::CloseHandle(file);
-    file = OpenUnshared(path, kTargetAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
-    if (file == INVALID_HANDLE_VALUE) return file;
+    opened = OpenUnshared(path, kTargetAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (!opened) return opened;
+    file = *opened;
     BY_HANDLE_FILE_INFORMATION reopened{};
     if (!::GetFileInformationByHandle(file, &reopened)) {
-      error = LastError();
-      usable = false;
-    } else if (!SameFile(info, reopened)) {
-      error = Refusal(SYMBOLIC_LINK_TEXT, false);
-      usable = false;
+      usable = LastError();
+    } else if (!SameFile(*info, reopened)) {
+      usable = Refusal(SYMBOLIC_LINK_TEXT, false);
     }
   }
-  if (usable && IsOnlyNameOf(path, info, error)) return file;
+  if (usable) usable = IsOnlyNameOf(path, *info);
+  if (usable) return file;
   ::CloseHandle(file);
-  return INVALID_HANDLE_VALUE;
+  return usable.Error();
 }
 
 constexpr DWORD kStagedAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE;
@@ -192,12 +185,12 @@ bool IsAbsent(const std::wstring& path) {
 
 // What is at a target's name may be replaced only when it is a plain file
 // with one name that no other program holds; absent counts as fine.
-bool ExamineTarget(const std::wstring& path, SystemError& error) {
-  if (IsAbsent(path)) return true;
-  const HANDLE existing = OpenTargetName(path, OPEN_EXISTING, error);
-  if (existing == INVALID_HANDLE_VALUE) return false;
-  ::CloseHandle(existing);
-  return true;
+SystemResult<void> ExamineTarget(const std::wstring& path) {
+  if (IsAbsent(path)) return {};
+  const SystemResult<HANDLE> existing = OpenTargetName(path, OPEN_EXISTING);
+  if (!existing) return existing.Error();
+  ::CloseHandle(*existing);
+  return {};
 }
 
 // A folder that takes no new file is named in the message, since the
@@ -220,21 +213,22 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    const HANDLE file = OpenUnshared(SystemPath(path), GENERIC_READ, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
-    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
-    if (!IsDiskFile(file, error)) {
-      ::CloseHandle(file);
-      return INVALID_NATIVE_HANDLE;
+  SystemResult<NativeHandle> OpenForReading(const std::string& path) override {
+    const SystemResult<HANDLE> file =
+        OpenUnshared(SystemPath(path), GENERIC_READ, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (!file) return file.Error();
+    if (SystemResult<void> disk = IsDiskFile(*file); !disk) {
+      ::CloseHandle(*file);
+      return disk.Error();
     }
-    return reinterpret_cast<NativeHandle>(file);
+    return reinterpret_cast<NativeHandle>(*file);
   }
 
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override {
-    staging.clear();
-    if (!ExamineTarget(SystemPath(path), error)) return INVALID_NATIVE_HANDLE;
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override {
+    if (SystemResult<void> examined = ExamineTarget(SystemPath(path)); !examined) {
+      return examined.Error();
+    }
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string name;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
@@ -243,84 +237,72 @@ class Win32FileSystem final : public FileSystem {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE) {
-      error = CreationFailure(path);
-      return INVALID_NATIVE_HANDLE;
-    }
+    if (file == INVALID_HANDLE_VALUE) return CreationFailure(path);
     if (!DeleteWhenClosed(file, true)) {
-      error = LastError();
+      const SystemError error = LastError();
       ::CloseHandle(file);
       ::DeleteFileW(SystemPath(name).c_str());
-      return INVALID_NATIVE_HANDLE;
+      return error;
     }
-    staging = name;
-    return reinterpret_cast<NativeHandle>(file);
+    return StagedFile{reinterpret_cast<NativeHandle>(file), std::move(name)};
   }
 
-  bool Park(NativeHandle file, const std::string&, std::string&, SystemError& error) override {
-    if (!DeleteWhenClosed(AsHandle(file), false)) {
-      error = LastError();
-      return false;
-    }
-    if (!::CloseHandle(AsHandle(file))) {
-      error = LastError();
-      return false;
-    }
-    return true;
+  SystemResult<void> Park(NativeHandle file, const std::string&, std::string&) override {
+    if (!DeleteWhenClosed(AsHandle(file), false)) return LastError();
+    if (!::CloseHandle(AsHandle(file))) return LastError();
+    return {};
   }
 
   // Another file at the hidden name is closed as it was found: the mark for
   // deletion comes only after the check.
-  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
-                            SystemError& error) override {
-    const HANDLE file = OpenUnshared(SystemPath(staging), kStagedAccess, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
-    if (file == INVALID_HANDLE_VALUE) return INVALID_NATIVE_HANDLE;
-    BY_HANDLE_FILE_INFORMATION info{};
+  SystemResult<NativeHandle> ReopenStaged(const std::string& staging,
+                                          const FileIdentity& parked) override {
+    const SystemResult<HANDLE> opened =
+        OpenUnshared(SystemPath(staging), kStagedAccess, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!opened) return opened.Error();
+    const HANDLE file = *opened;
     LARGE_INTEGER zero{};
-    bool usable = IsWritableTarget(file, info, error);
-    FileIdentity found;
-    if (usable && (!IdentityOf(file, found) || found != parked)) {
-      error = Refusal(NAME_REPLACED_TEXT, false);
+    SystemResult<void> usable;
+    if (const SystemResult<BY_HANDLE_FILE_INFORMATION> info = WritableTarget(file); !info) {
+      usable = info.Error();
+    } else if (const std::optional<FileIdentity> found = IdentityOf(file);
+               !found || *found != parked) {
+      SystemError error = Refusal(NAME_REPLACED_TEXT, false);
       error.replaced = true;
-      usable = false;
-    }
-    if (usable &&
-        (!::SetFilePointerEx(file, zero, nullptr, FILE_END) || !DeleteWhenClosed(file, true))) {
-      error = LastError();
-      usable = false;
+      usable = std::move(error);
+    } else if (!::SetFilePointerEx(file, zero, nullptr, FILE_END) ||
+               !DeleteWhenClosed(file, true)) {
+      usable = LastError();
     }
     if (usable) return reinterpret_cast<NativeHandle>(file);
     ::CloseHandle(file);
-    return INVALID_NATIVE_HANDLE;
+    return usable.Error();
   }
 
   // ReplaceFileW keeps the replaced file's ACL, attributes and creation
   // time. A name that turned up meanwhile is not replaced by the move.
-  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
-                  SystemError& error) override {
+  SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                const std::string& path) override {
     if (!DeleteWhenClosed(AsHandle(file), false)) {
-      error = LastError();
+      const SystemError error = LastError();
       ::CloseHandle(AsHandle(file));  // deletes it
       staging.clear();
-      return false;
+      return error;
     }
     ::CloseHandle(AsHandle(file));
     const std::wstring target = SystemPath(path);
     const std::wstring staged = SystemPath(staging);
-    if (!ExamineTarget(target, error)) return false;
+    if (SystemResult<void> examined = ExamineTarget(target); !examined) return examined;
     const bool placed =
         IsAbsent(target)
             ? ::MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0
             : ::ReplaceFileW(target.c_str(), staged.c_str(), nullptr,
                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
                              nullptr, nullptr) != 0;
-    if (!placed) {
-      error = LastError();
-      return false;
-    }
+    if (!placed) return LastError();
     staging.clear();
-    return true;
+    return {};
   }
 
   void Discard(NativeHandle file, const std::string& staging) override {
@@ -334,39 +316,39 @@ class Win32FileSystem final : public FileSystem {
     if (!staging.empty()) ::DeleteFileW(SystemPath(staging).c_str());
   }
 
-  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override {
+  SystemResult<FileStamp> Stamp(NativeHandle file) override {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(AsHandle(file), &info)) {
-      error = LastError();
-      return false;
-    }
+    if (!::GetFileInformationByHandle(AsHandle(file), &info)) return LastError();
+    FileStamp stamp;
     stamp.size =
         static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
     stamp.modified =
         static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
                                   info.ftLastWriteTime.dwLowDateTime);
-    return true;
+    return stamp;
   }
 
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+  SystemResult<std::size_t> Read(NativeHandle file, char* buffer, std::size_t count) override {
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(file), buffer, Clamp(count), &got, nullptr)) return -1;
-    return got;
+    if (!::ReadFile(AsHandle(file), buffer, Clamp(count), &got, nullptr)) return LastError();
+    return std::size_t{got};
   }
 
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
     DWORD put = 0;
-    if (!::WriteFile(AsHandle(file), data, Clamp(count), &put, nullptr)) return -1;
-    return put;
+    if (!::WriteFile(AsHandle(file), data, Clamp(count), &put, nullptr)) return LastError();
+    return std::size_t{put};
   }
 
-  bool SyncData(NativeHandle file, SystemError& error) override {
-    if (::FlushFileBuffers(AsHandle(file))) return true;
-    error = LastError();
-    return false;
+  SystemResult<void> SyncData(NativeHandle file) override {
+    if (::FlushFileBuffers(AsHandle(file))) return {};
+    return LastError();
   }
 
-  bool Close(NativeHandle file) override { return ::CloseHandle(AsHandle(file)) != 0; }
+  SystemResult<void> Close(NativeHandle file) override {
+    if (!::CloseHandle(AsHandle(file))) return LastError();
+    return {};
+  }
 
   void Reserve(NativeHandle file, std::int64_t bytes) override {
     FILE_ALLOCATION_INFO allocation{};
@@ -385,34 +367,33 @@ class Win32FileSystem final : public FileSystem {
     }
   }
 
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override {
-    if (IdentityOf(AsHandle(file), identity)) return true;
-    error = LastError();
-    return false;
+  SystemResult<FileIdentity> Identify(NativeHandle file) override {
+    if (const std::optional<FileIdentity> identity = IdentityOf(AsHandle(file))) return *identity;
+    return LastError();
   }
 
   // No access rights asked: such a handle meets no sharing rules, so this
   // works on a file that we or others hold without sharing.
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
+  std::optional<FileIdentity> IdentifyPath(const std::string& path) override {
     const HANDLE file = ::CreateFileW(
         SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool known = IdentityOf(file, identity);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOf(file);
     ::CloseHandle(file);
-    return known;
+    return identity;
   }
 
   // Junctions and links on the way are followed to the folder itself.
-  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override {
+  std::optional<FileIdentity> IdentifyFolder(const std::string& folder) override {
     const HANDLE file =
         ::CreateFileW(SystemPath(folder.empty() ? std::string(".") : folder).c_str(), 0,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool known = IdentityOf(file, identity);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOf(file);
     ::CloseHandle(file);
-    return known;
+    return identity;
   }
 
   // A staged file is deleted by the system when its process dies, unless it
@@ -460,41 +441,34 @@ namespace kalvoran {
 namespace {
 
 // The missing folder is made after the folder above it, which is made the
-// same way: no drive or share prefix needs to be understood.
-bool MakeFolder(const std::wstring& path, bool& created, SystemError& error) {
-  if (::CreateDirectoryW(path.c_str(), nullptr)) {
-    created = true;
-    return true;
-  }
+// same way: no drive or share prefix needs to be understood. Whether a
+// level was made.
+SystemResult<bool> MakeFolder(const std::wstring& path) {
+  if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
   DWORD code = ::GetLastError();
   if (code == ERROR_ALREADY_EXISTS) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return true;
+      return false;
     }
     code = ERROR_DIRECTORY;
   } else if (code == ERROR_PATH_NOT_FOUND) {
     const std::size_t slash = path.find_last_of(L"\\/");
     if (slash != std::wstring::npos && slash > 0) {
-      if (!MakeFolder(path.substr(0, slash), created, error)) return false;
-      if (::CreateDirectoryW(path.c_str(), nullptr)) {
-        created = true;
-        return true;
-      }
+      if (SystemResult<bool> above = MakeFolder(path.substr(0, slash)); !above) return above;
+      if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
       code = ::GetLastError();
     }
   }
-  error = SystemErrorOf(static_cast<int>(code));
-  return false;
+  return SystemErrorOf(static_cast<int>(code));
 }
 
 }  // namespace
 
-bool CreateFolders(const std::string& folder, bool& created, SystemError& error) {
-  created = false;
+SystemResult<bool> CreateFolders(const std::string& folder) {
   std::wstring path = SystemPath(folder);
   while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  return MakeFolder(path, created, error);
+  return MakeFolder(path);
 }
 
 }  // namespace kalvoran

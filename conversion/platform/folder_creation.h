@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "system_error.h"
+#include "system_result.h"
 
 namespace kalvoran {
 
-// Makes a folder and every missing folder above it. True when the folder is
-// there afterwards, with `created` telling whether this call made it; false
-// with the system's reason when a level cannot be made or a file stands in
-// its way.
-bool CreateFolders(const std::string& folder, bool& created, SystemError& error);
+// Makes a folder and every missing folder above it. Whether this call made
+// it, once it is there; the system's reason when a level cannot be made or
+// a file stands in its way.
+SystemResult<bool> CreateFolders(const std::string& folder);
 
 }  // namespace kalvoran

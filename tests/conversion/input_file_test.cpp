@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -54,43 +55,50 @@ class MemoryFileSystem final : public FileSystem {
   void SlowReads(std::chrono::milliseconds delay) { delay_ = delay; }
 
   bool IsDirectory(const std::string&) override { return false; }
-  NativeHandle OpenForReading(const std::string&, SystemError&) override { return kInput; }
-  NativeHandle CreateStaged(const std::string&, std::string&, SystemError& error) override {
-    error.message = "not here";
-    return INVALID_NATIVE_HANDLE;
+  SystemResult<NativeHandle> OpenForReading(const std::string&) override { return kInput; }
+  SystemResult<StagedFile> CreateStaged(const std::string&) override { return NotHere(); }
+  SystemResult<void> Park(NativeHandle, const std::string&, std::string&) override {
+    return NotHere();
   }
-  bool Park(NativeHandle, const std::string&, std::string&, SystemError&) override { return false; }
-  NativeHandle ReopenStaged(const std::string&, const FileIdentity&, SystemError&) override {
-    return INVALID_NATIVE_HANDLE;
+  SystemResult<NativeHandle> ReopenStaged(const std::string&, const FileIdentity&) override {
+    return NotHere();
   }
-  bool PutInPlace(NativeHandle, std::string&, const std::string&, SystemError&) override {
-    return false;
+  SystemResult<void> PutInPlace(NativeHandle, std::string&, const std::string&) override {
+    return NotHere();
   }
   void Discard(NativeHandle, const std::string&) override {}
-  bool Stamp(NativeHandle, FileStamp& stamp, SystemError&) override {
+  SystemResult<FileStamp> Stamp(NativeHandle) override {
+    FileStamp stamp;
     stamp.size = static_cast<std::int64_t>(bytes_.size());
-    return true;
+    return stamp;
   }
-  std::int64_t Read(NativeHandle, char* buffer, std::size_t count) override {
+  SystemResult<std::size_t> Read(NativeHandle, char* buffer, std::size_t count) override {
     if (closed_) readsAfterClose_++;
     std::this_thread::sleep_for(delay_);
     const std::size_t at = offset_;
-    if (at >= delivered_) return after_ == After::Failure ? -1 : 0;
+    if (at >= delivered_) {
+      if (after_ == After::Failure) return SystemError{"the medium went away"};
+      return std::size_t{0};
+    }
     const std::size_t served = std::min({count, piece_, delivered_ - at});
     std::memcpy(buffer, bytes_.data() + at, served);
     offset_ = at + served;
     if (closed_) readsAfterClose_++;
-    return static_cast<std::int64_t>(served);
+    return served;
   }
-  std::int64_t Write(NativeHandle, const char*, std::size_t) override { return -1; }
-  bool Close(NativeHandle) override {
+  SystemResult<std::size_t> Write(NativeHandle, const char*, std::size_t) override {
+    return NotHere();
+  }
+  SystemResult<void> Close(NativeHandle) override {
     closes_++;
     closed_ = true;
-    return true;
+    return {};
   }
-  bool Identify(NativeHandle, FileIdentity&, SystemError&) override { return false; }
-  bool IdentifyPath(const std::string&, FileIdentity&) override { return false; }
-  bool IdentifyFolder(const std::string&, FileIdentity&) override { return false; }
+  SystemResult<FileIdentity> Identify(NativeHandle) override { return NotHere(); }
+  std::optional<FileIdentity> IdentifyPath(const std::string&) override { return std::nullopt; }
+  std::optional<FileIdentity> IdentifyFolder(const std::string&) override { return std::nullopt; }
+
+  static SystemError NotHere() { return SystemError{"not here"}; }
 
   int ReadsAfterClose() const { return readsAfterClose_; }
   int Closes() const { return closes_; }

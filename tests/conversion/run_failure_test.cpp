@@ -41,33 +41,27 @@ class FailingFileSystem final : public testing::ForwardingFileSystem {
   FailingFileSystem(Call call, int code, std::string input)
       : call_(call), code_(code), input_(std::move(input)) {}
 
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    const NativeHandle file = native_.OpenForReading(path, error);
-    if (path == input_) reading_ = file;
+  SystemResult<NativeHandle> OpenForReading(const std::string& path) override {
+    SystemResult<NativeHandle> file = native_.OpenForReading(path);
+    if (path == input_) reading_ = file ? *file : INVALID_NATIVE_HANDLE;
     return file;
   }
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override {
+  SystemResult<std::size_t> Read(NativeHandle file, char* buffer, std::size_t count) override {
     // The probe's bytes come first; the records after them fail.
     if (call_ != Call::Read || file != reading_ || reads_++ == 0) {
       return native_.Read(file, buffer, std::min<std::size_t>(count, 4096));
     }
-    testing::SetLastSystemError(code_);
-    return -1;
+    return SystemErrorOf(code_);
   }
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override {
-    if (call_ == Call::CreateStaged && path.starts_with(input_)) {
-      error = SystemErrorOf(code_);
-      return INVALID_NATIVE_HANDLE;
-    }
-    const NativeHandle file = native_.CreateStaged(path, staging, error);
-    if (path.starts_with(input_)) writing_ = file;
-    return file;
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override {
+    if (call_ == Call::CreateStaged && path.starts_with(input_)) return SystemErrorOf(code_);
+    SystemResult<StagedFile> staged = native_.CreateStaged(path);
+    if (path.starts_with(input_)) writing_ = staged ? staged->file : INVALID_NATIVE_HANDLE;
+    return staged;
   }
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
     if (call_ != Call::Write || file != writing_) return native_.Write(file, data, count);
-    testing::SetLastSystemError(code_);
-    return -1;
+    return SystemErrorOf(code_);
   }
 
  private:

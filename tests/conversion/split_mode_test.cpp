@@ -134,15 +134,14 @@ TEST_F(SplitMode, InterleavedGroupsBeyondTheOpenFilesKeepTheirFilesAndCounts) {
 // Counts the files opened for writing; everything else goes to the system.
 class OpenCountingFileSystem final : public testing::ForwardingFileSystem {
  public:
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override {
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override {
     ++opensForWriting;
-    return native_.CreateStaged(path, staging, error);
+    return native_.CreateStaged(path);
   }
-  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
-                            SystemError& error) override {
+  SystemResult<NativeHandle> ReopenStaged(const std::string& staging,
+                                          const FileIdentity& parked) override {
     ++opensForWriting;
-    return native_.ReopenStaged(staging, parked, error);
+    return native_.ReopenStaged(staging, parked);
   }
 
   int opensForWriting = 0;

@@ -26,9 +26,9 @@ using testing::ReadFile;
 // Notes where each write ends in its file.
 class WatchingFileSystem final : public testing::ForwardingFileSystem {
  public:
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    const std::int64_t put = native_.Write(file, data, count);
-    if (put > 0) size += put;
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
+    const SystemResult<std::size_t> put = native_.Write(file, data, count);
+    if (put) size += static_cast<std::int64_t>(*put);
     writeEnds.push_back(size);
     return put;
   }

@@ -61,18 +61,18 @@ TEST_F(TargetReplacement, OldTargetIsReplacedWholeAndNothingStagedStays) {
 // is not waited for.
 class SyncRecordingFileSystem final : public testing::ForwardingFileSystem {
  public:
-  bool SyncData(NativeHandle file, SystemError& error) override {
+  SystemResult<void> SyncData(NativeHandle file) override {
     const std::lock_guard lock(mutex_);
     synced.insert(file);
-    return native_.SyncData(file, error);
+    return native_.SyncData(file);
   }
-  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
-                  SystemError& error) override {
+  SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                const std::string& path) override {
     const std::lock_guard lock(mutex_);
     placed.push_back(
         {testing::Utf8Path(fs::path(testing::NativePath(path)).filename()), synced.contains(file)});
     synced.erase(file);
-    return native_.PutInPlace(file, staging, path, error);
+    return native_.PutInPlace(file, staging, path);
   }
 
   std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "forwarding_file_system.h"
 #include "temp_dir.h"
@@ -20,7 +21,7 @@ class HoldingFileSystem final : public testing::ForwardingFileSystem {
  public:
   NativeHandle held = INVALID_NATIVE_HANDLE;
 
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
     if (file == held) {
       std::unique_lock lock(mutex_);
       holding_ = true;
@@ -47,16 +48,16 @@ class HoldingFileSystem final : public testing::ForwardingFileSystem {
 };
 
 NativeHandle Create(FileSystem& fileSystem, const std::string& path, std::string& staging) {
-  SystemError error;
-  const NativeHandle file = fileSystem.CreateStaged(path, staging, error);
-  EXPECT_NE(file, INVALID_NATIVE_HANDLE);
-  return file;
+  SystemResult<StagedFile> staged = fileSystem.CreateStaged(path);
+  EXPECT_TRUE(staged);
+  if (!staged) return INVALID_NATIVE_HANDLE;
+  staging = std::move(staged->staging);
+  return staged->file;
 }
 
 void Place(FileSystem& fileSystem, NativeHandle file, std::string& staging,
            const std::string& path) {
-  SystemError error;
-  EXPECT_TRUE(fileSystem.PutInPlace(file, staging, path, error));
+  EXPECT_TRUE(fileSystem.PutInPlace(file, staging, path));
 }
 
 // A write no thread has begun is carried out by the caller that needs it
@@ -94,9 +95,9 @@ TEST(WriteBehind, FailedOrThrowingWriteIsReportedToTheWaiter) {
   class FailingFileSystem final : public testing::ForwardingFileSystem {
    public:
     bool throws = false;
-    std::int64_t Write(NativeHandle, const char*, std::size_t) override {
+    SystemResult<std::size_t> Write(NativeHandle, const char*, std::size_t) override {
       if (throws) throw std::runtime_error("gone");
-      return -1;
+      return SystemError{"gone"};
     }
   };
   for (const bool throws : {false, true}) {

@@ -46,116 +46,107 @@ bool FaultInjectingFileSystem::IsDirectory(const std::string& path) {
   return native_.IsDirectory(path);
 }
 
-NativeHandle FaultInjectingFileSystem::Opened(NativeHandle file, bool forWriting) {
-  if (file != INVALID_NATIVE_HANDLE) {
-    openHandles_[file] = forWriting;
-    stamped_.erase(file);
-  }
+void FaultInjectingFileSystem::Opened(NativeHandle file, bool forWriting) {
+  openHandles_[file] = forWriting;
+  stamped_.erase(file);
+}
+
+SystemResult<NativeHandle> FaultInjectingFileSystem::OpenForReading(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  if (Fails(FileOperation::OpenForReading)) return InjectedError();
+  SystemResult<NativeHandle> file = native_.OpenForReading(path);
+  if (file) Opened(*file, false);
   return file;
 }
 
-NativeHandle FaultInjectingFileSystem::OpenForReading(const std::string& path, SystemError& error) {
-  const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::OpenForReading)) {
-    error = InjectedError();
-    return INVALID_NATIVE_HANDLE;
-  }
-  return Opened(native_.OpenForReading(path, error), false);
-}
-
-bool FaultInjectingFileSystem::Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) {
+SystemResult<FileStamp> FaultInjectingFileSystem::Stamp(NativeHandle file) {
   const std::lock_guard lock(mutex_);
   const bool again = !stamped_.insert(file).second;
-  if (Fails(FileOperation::Stamp, IsTarget(file, "Stamp"), again)) {
-    error = InjectedError();
-    return false;
-  }
-  return native_.Stamp(file, stamp, error);
+  if (Fails(FileOperation::Stamp, IsTarget(file, "Stamp"), again)) return InjectedError();
+  return native_.Stamp(file);
 }
 
-std::int64_t FaultInjectingFileSystem::Read(NativeHandle file, char* buffer, std::size_t count) {
+SystemResult<std::size_t> FaultInjectingFileSystem::Read(NativeHandle file, char* buffer,
+                                                         std::size_t count) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::Read, IsTarget(file, "Read"))) return -1;
+  if (Fails(FileOperation::Read, IsTarget(file, "Read"))) return InjectedError();
   return native_.Read(file, buffer, std::min(count, kReadPiece));
 }
 
-std::int64_t FaultInjectingFileSystem::Write(NativeHandle file, const char* data,
-                                             std::size_t count) {
+SystemResult<std::size_t> FaultInjectingFileSystem::Write(NativeHandle file, const char* data,
+                                                          std::size_t count) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::Write, IsTarget(file, "Write"))) return -1;
+  if (Fails(FileOperation::Write, IsTarget(file, "Write"))) return InjectedError();
   return native_.Write(file, data, std::min(count, kWritePiece));
 }
 
-bool FaultInjectingFileSystem::Close(NativeHandle file) {
+SystemResult<void> FaultInjectingFileSystem::Close(NativeHandle file) {
   const std::lock_guard lock(mutex_);
   const bool fails = Fails(FileOperation::Close, IsTarget(file, "Close"));
   // A failed close still releases the handle, as close(2) does.
-  const bool closed = openHandles_.erase(file) > 0 && native_.Close(file);
-  return closed && !fails;
+  if (openHandles_.erase(file) == 0) return InjectedError();
+  SystemResult<void> closed = native_.Close(file);
+  if (closed && fails) return InjectedError();
+  return closed;
 }
 
-NativeHandle FaultInjectingFileSystem::CreateStaged(const std::string& path, std::string& staging,
-                                                    SystemError& error) {
+SystemResult<StagedFile> FaultInjectingFileSystem::CreateStaged(const std::string& path) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::CreateStaged, true)) {
-    error = InjectedError();
-    return INVALID_NATIVE_HANDLE;
-  }
-  NativeHandle file = native_.CreateStaged(path, staging, error);
-  if (file != INVALID_NATIVE_HANDLE && hiddenNames && staging.empty()) {
+  if (Fails(FileOperation::CreateStaged, true)) return InjectedError();
+  SystemResult<StagedFile> created = native_.CreateStaged(path);
+  if (!created) return created;
+  StagedFile staged = std::move(*created);
+  if (hiddenNames && staged.staging.empty()) {
     // Named and closed, then opened again by that name.
-    FileIdentity identity;
-    if (!native_.Identify(file, identity, error) || !native_.Park(file, path, staging, error)) {
-      native_.Discard(file, staging);
-      staging.clear();
-      return INVALID_NATIVE_HANDLE;
+    const SystemResult<FileIdentity> identity = native_.Identify(staged.file);
+    SystemResult<void> parked = identity ? native_.Park(staged.file, path, staged.staging)
+                                         : SystemResult<void>(identity.Error());
+    if (!parked) {
+      native_.Discard(staged.file, staged.staging);
+      return parked.Error();
     }
-    file = native_.ReopenStaged(staging, identity, error);
-    if (file == INVALID_NATIVE_HANDLE) {
-      native_.Discard(INVALID_NATIVE_HANDLE, staging);
-      staging.clear();
+    const SystemResult<NativeHandle> reopened = native_.ReopenStaged(staged.staging, *identity);
+    if (!reopened) {
+      native_.Discard(INVALID_NATIVE_HANDLE, staged.staging);
+      return reopened.Error();
     }
+    staged.file = *reopened;
   }
-  return Opened(file, true);
+  Opened(staged.file, true);
+  return staged;
 }
 
-bool FaultInjectingFileSystem::Park(NativeHandle file, const std::string& path,
-                                    std::string& staging, SystemError& error) {
+SystemResult<void> FaultInjectingFileSystem::Park(NativeHandle file, const std::string& path,
+                                                  std::string& staging) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::Park, IsTarget(file, "Park"))) {
-    error = InjectedError();
-    return false;
-  }
-  if (!native_.Park(file, path, staging, error)) return false;
-  openHandles_.erase(file);
-  return true;
+  if (Fails(FileOperation::Park, IsTarget(file, "Park"))) return InjectedError();
+  SystemResult<void> parked = native_.Park(file, path, staging);
+  if (parked) openHandles_.erase(file);
+  return parked;
 }
 
-NativeHandle FaultInjectingFileSystem::ReopenStaged(const std::string& staging,
-                                                    const FileIdentity& parked,
-                                                    SystemError& error) {
+SystemResult<NativeHandle> FaultInjectingFileSystem::ReopenStaged(const std::string& staging,
+                                                                  const FileIdentity& parked) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::ReopenStaged, true)) {
-    error = InjectedError();
-    return INVALID_NATIVE_HANDLE;
-  }
-  return Opened(native_.ReopenStaged(staging, parked, error), true);
+  if (Fails(FileOperation::ReopenStaged, true)) return InjectedError();
+  SystemResult<NativeHandle> file = native_.ReopenStaged(staging, parked);
+  if (file) Opened(*file, true);
+  return file;
 }
 
 // Fails as the system may: the file is closed and whatever stays of it is
 // removed with it.
-bool FaultInjectingFileSystem::PutInPlace(NativeHandle file, std::string& staging,
-                                          const std::string& path, SystemError& error) {
+SystemResult<void> FaultInjectingFileSystem::PutInPlace(NativeHandle file, std::string& staging,
+                                                        const std::string& path) {
   const std::lock_guard lock(mutex_);
-  if (!IsTarget(file, "PutInPlace")) return false;
+  if (!IsTarget(file, "PutInPlace")) return InjectedError();
   openHandles_.erase(file);
   if (Fails(FileOperation::PutInPlace, true)) {
     native_.Discard(file, staging);
     staging.clear();
-    error = InjectedError();
-    return false;
+    return InjectedError();
   }
-  return native_.PutInPlace(file, staging, path, error);
+  return native_.PutInPlace(file, staging, path);
 }
 
 void FaultInjectingFileSystem::Discard(NativeHandle file, const std::string& staging) {
@@ -167,36 +158,29 @@ void FaultInjectingFileSystem::Discard(NativeHandle file, const std::string& sta
   native_.Discard(file, staging);
 }
 
-bool FaultInjectingFileSystem::Identify(NativeHandle file, FileIdentity& identity,
-                                        SystemError& error) {
+SystemResult<FileIdentity> FaultInjectingFileSystem::Identify(NativeHandle file) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::Identify, IsTarget(file, "Identify"))) {
-    error = InjectedError();
-    return false;
-  }
-  return native_.Identify(file, identity, error);
+  if (Fails(FileOperation::Identify, IsTarget(file, "Identify"))) return InjectedError();
+  return native_.Identify(file);
 }
 
-bool FaultInjectingFileSystem::IdentifyPath(const std::string& path, FileIdentity& identity) {
+std::optional<FileIdentity> FaultInjectingFileSystem::IdentifyPath(const std::string& path) {
   const std::lock_guard lock(mutex_);
-  // The native call answers false when it cannot tell.
-  if (Fails(FileOperation::IdentifyPath)) return false;
-  return native_.IdentifyPath(path, identity);
+  // The native call answers nothing when it cannot tell.
+  if (Fails(FileOperation::IdentifyPath)) return std::nullopt;
+  return native_.IdentifyPath(path);
 }
 
-bool FaultInjectingFileSystem::SyncData(NativeHandle file, SystemError& error) {
+SystemResult<void> FaultInjectingFileSystem::SyncData(NativeHandle file) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::SyncData, IsTarget(file, "SyncData"))) {
-    error = InjectedError();
-    return false;
-  }
-  return native_.SyncData(file, error);
+  if (Fails(FileOperation::SyncData, IsTarget(file, "SyncData"))) return InjectedError();
+  return native_.SyncData(file);
 }
 
-bool FaultInjectingFileSystem::IdentifyFolder(const std::string& folder, FileIdentity& identity) {
+std::optional<FileIdentity> FaultInjectingFileSystem::IdentifyFolder(const std::string& folder) {
   const std::lock_guard lock(mutex_);
-  if (Fails(FileOperation::IdentifyFolder)) return false;
-  return native_.IdentifyFolder(folder, identity);
+  if (Fails(FileOperation::IdentifyFolder)) return std::nullopt;
+  return native_.IdentifyFolder(folder);
 }
 
 // Faults that lose nothing: a failed directory test reads as "no directory"

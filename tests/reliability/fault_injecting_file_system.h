@@ -54,24 +54,23 @@ class FaultInjectingFileSystem final : public FileSystem {
       : only_(operation), failAt_(failAt), persistent_(persistent) {}
 
   bool IsDirectory(const std::string& path) override;
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override;
-  bool Stamp(NativeHandle file, FileStamp& stamp, SystemError& error) override;
-  std::int64_t Read(NativeHandle file, char* buffer, std::size_t count) override;
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override;
-  bool Close(NativeHandle file) override;
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override;
-  bool Park(NativeHandle file, const std::string& path, std::string& staging,
-            SystemError& error) override;
-  NativeHandle ReopenStaged(const std::string& staging, const FileIdentity& parked,
-                            SystemError& error) override;
-  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
-                  SystemError& error) override;
+  SystemResult<NativeHandle> OpenForReading(const std::string& path) override;
+  SystemResult<FileStamp> Stamp(NativeHandle file) override;
+  SystemResult<std::size_t> Read(NativeHandle file, char* buffer, std::size_t count) override;
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override;
+  SystemResult<void> Close(NativeHandle file) override;
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override;
+  SystemResult<void> Park(NativeHandle file, const std::string& path,
+                          std::string& staging) override;
+  SystemResult<NativeHandle> ReopenStaged(const std::string& staging,
+                                          const FileIdentity& parked) override;
+  SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                const std::string& path) override;
   void Discard(NativeHandle file, const std::string& staging) override;
-  bool SyncData(NativeHandle file, SystemError& error) override;
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError& error) override;
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override;
-  bool IdentifyFolder(const std::string& folder, FileIdentity& identity) override;
+  SystemResult<void> SyncData(NativeHandle file) override;
+  SystemResult<FileIdentity> Identify(NativeHandle file) override;
+  std::optional<FileIdentity> IdentifyPath(const std::string& path) override;
+  std::optional<FileIdentity> IdentifyFolder(const std::string& folder) override;
   // Not counted: a look that fails reads as a file system that tells case apart, as ext4 does.
   bool FoldsCase(const std::string& folder) override { return native_.FoldsCase(folder); }
 
@@ -101,7 +100,7 @@ class FaultInjectingFileSystem final : public FileSystem {
  private:
   // Counts the call; true when it is to fail.
   bool Fails(FileOperation operation, bool onTargetFile = false, bool again = false);
-  NativeHandle Opened(NativeHandle file, bool forWriting);
+  void Opened(NativeHandle file, bool forWriting);
   bool IsTarget(NativeHandle file, const char* operation);
   static SystemError InjectedError();
   static bool IsHarmful(const Fault& fault);

@@ -51,24 +51,27 @@ class GeneratedFileSystem final : public FileSystem {
   }
 
   bool IsDirectory(const std::string&) override { return false; }
-  NativeHandle OpenForReading(const std::string&, SystemError&) override { return kInput; }
-  NativeHandle CreateStaged(const std::string&, std::string&, SystemError&) override {
-    return kTarget;
+  SystemResult<NativeHandle> OpenForReading(const std::string&) override { return kInput; }
+  SystemResult<StagedFile> CreateStaged(const std::string&) override {
+    return StagedFile{kTarget, {}};
   }
-  bool Park(NativeHandle, const std::string&, std::string&, SystemError&) override { return false; }
-  NativeHandle ReopenStaged(const std::string&, const FileIdentity&, SystemError&) override {
-    return INVALID_NATIVE_HANDLE;
+  SystemResult<void> Park(NativeHandle, const std::string&, std::string&) override {
+    return SystemError{"not here"};
   }
-  bool PutInPlace(NativeHandle, std::string&, const std::string&, SystemError&) override {
-    return true;
+  SystemResult<NativeHandle> ReopenStaged(const std::string&, const FileIdentity&) override {
+    return SystemError{"not here"};
+  }
+  SystemResult<void> PutInPlace(NativeHandle, std::string&, const std::string&) override {
+    return {};
   }
   void Discard(NativeHandle, const std::string&) override {}
-  bool Stamp(NativeHandle, FileStamp& stamp, SystemError&) override {
+  SystemResult<FileStamp> Stamp(NativeHandle) override {
+    FileStamp stamp;
     stamp.size = kRecords * kRecordLength;
-    return true;
+    return stamp;
   }
 
-  std::int64_t Read(NativeHandle, char* buffer, std::size_t count) override {
+  SystemResult<std::size_t> Read(NativeHandle, char* buffer, std::size_t count) override {
     const std::int64_t left = kRecords * kRecordLength - readOffset_;
     const std::size_t served = static_cast<std::size_t>(std::min<std::int64_t>(count, left));
     for (std::size_t done = 0; done < served;) {
@@ -80,22 +83,21 @@ class GeneratedFileSystem final : public FileSystem {
       done += piece;
       readOffset_ += static_cast<std::int64_t>(piece);
     }
-    return static_cast<std::int64_t>(served);
+    return served;
   }
 
-  std::int64_t Write(NativeHandle, const char* data, std::size_t count) override {
+  SystemResult<std::size_t> Write(NativeHandle, const char* data, std::size_t count) override {
     bytesWritten_ += static_cast<std::int64_t>(count);
     for (std::size_t taken = 0; taken < count;) taken += Take(data + taken, count - taken);
-    return static_cast<std::int64_t>(count);
+    return count;
   }
 
-  bool Close(NativeHandle) override { return true; }
-  bool Identify(NativeHandle file, FileIdentity& identity, SystemError&) override {
-    identity = FileIdentity{0, static_cast<std::uint64_t>(file)};
-    return true;
+  SystemResult<void> Close(NativeHandle) override { return {}; }
+  SystemResult<FileIdentity> Identify(NativeHandle file) override {
+    return FileIdentity{0, static_cast<std::uint64_t>(file)};
   }
-  bool IdentifyPath(const std::string&, FileIdentity&) override { return false; }
-  bool IdentifyFolder(const std::string&, FileIdentity&) override { return false; }
+  std::optional<FileIdentity> IdentifyPath(const std::string&) override { return std::nullopt; }
+  std::optional<FileIdentity> IdentifyFolder(const std::string&) override { return std::nullopt; }
 
   std::int64_t BytesWritten() const { return bytesWritten_; }
   std::int64_t LinesChecked() const { return linesChecked_; }

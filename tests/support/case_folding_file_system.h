@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "forwarding_file_system.h"
@@ -26,26 +27,28 @@ class CaseFoldingFileSystem final : public ForwardingFileSystem {
     return stored;
   }
 
-  NativeHandle OpenForReading(const std::string& path, SystemError& error) override {
-    return native_.OpenForReading(Stored(path), error);
+  SystemResult<NativeHandle> OpenForReading(const std::string& path) override {
+    return native_.OpenForReading(Stored(path));
   }
   bool IsDirectory(const std::string& path) override { return native_.IsDirectory(Stored(path)); }
-  NativeHandle CreateStaged(const std::string& path, std::string& staging,
-                            SystemError& error) override {
-    return native_.CreateStaged(Stored(path), staging, error);
+  SystemResult<StagedFile> CreateStaged(const std::string& path) override {
+    return native_.CreateStaged(Stored(path));
   }
-  bool Park(NativeHandle file, const std::string& path, std::string& staging,
-            SystemError& error) override {
-    return native_.Park(file, Stored(path), staging, error);
+  SystemResult<void> Park(NativeHandle file, const std::string& path,
+                          std::string& staging) override {
+    return native_.Park(file, Stored(path), staging);
   }
-  bool PutInPlace(NativeHandle file, std::string& staging, const std::string& path,
-                  SystemError& error) override {
-    return native_.PutInPlace(file, staging, Stored(path), error);
+  SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                const std::string& path) override {
+    return native_.PutInPlace(file, staging, Stored(path));
   }
-  bool IdentifyPath(const std::string& path, FileIdentity& identity) override {
-    if (!native_.IdentifyPath(Stored(path), identity)) return false;
-    identity.index ^= std::hash<std::string>()(std::string(FileNamePart(path, NATIVE_PATH_STYLE)));
-    return true;
+  std::optional<FileIdentity> IdentifyPath(const std::string& path) override {
+    std::optional<FileIdentity> identity = native_.IdentifyPath(Stored(path));
+    if (identity) {
+      identity->index ^=
+          std::hash<std::string>()(std::string(FileNamePart(path, NATIVE_PATH_STYLE)));
+    }
+    return identity;
   }
   bool FoldsCase(const std::string&) override { return true; }
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 #include "forwarding_file_system.h"
 #include "system_error_code.h"
@@ -15,11 +14,8 @@ class FillingFileSystem final : public ForwardingFileSystem {
  public:
   explicit FillingFileSystem(std::size_t capacity) : capacity_(capacity) {}
 
-  std::int64_t Write(NativeHandle file, const char* data, std::size_t count) override {
-    if (capacity_ == 0) {
-      SetLastSystemError(DISK_FULL_CODE);
-      return -1;
-    }
+  SystemResult<std::size_t> Write(NativeHandle file, const char* data, std::size_t count) override {
+    if (capacity_ == 0) return SystemErrorOf(DISK_FULL_CODE);
     const std::size_t stored = count < capacity_ ? count : capacity_;
     capacity_ -= stored;
     return native_.Write(file, data, stored);

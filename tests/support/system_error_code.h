@@ -11,20 +11,17 @@
 
 namespace kalvoran::testing {
 
-// The system's codes for the failures a test file system plays, and a way
-// to leave one behind as the failed call would.
+// The system's codes for the failures a test file system plays.
 #ifdef _WIN32
 inline constexpr int DISK_FULL_CODE = ERROR_DISK_FULL;
 inline constexpr int TOO_LARGE_CODE = ERROR_FILE_TOO_LARGE;
 inline constexpr int IO_ERROR_CODE = ERROR_IO_DEVICE;
 inline constexpr int ACCESS_DENIED_CODE = ERROR_ACCESS_DENIED;
-inline void SetLastSystemError(int code) { ::SetLastError(static_cast<DWORD>(code)); }
 #else
 inline constexpr int DISK_FULL_CODE = ENOSPC;
 inline constexpr int TOO_LARGE_CODE = EFBIG;
 inline constexpr int IO_ERROR_CODE = EIO;
 inline constexpr int ACCESS_DENIED_CODE = EACCES;
-inline void SetLastSystemError(int code) { errno = code; }
 #endif
 
 }  // namespace kalvoran::testing
