@@ -11,11 +11,21 @@
 #include "platform/stream_watch.h"
 
 namespace kalvoran {
+namespace {
+
+WorkbookScratch MadeScratch() {
+  SystemResult<WorkbookScratch> made = WorkbookScratch::Make();
+  if (!made) throw ConversionError(made.Error().message);
+  return std::move(*made);
+}
+
+}  // namespace
 
 WorkbookTarget::WorkbookTarget(FileSystem& fileSystem, std::string path,
                                std::int32_t DateiFormatLaenge, bool Cent2Euro,
                                std::int64_t sheetRows)
     : target_(fileSystem, std::move(path), lineBuffer_),
+      scratch_(MadeScratch()),
       workbook_(scratch_.LibraryPath(), WorkbookTempFolder(), target_.Path(), DateiFormatLaenge,
                 Cent2Euro, sheetRows) {}
 
@@ -72,14 +82,16 @@ void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer,
   closed.get();
   progress(1.0);
 
-  scratch_.OpenAssembled();
+  if (const SystemResult<void> opened = scratch_.OpenAssembled(); !opened) {
+    throw ConversionError(opened.Error().message);
+  }
   while (true) {
-    const std::int64_t read = scratch_.Read(copyBuffer.data(), copyBuffer.size());
-    if (read < 0) throw ConversionError(std::string(STREAM_READ_ERROR));
-    if (read == 0) break;
+    const SystemResult<std::size_t> read = scratch_.Read(copyBuffer.data(), copyBuffer.size());
+    if (!read) throw ConversionError(std::string(STREAM_READ_ERROR));
+    if (*read == 0) break;
     // No line end: an empty one that still points somewhere, as the copy
     // of its bytes wants.
-    target_.WriteLine({copyBuffer.data(), static_cast<std::size_t>(read)}, std::string_view(""));
+    target_.WriteLine({copyBuffer.data(), *read}, std::string_view(""));
   }
   target_.Flush();
 }

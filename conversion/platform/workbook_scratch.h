@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "file_system.h"
 
@@ -18,22 +19,30 @@ namespace kalvoran {
 // program dies then. Removed with this object.
 class WorkbookScratch final {
  public:
-  // Throws ConversionError when no file can be made.
-  WorkbookScratch();
+  // A new scratch file; why none can be made, in the user's words, when
+  // that fails.
+  static SystemResult<WorkbookScratch> Make();
+  WorkbookScratch(WorkbookScratch&& other) noexcept
+      : libraryPath_(std::move(other.libraryPath_)),
+        handle_(std::exchange(other.handle_, INVALID_NATIVE_HANDLE)),
+        named_(std::exchange(other.named_, false)) {}
   ~WorkbookScratch();
   WorkbookScratch(const WorkbookScratch&) = delete;
   WorkbookScratch& operator=(const WorkbookScratch&) = delete;
+  WorkbookScratch& operator=(WorkbookScratch&&) = delete;
 
   // The name the library writes the workbook to, UTF-8.
   const std::string& LibraryPath() const { return libraryPath_; }
 
-  // Opens the assembled workbook for reading from its start. Throws
-  // ConversionError.
-  void OpenAssembled();
-  // Bytes read of the assembled workbook, 0 at its end, -1 on failure.
-  std::int64_t Read(char* buffer, std::size_t count);
+  // Opens the assembled workbook for reading from its start; why not, in
+  // the user's words.
+  SystemResult<void> OpenAssembled();
+  // Bytes read of the assembled workbook, 0 at its end.
+  SystemResult<std::size_t> Read(char* buffer, std::size_t count);
 
  private:
+  WorkbookScratch() = default;
+
   std::string libraryPath_;
   NativeHandle handle_ = INVALID_NATIVE_HANDLE;
   bool named_ = false;  // libraryPath_ is a name of its own, to be removed

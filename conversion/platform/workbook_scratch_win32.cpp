@@ -7,7 +7,6 @@
 #include <atomic>
 #include <string>
 
-#include "../conversion_error.h"
 #include "system_error_text.h"
 #include "wide_text_win32.h"
 #include "workbook_scratch.h"
@@ -42,10 +41,10 @@ std::wstring TempFolder() {
   return folder;
 }
 
-[[noreturn]] void ThrowScratchError(DWORD code) {
-  throw ConversionError(
+SystemError ScratchError(DWORD code) {
+  return SystemError{
       "Im Ordner f\u00fcr tempor\u00e4re Dateien \"" + Narrow(TempFolder(), CP_UTF8) +
-      "\" l\u00e4sst sich keine Datei anlegen: " + SystemErrorText(static_cast<int>(code)));
+      "\" l\u00e4sst sich keine Datei anlegen: " + SystemErrorText(static_cast<int>(code))};
 }
 
 }  // namespace
@@ -54,17 +53,20 @@ std::wstring TempFolder() {
 // deletion, so it cannot be marked for removal before the library is done;
 // it is made here first only so that a folder for temporary files that
 // takes no file is named as such, and the library then writes over it.
-WorkbookScratch::WorkbookScratch() {
+SystemResult<WorkbookScratch> WorkbookScratch::Make() {
   static std::atomic<unsigned> made{0};
   const std::wstring folder = TempFolder();
-  if (folder.empty()) ThrowScratchError(::GetLastError());
-  libraryPath_ = Narrow(folder, CP_UTF8) + "kalvoran-" + std::to_string(::GetCurrentProcessId()) +
-                 "-" + std::to_string(made.fetch_add(1)) + ".xlsx.tmp";
-  const HANDLE file = ::CreateFileW(WideFromUtf8(libraryPath_).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
+  if (folder.empty()) return ScratchError(::GetLastError());
+  WorkbookScratch scratch;
+  scratch.libraryPath_ = Narrow(folder, CP_UTF8) + "kalvoran-" +
+                         std::to_string(::GetCurrentProcessId()) + "-" +
+                         std::to_string(made.fetch_add(1)) + ".xlsx.tmp";
+  const HANDLE file = ::CreateFileW(WideFromUtf8(scratch.libraryPath_).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ScratchError(::GetLastError());
   ::CloseHandle(file);
-  named_ = true;
+  scratch.named_ = true;
+  return scratch;
 }
 
 WorkbookScratch::~WorkbookScratch() {
@@ -74,24 +76,25 @@ WorkbookScratch::~WorkbookScratch() {
 
 // Opened for deletion when closed, so that the system removes it whatever
 // becomes of the program.
-void WorkbookScratch::OpenAssembled() {
+SystemResult<void> WorkbookScratch::OpenAssembled() {
   const HANDLE file = ::CreateFileW(
       WideFromUtf8(libraryPath_).c_str(), GENERIC_READ | DELETE, FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING,
       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) ThrowScratchError(::GetLastError());
+  if (file == INVALID_HANDLE_VALUE) return ScratchError(::GetLastError());
   named_ = false;
   handle_ = reinterpret_cast<NativeHandle>(file);
+  return {};
 }
 
-std::int64_t WorkbookScratch::Read(char* buffer, std::size_t count) {
+SystemResult<std::size_t> WorkbookScratch::Read(char* buffer, std::size_t count) {
   constexpr std::size_t kMaxPerCall = 1u << 30;
   DWORD read = 0;
   if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer,
                   static_cast<DWORD>(count < kMaxPerCall ? count : kMaxPerCall), &read, nullptr)) {
-    return -1;
+    return LastSystemError();
   }
-  return read;
+  return std::size_t{read};
 }
 
 // The library makes its files there with the C library's narrow calls,
