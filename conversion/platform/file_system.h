@@ -172,7 +172,7 @@ class FileSystem {
 FileSystem& NativeFileSystem();
 
 // The process whose staged file has that name (.kalvoran-<process>-<n>.tmp);
-// false for any other name.
-bool StagingOwner(std::string_view name, std::uint64_t& process);
+// nothing for any other name.
+std::optional<std::uint64_t> StagingOwner(std::string_view name);
 
 }  // namespace kalvoran

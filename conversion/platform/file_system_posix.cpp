@@ -607,13 +607,12 @@ class PosixFileSystem final : public FileSystem {
     const int at = ::dirfd(dir);
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-      std::uint64_t process = 0;
-      if (!StagingOwner(entry->d_name, process) ||
-          process == static_cast<std::uint64_t>(::getpid()) ||
-          process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+      const std::optional<std::uint64_t> process = StagingOwner(entry->d_name);
+      if (!process || *process == static_cast<std::uint64_t>(::getpid()) ||
+          *process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
         continue;
       }
-      if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+      if (::kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH) continue;
       const int fd =
           ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) continue;

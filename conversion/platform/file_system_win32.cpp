@@ -410,10 +410,10 @@ class Win32FileSystem final : public FileSystem {
     std::size_t removed = 0;
     do {
       const std::string name = Utf8FromWide(found.cFileName);
-      std::uint64_t process = 0;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-          !StagingOwner(name, process) || process == ::GetCurrentProcessId() ||
-          process > 0xFFFFFFFFu || ProcessRuns(static_cast<DWORD>(process))) {
+      const std::optional<std::uint64_t> process = StagingOwner(name);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !process ||
+          *process == ::GetCurrentProcessId() || *process > 0xFFFFFFFFu ||
+          ProcessRuns(static_cast<DWORD>(*process))) {
         continue;
       }
       if (::DeleteFileW(SystemPath(prefix + name).c_str())) ++removed;
