@@ -1,33 +1,18 @@
 // Start and end of the program: the application object, the main window,
 // and the event loop until the window is closed.
-#include <memory>
-
-#ifndef _WIN32
-#include <csignal>
-#endif
-
 #include <QGuiApplication>
 #include <QIcon>
+#include <memory>
 
 #include "command_line_paths.h"
 #include "main_form.h"
-#include "platform/process_start.h"
-#include "platform/stop_request.h"
+#include "process_start.h"
 #include "qt_translation.h"
 #include "reporting_application.h"
-#include "running_mark.h"
 #include "window_hand_over.h"
 
 int main(int argc, char** argv) {
-  kalvoran::KeepStandardStreamsOpen();
-#ifndef _WIN32
-  // A pipe whose reader went away is a write error like any other, not the
-  // end of the program and its log.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-  kalvoran::TurnFileSizeLimitIntoErrors();
-  // First, so that the installer sees the program for its whole life.
-  kalvoran::MarkProgramRunning();
+  kalvoran::StartProcess();
   kalvoran::ReportingApplication application(argc, argv);
   // Lets Linux desktops match the window to kalvoran.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("kalvoran"));

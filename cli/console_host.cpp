@@ -5,7 +5,7 @@
 #include "control_characters.h"
 #include "json_kept_lines.h"
 #include "log_events.h"
-#include "platform/stop_request.h"
+#include "stop_request.h"
 
 namespace kalvoran {
 

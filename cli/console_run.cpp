@@ -12,8 +12,8 @@
 #include "failure_report.h"
 #include "json_lines.h"
 #include "platform/folder_creation.h"
-#include "platform/stop_request.h"
 #include "platform/system_error_text.h"
+#include "stop_request.h"
 
 namespace kalvoran {
 namespace {

@@ -6,24 +6,13 @@
 #include "command_line.h"
 #include "console_code_page.h"
 #include "console_run.h"
-#include "platform/process_start.h"
-#include "platform/stop_request.h"
-#include "platform/terminal.h"
-#include "running_mark.h"
+#include "process_start.h"
+#include "stop_request.h"
+#include "terminal.h"
 #include "utf8_command_line.h"
 
-#ifndef _WIN32
-#include <csignal>
-#endif
-
 int main(int argc, char** argv) {
-  kalvoran::KeepStandardStreamsOpen();
-#ifndef _WIN32
-  // A reader that goes away is a write error like any other, not the end.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-  // Its files are as much in use as the window's, for the installer.
-  kalvoran::MarkProgramRunning();
+  kalvoran::StartProcess();
   kalvoran::UseUtf8Console();
   kalvoran::RunRequest request;
   if (const std::optional<int> exitStatus =
@@ -36,7 +25,6 @@ int main(int argc, char** argv) {
       (request.progress == kalvoran::ProgressDisplay::WhenWatched &&
        request.logStyle == kalvoran::LogStyle::Text && kalvoran::IsTerminal(stderr));
   kalvoran::CatchStopRequests();
-  kalvoran::TurnFileSizeLimitIntoErrors();
   const int exitStatus =
       kalvoran::RunOnConsole(request, stdout, stderr, showProgress ? stderr : nullptr);
   std::fflush(nullptr);

@@ -23,10 +23,6 @@ int StopRequestStatus();
 // SIGQUIT does. Returns when no SIGQUIT came.
 void QuitIfRequested();
 
-// A file that grows beyond the limit of the process (ulimit -f) fails its
-// write as any other file that is too large, and kills nothing.
-void TurnFileSizeLimitIntoErrors();
-
 inline constexpr int EXIT_HANGUP = 129;
 inline constexpr int EXIT_INTERRUPTED = 130;
 inline constexpr int EXIT_QUIT = 131;

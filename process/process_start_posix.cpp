@@ -2,10 +2,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "process_start.h"
+#include "running_mark.h"
 
 namespace kalvoran {
+namespace {
 
 // Each open takes the lowest free descriptor, which is the closed one.
 void KeepStandardStreamsOpen() {
@@ -14,6 +17,15 @@ void KeepStandardStreamsOpen() {
     const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
+}
+
+}  // namespace
+
+void StartProcess() {
+  KeepStandardStreamsOpen();
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  MarkProgramRunning();
 }
 
 }  // namespace kalvoran

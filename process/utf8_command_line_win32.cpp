@@ -1,6 +1,3 @@
-#include "utf8_command_line.h"
-
-#ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -9,11 +6,9 @@
 #include <shellapi.h>
 
 #include "platform/wide_text_win32.h"
-#endif
+#include "utf8_command_line.h"
 
 namespace kalvoran {
-
-#ifdef _WIN32
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   int count = 0;
@@ -25,11 +20,5 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   ::LocalFree(wide);
   return arguments;
 }
-
-#else
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
-
-#endif
 
 }  // namespace kalvoran

@@ -67,6 +67,4 @@ void QuitIfRequested() {
   if (StopRequestStatus() == EXIT_QUIT) QuitNow();
 }
 
-void TurnFileSizeLimitIntoErrors() { ::signal(SIGXFSZ, SIG_IGN); }
-
 }  // namespace kalvoran

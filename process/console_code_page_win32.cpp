@@ -1,6 +1,3 @@
-#include "console_code_page.h"
-
-#ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -8,12 +5,10 @@
 
 #include <cstdlib>
 #include <exception>
-#endif
+
+#include "console_code_page.h"
 
 namespace kalvoran {
-
-#ifdef _WIN32
-
 namespace {
 
 // 0 while the code page is as it was found.
@@ -59,11 +54,5 @@ void UseUtf8Console() {
   previousTerminate = std::set_terminate(RestoreOnTerminate);
   if (::SetConsoleOutputCP(CP_UTF8)) foundCodePage = found;
 }
-
-#else
-
-void UseUtf8Console() {}
-
-#endif
 
 }  // namespace kalvoran

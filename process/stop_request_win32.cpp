@@ -29,8 +29,7 @@ void CatchStopRequests() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 int StopRequestStatus() { return requested.load(std::memory_order_relaxed); }
 
-// Windows has neither SIGQUIT nor a file size limit of the process.
+// Windows has no SIGQUIT.
 void QuitIfRequested() {}
-void TurnFileSizeLimitIntoErrors() {}
 
 }  // namespace kalvoran
