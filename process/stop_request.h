@@ -5,12 +5,15 @@ namespace kalvoran {
 // The console's requests to stop (Ctrl+C, SIGTERM and SIGHUP, a closed
 // terminal or SSH session, on POSIX; Ctrl+C and Ctrl+Break on Windows)
 // become a flag that the run asks after every record, so that it stops
-// between two records and puts nothing half done in place. A second request
-// ends the program at once; its staged files vanish with it.
+// between two records and puts nothing half done in place. A second
+// request, of whichever kind, ends the program at once, also while it waits
+// in a write; its staged files vanish with it. On POSIX it ends as the first
+// request's signal ends a program, so the status still tells which one came
+// first.
 //
 // SIGQUIT keeps its meaning, the end with a core dump, but the run stops at
 // the next record first, so that the log so far is written; a second
-// SIGQUIT, or a run that does not come to a record within two seconds, ends
+// request, or a run that does not come to a record within two seconds, ends
 // it at once.
 void CatchStopRequests();
 

@@ -8,6 +8,7 @@
 namespace kalvoran {
 namespace {
 
+// The signal of the first request; 0 while none came.
 std::atomic<int> requested{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
@@ -15,6 +16,8 @@ constexpr unsigned QUIT_GRACE_SECONDS = 2;
 
 int StatusOf(int signal) {
   switch (signal) {
+    case 0:
+      return 0;
     case SIGINT:
       return EXIT_INTERRUPTED;
     case SIGHUP:
@@ -26,17 +29,22 @@ int StatusOf(int signal) {
   }
 }
 
-// Everything here is safe in a signal handler.
-void QuitNow() {
-  ::signal(SIGQUIT, SIG_DFL);
-  ::raise(SIGQUIT);
+// Everything here is safe in a signal handler. A signal raised inside its
+// own handler waits until the handler returns, and then takes its default
+// course.
+void EndBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
-extern "C" void OnQuitGraceOver(int) { QuitNow(); }
+extern "C" void OnQuitGraceOver(int) { EndBy(SIGQUIT); }
 
 extern "C" void OnStopSignal(int signal) {
-  int none = 0;
-  requested.compare_exchange_strong(none, StatusOf(signal));
+  int first = 0;
+  if (!requested.compare_exchange_strong(first, signal)) {
+    EndBy(first);
+    return;
+  }
   if (signal == SIGQUIT) {
     ::signal(SIGALRM, OnQuitGraceOver);
     ::alarm(QUIT_GRACE_SECONDS);
@@ -45,8 +53,8 @@ extern "C" void OnStopSignal(int signal) {
 
 }  // namespace
 
-// SA_RESETHAND: the second signal takes its default course. SA_RESTART:
-// a read or write under way goes on instead of failing.
+// SA_RESETHAND: the same signal a second time takes its default course at
+// once. SA_RESTART: a read or write under way goes on instead of failing.
 void CatchStopRequests() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -61,10 +69,10 @@ void CatchStopRequests() {
   }
 }
 
-int StopRequestStatus() { return requested.load(std::memory_order_relaxed); }
+int StopRequestStatus() { return StatusOf(requested.load(std::memory_order_relaxed)); }
 
 void QuitIfRequested() {
-  if (StopRequestStatus() == EXIT_QUIT) QuitNow();
+  if (requested.load(std::memory_order_relaxed) == SIGQUIT) EndBy(SIGQUIT);
 }
 
 }  // namespace kalvoran

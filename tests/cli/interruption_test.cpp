@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -76,6 +77,20 @@ class Driver final {
     ::waitpid(pid_, &status, 0);
     waited_ = true;
     return status;
+  }
+  // The raw wait status, or nothing while the program still runs after
+  // the time given.
+  std::optional<int> WaitFor(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
   }
   const std::string& Output() const { return output_; }
 
@@ -172,6 +187,54 @@ TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
     EXPECT_EQ(summary.at("paths").at(0).at("outcome"), "stopped");
     EXPECT_EQ(summary.at("paths").at(0).at("records"), 0);
     EXPECT_NE(driver.Output().find("\"event\":\"stopped\""), std::string::npos);
+  }
+}
+
+struct SecondRequestCase {
+  const char* what;
+  int first;
+  int second;
+};
+
+// A second request ends the program at once, also while the log waits for
+// a reader that stopped reading and the run cannot come to its next record.
+// The program ends as the first request's signal ends it, so the status
+// stays the one the first asked for; the old targets stay as they were.
+TEST(Interruption, SecondStopRequestEndsTheProgramAtOnceWithTheFirstStatus) {
+  const struct rlimit noCore { 0, 0 };
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+  const testing::TempDir dir;
+  std::vector<std::string> records;
+  for (int i = 0; i < 20000; ++i) {
+    records.push_back(testing::PriceRecord(295, i, i % 2 == 0 ? "07" : "12"));
+  }
+  const std::string input = dir / "PREISE.DAT";
+  testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
+  for (const SecondRequestCase& c :
+       {SecondRequestCase{"Ctrl+C twice", SIGINT, SIGINT},
+        SecondRequestCase{"Ctrl+C, then SIGTERM", SIGINT, SIGTERM},
+        SecondRequestCase{"SIGTERM, then Ctrl+C", SIGTERM, SIGINT},
+        SecondRequestCase{"SIGHUP, then SIGTERM", SIGHUP, SIGTERM},
+        SecondRequestCase{"SIGTERM, then SIGQUIT", SIGTERM, SIGQUIT}}) {
+    SCOPED_TRACE(c.what);
+    for (const char* group : {"_07.csv", "_12.csv"}) testing::WriteFile(input + group, "old");
+    Driver driver({"--split", input}, true);
+
+    ASSERT_TRUE(driver.ReadUntil("PREISE.DAT_12.csv"));
+    // Unread, the pipe fills and the driver waits in a write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    driver.Signal(c.first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(driver.WaitFor(std::chrono::milliseconds(0))) << "ended by the first request";
+    driver.Signal(c.second);
+    const std::optional<int> status = driver.WaitFor(std::chrono::seconds(1));
+
+    ASSERT_TRUE(status) << "still running after the second request";
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status);
+    EXPECT_EQ(WTERMSIG(*status), c.first);
+    EXPECT_EQ(ReadFile(input + "_07.csv"), "old");
+    EXPECT_EQ(ReadFile(input + "_12.csv"), "old");
+    EXPECT_TRUE(StagedFiles(dir.Path()).empty());
   }
 }
 
