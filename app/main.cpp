@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <memory>
 
-#include "command_line_paths.h"
 #include "main_form.h"
+#include "platform/command_line_paths.h"
 #include "process_start.h"
 #include "qt_translation.h"
 #include "reporting_application.h"

@@ -2,7 +2,6 @@
 
 #include <QAccessibleEvent>
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -10,14 +9,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QSysInfo>
-#include <QUrl>
 #include <algorithm>
 #include <utility>
 
 #include "accessibility.h"
 #include "arrow_path.h"
 #include "log_memo_accessible.h"
+#include "platform/dragged_paths.h"
 
 namespace kalvoran {
 namespace {
@@ -53,32 +51,6 @@ QPainterPath FramePath(const QRectF& area) {
   frame.lineTo(r.right(), r.top());
   return frame;
 }
-
-#ifndef Q_OS_WIN
-// The bytes of the path of a "file:" URI, or nothing for any other line of
-// a URI list: another scheme, another host, a comment.
-std::string LocalFilePath(const QByteArray& uri) {
-  constexpr char kScheme[] = "file:";
-  if (!uri.toLower().startsWith(kScheme)) return {};
-  QByteArray rest = uri.mid(sizeof kScheme - 1);
-  if (rest.startsWith("//")) {
-    const qsizetype pathStart = rest.indexOf('/', 2);
-    if (pathStart < 0) return {};
-    // The machine's name is asked only of a URI that names a host: a drop
-    // of thousands of files names none.
-    const QByteArray host = rest.mid(2, pathStart - 2).toLower();
-    if (!host.isEmpty() && host != "localhost" &&
-        host != QSysInfo::machineHostName().toUtf8().toLower()) {
-      return {};
-    }
-    rest = rest.mid(pathStart);
-  }
-  const qsizetype end = rest.indexOf('#');
-  const QByteArray path = QByteArray::fromPercentEncoding(end < 0 ? rest : rest.left(end));
-  if (!path.startsWith('/')) return {};
-  return path.toStdString();
-}
-#endif
 
 }  // namespace
 
@@ -149,23 +121,8 @@ bool DropTarget::IsHoverAnimationRunning() const {
 void DropTarget::SetHoverAnimationTime(int milliseconds) { hover_.setCurrentTime(milliseconds); }
 
 NativePaths DropTarget::DroppedPaths(const QMimeData* data) {
-  NativePaths paths;
-  if (!data || !data->hasUrls()) return paths;
-#ifdef Q_OS_WIN
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
-    if (!path.isEmpty()) paths.push_back(QDir::toNativeSeparators(path).toStdString());
-  }
-#else
-  // A name is bytes here. Read through QUrl and QString, one that is not
-  // UTF-8 would lose them, so the list is decoded to bytes directly.
-  for (const QByteArray& line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
-    std::string path = LocalFilePath(line.trimmed());
-    if (!path.empty()) paths.push_back(std::move(path));
-  }
-#endif
-  return paths;
+  if (!data || !data->hasUrls()) return {};
+  return LocalPathsOfUrls(*data);
 }
 
 void DropTarget::paintEvent(QPaintEvent*) {

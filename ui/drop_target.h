@@ -3,17 +3,13 @@
 #include <QElapsedTimer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <string>
 #include <utility>
-#include <vector>
+
+#include "native_paths.h"
 
 class QMimeData;
 
 namespace kalvoran {
-
-// Paths as the system opens them: UTF-8 on Windows, and on other systems the
-// name's own bytes, which need not be UTF-8.
-using NativePaths = std::vector<std::string>;
 
 // The arrow-shaped area that takes dropped files and folders. It paints
 // itself, bobs while a drag hovers and turns a drop into a list of native

@@ -30,7 +30,8 @@
 #include "log_memo.h"
 #include "log_memo_accessible.h"
 #include "menu_bar_style.h"
-#include "replaced_name_lookup.h"
+#include "platform/file_system_path.h"
+#include "platform/replaced_name_lookup.h"
 #include "run_outcome_text.h"
 #include "run_progress_text.h"
 #include "run_share.h"
@@ -390,11 +391,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
 // file dialog opens there. A drop of folders only changes nothing.
 void TMainForm::RememberPriceFolder(const NativePaths& paths) {
   for (const std::string& path : paths) {
-#ifdef _WIN32
-    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
-#else
-    const std::filesystem::path name(path);
-#endif
+    const std::filesystem::path name = FileSystemPath(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(name, error)) continue;
     // A folder whose name is not UTF-8 cannot be named to the dialog; it

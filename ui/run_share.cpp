@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_system_path.h"
+
 namespace kalvoran {
 
 RunShareMeter::RunShareMeter(std::vector<std::int64_t> sizes) : sizes_(std::move(sizes)) {
@@ -20,11 +22,7 @@ std::vector<std::int64_t> RunShareMeter::SizesOf(const NativePaths& paths) {
   std::vector<std::int64_t> sizes;
   sizes.reserve(paths.size());
   for (const std::string& path : paths) {
-#ifdef _WIN32
-    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
-#else
-    const std::filesystem::path name(path);
-#endif
+    const std::filesystem::path name = FileSystemPath(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
     std::int64_t size = 0;

@@ -1,4 +1,4 @@
-#include "replaced_name_lookup.h"
+#include "platform/replaced_name_lookup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,13 +1,12 @@
-#include "replaced_name_lookup.h"
-
 #include <QString>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "replaced_name_lookup.h"
+
 namespace kalvoran {
-#ifndef _WIN32
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -31,14 +30,12 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
-#endif
 
 ReplacedNameLookup LookUpReplacedName(const std::string& path) {
-  ReplacedNameLookup lookup{ReplacedNameLookup::Result::Unchanged, path, {}};
-#ifndef _WIN32
+  const ReplacedNameLookup unchanged{ReplacedNameLookup::Result::Unchanged, path, {}};
   if (path.find(kReplacement) == std::string::npos || path.empty() || path[0] != '/' ||
       Exists(path)) {
-    return lookup;
+    return unchanged;
   }
   std::string found;
   std::size_t start = 1;
@@ -59,15 +56,13 @@ ReplacedNameLookup LookUpReplacedName(const std::string& path) {
       if (matches.size() > 1) {
         return {ReplacedNameLookup::Result::Ambiguous, path, folder};
       }
-      if (matches.empty()) return lookup;
+      if (matches.empty()) return unchanged;
       next = found + "/" + matches.front();
     }
     found = std::move(next);
     start = end + 1;
   }
-  lookup = {ReplacedNameLookup::Result::Found, found, {}};
-#endif
-  return lookup;
+  return {ReplacedNameLookup::Result::Found, found, {}};
 }
 
 }  // namespace kalvoran

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drop_target.h"
+#include "native_paths.h"
 
 namespace kalvoran {
 
