@@ -54,26 +54,27 @@ void ConsoleHost::WatchProgress(const RunProgress* progress) {
 }
 
 void ConsoleHost::WhileRecordsRun() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastFlush_ >= kLatency) Flush();
-  if (statusLine_ && progress_ != nullptr && now - statusLine_->LastShown() >= kStatusInterval) {
-    ShowProgress(now);
-  }
+  const ClockThrottle::Clock::time_point now = ClockThrottle::Clock::now();
+  if (written_.Due(now)) Flush();
+  if (statusLine_ && progress_ != nullptr && statusShown_.Due(now)) ShowProgress(now);
 }
 
-void ConsoleHost::ShowProgress(std::chrono::steady_clock::time_point now) {
-  if (statusLine_ && progress_ != nullptr && progress_->file > 0)
+void ConsoleHost::ShowProgress(ClockThrottle::Clock::time_point now) {
+  if (statusLine_ && progress_ != nullptr && progress_->file > 0) {
     statusLine_->Show(*progress_, now);
+    statusShown_.Happened(now);
+  }
 }
 
 bool ConsoleHost::StopRequested() const { return StopRequestStatus() != 0; }
 
 bool ConsoleHost::LatencyPassed(LogEvent event) {
   if (event == LogEvent::Writing || event == LogEvent::Written) {
-    if (++recordLinesSinceClockRead_ < kRecordLinesPerClockRead) return false;
+    if (!written_.ShouldReadClock()) return false;
+  } else {
+    written_.CountCallsAnew();
   }
-  recordLinesSinceClockRead_ = 0;
-  return std::chrono::steady_clock::now() - lastFlush_ >= kLatency;
+  return written_.Due(ClockThrottle::Clock::now());
 }
 
 void ConsoleHost::Write(std::string_view text) {
@@ -85,7 +86,8 @@ void ConsoleHost::Write(std::string_view text) {
 // are the real work; it only decides the exit status.
 // The status line makes way for the log lines and comes back under them.
 void ConsoleHost::Flush() {
-  lastFlush_ = std::chrono::steady_clock::now();
+  const ClockThrottle::Clock::time_point now = ClockThrottle::Clock::now();
+  written_.Happened(now);
   if (batch_.empty()) return;
   const bool statusShown = statusLine_ && statusLine_->Shown();
   if (statusShown) statusLine_->Clear();
@@ -97,7 +99,7 @@ void ConsoleHost::Flush() {
     }
   }
   batch_.clear();
-  if (statusLine_) ShowProgress(lastFlush_);
+  if (statusLine_) ShowProgress(now);
 }
 
 }  // namespace kalvoran

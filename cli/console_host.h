@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "clock_throttle.h"
 #include "command_line.h"
 #include "conversion_host.h"
 #include "progress_line.h"
@@ -39,9 +40,7 @@ class ConsoleHost final : public ConversionHost {
   void AppendLog(std::string_view line) override { Log(LogEntry(LogEvent::Problem, line)); }
   void Log(const LogEntry& entry) override;
   void ProcessPendingMessages() override {
-    if (++recordsSinceClockRead_ < kRecordsPerClockRead) return;
-    recordsSinceClockRead_ = 0;
-    WhileRecordsRun();
+    if (statusShown_.ShouldReadClock()) WhileRecordsRun();
   }
   bool StopRequested() const override;
   WayOutWords WayOutWording() const override {
@@ -71,16 +70,18 @@ class ConsoleHost final : public ConversionHost {
 
   bool LatencyPassed(LogEvent event);
   void WhileRecordsRun();
-  void ShowProgress(std::chrono::steady_clock::time_point now);
+  void ShowProgress(ClockThrottle::Clock::time_point now);
 
   std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
   LogStyle style_;
   std::FILE* out_;
   std::string batch_;
-  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
-  int recordLinesSinceClockRead_ = 0;
-  int recordsSinceClockRead_ = 0;
+  // Since the last write of the log, asked as lines come.
+  ClockThrottle written_{kLatency, kRecordLinesPerClockRead, ClockThrottle::Clock::now()};
+  // While records run the clock is read every so many records, for the
+  // status line and for the log's latency.
+  ClockThrottle statusShown_{kStatusInterval, kRecordsPerClockRead};
   int outputError_ = 0;
   std::optional<ProgressLine> statusLine_;
   const RunProgress* progress_ = nullptr;

@@ -60,7 +60,6 @@ void ProgressLine::Show(const RunProgress& progress, Clock::time_point now) {
   std::fputs(line.c_str(), out_);
   std::fflush(out_);
   shownWidth_ = std::max(width, shownWidth_);
-  lastShown_ = now;
 }
 
 void ProgressLine::Clear() {

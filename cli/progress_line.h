@@ -28,13 +28,11 @@ class ProgressLine final {
   // Wipes the line, if it is shown, and puts the cursor at its start.
   void Clear();
   bool Shown() const { return shownWidth_ > 0; }
-  Clock::time_point LastShown() const { return lastShown_; }
 
  private:
   std::FILE* out_;
   std::size_t shownWidth_ = 0;  // in characters
-  Clock::time_point lastShown_{};
-  std::size_t file_ = 0;  // the file the rate is measured on
+  std::size_t file_ = 0;        // the file the rate is measured on
   Clock::time_point fileStart_{};
   std::int64_t bytesAtStart_ = 0;
 };

@@ -27,12 +27,12 @@ void WindowHost::SetZielVerzeichnisCaption(const std::string& caption) {
 
 void WindowHost::SetDropTargetEnabled(bool enabled) {
   if (form_) form_->SetDropTargetEnabled(enabled);
-  throttle_.MarkVisibleChange();
+  messages_.Hurry();
 }
 
 void WindowHost::SetBusyIndicatorVisible(bool visible) {
   if (form_) form_->SetBusyIndicatorVisible(visible);
-  throttle_.MarkVisibleChange();
+  messages_.Hurry();
 }
 
 // The log shows new lines by itself on the next turn of the event loop, so a
@@ -46,30 +46,30 @@ void WindowHost::Log(const LogEntry& entry) {
   if (entry.event == LogEvent::Problem && form_) problemLine_ = form_->LogLineCount() - 1;
 }
 
-// The progress rides on the clock reading that the throttle made anyway, so
+// The progress rides on the clock reading made for the messages anyway, so
 // a record costs nothing more for it.
 void WindowHost::ProcessPendingMessages() {
-  if (!throttle_.ShouldReadClock()) return;
-  const MessageThrottle::Clock::time_point now = MessageThrottle::Clock::now();
-  if (!throttle_.Due(now)) return;
-  if (progress_ && pace_.Due(now)) {
+  if (!messages_.ShouldReadClock()) return;
+  const ClockThrottle::Clock::time_point now = ClockThrottle::Clock::now();
+  if (!messages_.Due(now)) return;
+  if (progress_ && progressShown_.Due(now)) {
     ShowProgress();
-    pace_.Shown(now);
+    progressShown_.Happened(now);
   }
   QCoreApplication::processEvents();
-  throttle_.Processed(MessageThrottle::Clock::now());
+  messages_.Happened(ClockThrottle::Clock::now());
 }
 
 void WindowHost::WatchProgress(const RunProgress* progress) {
   progress_ = progress;
-  if (progress) pace_.Start(ProgressPace::Clock::now());
+  if (progress) progressShown_.Happened(ClockThrottle::Clock::now());
   if (!form_) return;
   if (progress) {
     form_->StartRunProgress();
   } else {
     form_->EndRunProgress();
   }
-  throttle_.MarkVisibleChange();
+  messages_.Hurry();
 }
 
 void WindowHost::ShowProgress() {

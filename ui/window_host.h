@@ -3,9 +3,8 @@
 #include <QPointer>
 #include <string>
 
+#include "clock_throttle.h"
 #include "conversion_host.h"
-#include "message_throttle.h"
-#include "progress_pace.h"
 #include "run_share.h"
 
 namespace kalvoran {
@@ -47,8 +46,19 @@ class WindowHost final : public ConversionHost {
   // The target directory as the run last set it, for a window that went
   // away in the middle of the run.
   std::string zielVerzeichnis_;
-  MessageThrottle throttle_;
-  ProgressPace pace_;
+  // Handing pending messages to the event loop costs about as much as
+  // converting a record, so after a plain record it happens only every
+  // 10 ms, which keeps redraws, menus and dialogs live, with the clock read
+  // every 16th record. After something the user should see at once (the
+  // busy indicator, the drop area's state) it happens at the next chance:
+  // that covers the start of a run. Log lines are no such change: the log
+  // collects them and shows them together when the loop next runs, so a
+  // run that logs a lot is not slowed to one redraw a line.
+  ClockThrottle messages_{std::chrono::milliseconds(10), 16};
+  // The progress is shown anew a few times a second, which a reader can
+  // follow, and never per record; not in a run's first moment, as most
+  // runs are over by then.
+  ClockThrottle progressShown_{std::chrono::milliseconds(250)};
   const RunProgress* progress_ = nullptr;
   RunShareMeter meter_;
   bool stopRequested_ = false;

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <chrono>
 #include <vector>
 
 #include "busy_indicator.h"
@@ -11,7 +10,6 @@
 #include "form_controls.h"
 #include "main_form.h"
 #include "price_files.h"
-#include "progress_pace.h"
 #include "run_progress_text.h"
 #include "run_share.h"
 #include "window_host.h"
@@ -20,7 +18,6 @@ using kalvoran::RunProgress;
 using kalvoran::TMainForm;
 using kalvoran::WindowHost;
 using namespace kalvoran::testing;
-using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RunProgress)
 
@@ -176,19 +173,6 @@ class RunProgressTest : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("Kalvoran"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QVERIFY(!form.isVisible());
-  }
-
-  // A few times a second, and not in the run's first moment: most runs are
-  // over before anything would be worth showing.
-  void progressIsShownFourTimesASecond() {
-    kalvoran::ProgressPace pace;
-    const auto start = kalvoran::ProgressPace::Clock::now();
-    pace.Start(start);
-    QVERIFY(!pace.Due(start + 249ms));
-    QVERIFY(pace.Due(start + 250ms));
-    pace.Shown(start + 260ms);
-    QVERIFY(!pace.Due(start + 500ms));
-    QVERIFY(pace.Due(start + 510ms));
   }
 };
 
