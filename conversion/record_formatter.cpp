@@ -9,6 +9,8 @@
 #include <span>
 #include <utility>
 
+#include "record_scan.h"
+
 namespace kalvoran {
 namespace {
 
@@ -90,83 +92,6 @@ std::size_t PlaceRecord(const char* record, char* line) {
   static_assert(Plan.length <= MAX_LINE_LENGTH);
   PlaceFields<Plan>(record, line, std::make_index_sequence<Plan.fields.size()>());
   return Plan.length;
-}
-
-// A field of a complete record whose line is recoded: it lands later by
-// what the fields before it grew, and is recoded when it grows itself,
-// else copied with constant sizes. What each field grows is known before,
-// so that no field waits for the recoding of another.
-// Thirty-two bytes, of which the caller keeps what it needs: one copy of a
-// constant size for the ASCII between two high bytes of a field.
-inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
-
-// A field of a complete record whose line is recoded: it lands later by
-// what the fields before it grew. A field without bytes from 0x80 on (its
-// bits in highWords) is copied with constant sizes; one with them has the
-// ASCII between them copied in constant steps and each of them written as
-// UTF-8. An amount with its comma, and a field too near the end of the
-// record (End) to read 32 bytes past its start, go through PutCp1252AsUtf8.
-template <Placement P, std::size_t End>
-void PlaceRecodedField(const char* record, char* line, const std::uint64_t* highWords,
-                       std::size_t& grown) {
-  constexpr std::size_t word = P.from / 64;
-  constexpr std::size_t shift = P.from % 64;
-  std::uint64_t bits = highWords[word] >> shift;
-  if constexpr (shift + P.length > 64) bits |= highWords[word + 1] << (64 - shift);
-  bits &= (std::uint64_t{1} << P.length) - 1;
-  if (bits == 0) {
-    PlaceField<P>(record, line + grown);
-    return;
-  }
-  char* const start = line + P.to + grown;
-  char* out = start;
-  if constexpr (P.comma || P.from + P.length + 32 > End) {
-    if constexpr (P.comma) {
-      out = PutCp1252AsUtf8({record + P.from, P.length - 2}, out);
-      *out++ = ',';
-      out = PutCp1252AsUtf8({record + P.from + P.length - 2, 2}, out);
-    } else {
-      out = PutCp1252AsUtf8({record + P.from, P.length}, out);
-    }
-  } else {
-    const char* const in = record + P.from;
-    std::size_t done = 0;
-    for (; bits != 0; bits &= bits - 1) {
-      const auto at = static_cast<std::size_t>(std::countr_zero(bits));
-      Copy32(out, in + done);
-      out += at - done;
-      const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
-      std::memcpy(out, sequence.data() + 1, 3);
-      out += static_cast<std::size_t>(sequence[0]);
-      done = at + 1;
-    }
-    Copy32(out, in + done);
-    out += P.length - done;
-  }
-  if constexpr (P.separator) *out = ';';
-  grown += static_cast<std::size_t>(out - start) - P.length - (P.comma ? 1 : 0);
-}
-
-// Where the last byte that a column takes ends.
-template <const auto& Plan>
-constexpr std::size_t EndOf() {
-  std::size_t end = 0;
-  for (const Placement& field : Plan.fields) end = std::max(end, field.from + field.length);
-  return end;
-}
-
-template <const auto& Plan, std::size_t... I>
-std::size_t PlaceRecodedFields(const char* record, char* line, const std::uint64_t* highWords,
-                               std::index_sequence<I...>) {
-  std::size_t grown = 0;
-  (PlaceRecodedField<Plan.fields[I], EndOf<Plan>()>(record, line, highWords, grown), ...);
-  return Plan.length + grown;
-}
-
-template <const auto& Plan>
-std::size_t PlaceRecodedRecord(const char* record, char* line, const std::uint64_t* highWords) {
-  return PlaceRecodedFields<Plan>(record, line, highWords,
-                                  std::make_index_sequence<Plan.fields.size()>());
 }
 
 template <const auto& Plan>
@@ -265,6 +190,186 @@ char* PutField(std::string_view value, LineShape shape, char* out) {
   return out;
 }
 
+// What a complete record's shaped line needs of its layout beyond the
+// plan: which column each byte belongs to, and which bytes a column takes
+// at all and begins with.
+template <std::size_t Width>
+struct ByteColumns {
+  static constexpr std::uint8_t kNone = 0xFF;
+  std::array<std::uint8_t, Width> column{};
+  std::array<std::uint64_t, MAX_HIGH_WORDS> taken{};
+  std::array<std::uint64_t, MAX_HIGH_WORDS> starts{};
+};
+
+template <std::size_t Width, std::size_t N>
+constexpr ByteColumns<Width> ByteColumnsOf(const std::array<Field, N>& fields) {
+  ByteColumns<Width> columns;
+  for (auto& column : columns.column) column = ByteColumns<Width>::kNone;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t from = fields[i].start - 1;
+    columns.starts[from / 64] |= std::uint64_t{1} << (from % 64);
+    for (std::size_t at = from; at < from + fields[i].length; ++at) {
+      columns.column[at] = static_cast<std::uint8_t>(i);
+      columns.taken[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  }
+  return columns;
+}
+
+constexpr auto kPd2009Columns = ByteColumnsOf<PD_2009_WIDTH>(kPd2009Fields);
+constexpr auto kPd2012Columns = ByteColumnsOf<PD_2012_WIDTH>(kPd2012Fields);
+
+// The bits of a field's bytes, from bit 0 on.
+inline std::uint64_t FieldBits(const std::uint64_t* words, std::size_t from, std::size_t length) {
+  const std::size_t word = from / 64;
+  const std::size_t shift = from % 64;
+  std::uint64_t bits = words[word] >> shift;
+  if (shift + length > 64) bits |= words[word + 1] << (64 - shift);
+  return bits & ((std::uint64_t{1} << length) - 1);
+}
+
+// The fields [From, To) of a complete record, with the fast path's
+// constant-size copies, at their places in line.
+template <const auto& Plan, std::size_t From, std::size_t To>
+void PlaceFieldRange(const char* record, char* line) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (PlaceField<Plan.fields[From + I]>(record, line), ...);
+  }
+  (std::make_index_sequence<To - From>());
+}
+
+using FieldRange = void (*)(const char* record, char* line);
+
+template <const auto& Plan, std::size_t... K>
+constexpr std::array<FieldRange, sizeof...(K)> FieldsBefore(std::index_sequence<K...>) {
+  return {&PlaceFieldRange<Plan, 0, K>...};
+}
+template <const auto& Plan, std::size_t... K>
+constexpr std::array<FieldRange, sizeof...(K)> FieldsFrom(std::index_sequence<K...>) {
+  return {&PlaceFieldRange<Plan, K, Plan.fields.size()>...};
+}
+
+// Thirty-two bytes, of which the caller keeps what it needs: one copy of a
+// constant size for the ASCII between two high bytes of a field.
+inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+
+// One field whose bytes need more than a copy: quotes (quoteBits), or
+// bytes from 0x80 on (highBits) recoded with the ASCII between them copied
+// in constant steps, each high byte written as its ready UTF-8 sequence.
+// Returns where the next field starts.
+template <std::size_t Width>
+char* PlaceSpecialField(const Placement& field, const char* record, char* out,
+                        std::uint64_t highBits, std::uint64_t quoteBits, LineShape shape) {
+  const char* const in = record + field.from;
+  if (quoteBits != 0 || (field.comma && highBits != 0)) {
+    // Rare: the decimal comma first, then the field as an importer reads it.
+    std::array<char, 16> amount{};
+    std::string_view value(in, field.length);
+    if (field.comma) {
+      const std::size_t split = field.length - 2;
+      std::copy_n(in, split, amount.begin());
+      amount[split] = ',';
+      std::copy_n(in + split, 2, amount.begin() + split + 1);
+      value = std::string_view(amount.data(), field.length + 1);
+    }
+    out = PutField(value, shape, out);
+  } else if (highBits == 0) {
+    const std::size_t split = field.comma ? field.length - 2 : field.length;
+    std::memcpy(out, in, split);
+    out += split;
+    if (field.comma) {
+      *out++ = ',';
+      std::memcpy(out, in + split, 2);
+      out += 2;
+    }
+  } else if (field.from + 32 > Width) {
+    out = PutCp1252AsUtf8({in, field.length}, out);
+  } else {
+    std::size_t done = 0;
+    for (std::uint64_t bits = highBits; bits != 0; bits &= bits - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(bits));
+      Copy32(out, in + done);
+      out += at - done;
+      const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
+      std::memcpy(out, sequence.data() + 1, 3);
+      out += static_cast<std::size_t>(sequence[0]);
+      done = at + 1;
+    }
+    Copy32(out, in + done);
+    out += field.length - done;
+  }
+  if (field.separator) *out++ = ';';
+  return out;
+}
+
+// A complete record's shaped line in one pass: the fields before the first
+// that needs shaping and those after the last are placed as the fast path
+// places them (the latter moved by what the shaped ones grew); only the
+// fields between go one by one. German text has its umlauts in one or two
+// neighbouring fields.
+template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
+std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
+                              const std::uint64_t* quoteWords) {
+  constexpr std::size_t kWidth = std::tuple_size_v<decltype(Columns.column)>;
+  constexpr std::size_t kFields = Plan.fields.size();
+  static constexpr auto kBefore = FieldsBefore<Plan>(std::make_index_sequence<kFields + 1>());
+  static constexpr auto kFrom = FieldsFrom<Plan>(std::make_index_sequence<kFields + 1>());
+  constexpr std::size_t kWords = (kWidth + 63) / 64;
+  std::array<std::uint64_t, kWords> special{};
+  for (std::size_t w = 0; w < kWords; ++w) {
+    special[w] = ((Utf8 ? highWords[w] : 0) | (Quote ? quoteWords[w] : 0)) & Columns.taken[w];
+  }
+  std::size_t firstWord = 0;
+  while (firstWord < kWords && special[firstWord] == 0) ++firstWord;
+  if (firstWord == kWords) return PlaceRecord<Plan>(record, line);
+  std::size_t lastWord = kWords - 1;
+  while (special[lastWord] == 0) --lastWord;
+  const std::size_t first =
+      Columns
+          .column[64 * firstWord + static_cast<std::size_t>(std::countr_zero(special[firstWord]))];
+  const std::size_t last =
+      Columns.column[64 * lastWord + 63 -
+                     static_cast<std::size_t>(std::countl_zero(special[lastWord]))];
+
+  kBefore[first](record, line);
+  char* out = line + Plan.fields[first].to;
+  for (std::size_t i = first; i <= last; ++i) {
+    const Placement& field = Plan.fields[i];
+    out = PlaceSpecialField<kWidth>(
+        field, record, out, Utf8 ? FieldBits(highWords, field.from, field.length) : 0,
+        Quote ? FieldBits(quoteWords, field.from, field.length) : 0, {Utf8, Quote});
+  }
+  const std::size_t fastEnd = last + 1 < kFields ? Plan.fields[last + 1].to : Plan.length;
+  const std::size_t grown = static_cast<std::size_t>(out - line) - fastEnd;
+  kFrom[last + 1](record, line + grown);
+  return Plan.length + grown;
+}
+
+template <const auto& Plan, const auto& Columns>
+auto ShapedPlacerOf(LineShape shape) {
+  if (shape.utf8 && shape.quote) return &PlaceShapedRecord<Plan, Columns, true, true>;
+  if (shape.utf8) return &PlaceShapedRecord<Plan, Columns, true, false>;
+  if (shape.quote) return &PlaceShapedRecord<Plan, Columns, false, true>;
+  return &PlaceShapedRecord<Plan, Columns, false, false>;
+}
+
+// A complete record, from the bits of its ";" and quotes: no look at its
+// fields one by one.
+template <std::size_t Width>
+std::optional<std::size_t> ColumnSplitInComplete(const ByteColumns<Width>& columns,
+                                                 const char* record) {
+  RecordBits semicolons;
+  RecordBits quotes;
+  FindSplitBytes(record, Width, semicolons, quotes);
+  for (std::size_t w = 0; w < (Width + 63) / 64; ++w) {
+    const std::uint64_t split =
+        (semicolons[w] & columns.taken[w]) | (quotes[w] & columns.starts[w]);
+    if (split != 0)
+      return columns.column[64 * w + static_cast<std::size_t>(std::countr_zero(split))];
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiFormatLaenge,
@@ -293,6 +398,14 @@ std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiF
 
 std::optional<std::size_t> ColumnSplitOnImport(std::int32_t DateiFormatLaenge,
                                                std::string_view sIn) {
+  switch (sIn.size() >= static_cast<std::size_t>(DateiFormatLaenge) ? DateiFormatLaenge : 0) {
+    case PD_2009_WIDTH:
+      return ColumnSplitInComplete(kPd2009Columns, sIn.data());
+    case PD_2012_WIDTH:
+      return ColumnSplitInComplete(kPd2012Columns, sIn.data());
+    default:
+      break;
+  }
   const std::optional<LayoutFields> layout = FieldsOf(DateiFormatLaenge);
   if (!layout) return std::nullopt;
   for (std::size_t i = 0; i < layout->fields.size(); ++i) {
@@ -352,18 +465,20 @@ std::span<const RecordField> RecordFieldsOf(std::int32_t DateiFormatLaenge) {
   }
 }
 
-CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge) {
+CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                                            LineShape shape) {
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
       if (Cent2Euro) {
         return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
-                &PlaceRecord<kPd2009EuroPlan>, &PlaceRecodedRecord<kPd2009EuroPlan>};
+                &PlaceRecord<kPd2009EuroPlan>,
+                ShapedPlacerOf<kPd2009EuroPlan, kPd2009Columns>(shape)};
       }
       return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1, &PlaceRecord<kPd2009Plan>,
-              &PlaceRecodedRecord<kPd2009Plan>};
+              ShapedPlacerOf<kPd2009Plan, kPd2009Columns>(shape)};
     case PD_2012_WIDTH:
       return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
-              &PlaceRecodedRecord<kPd2012Plan>};
+              ShapedPlacerOf<kPd2012Plan, kPd2012Columns>(shape)};
     default:
       return {};
   }

@@ -61,6 +61,14 @@ inline constexpr std::size_t MAX_LINE_LENGTH = 319;
 // The columns of the wider layout, PD 2012.
 inline constexpr std::size_t MAX_FIELDS = 25;
 
+// What an importer needs beyond the layout: every byte as UTF-8, and fields
+// that hold the separator, a quote, CR or LF in quotes, each quote inside
+// doubled (RFC 4180). The header and the separators stay as they are.
+struct LineShape {
+  bool utf8 = false;
+  bool quote = false;
+};
+
 // How a complete record of one layout becomes its line, looked up once for
 // a file: FormatDataline for the common case, writing the line straight to
 // its destination instead of a string.
@@ -71,21 +79,15 @@ struct CompleteRecordLayout {
   // MAX_LINE_LENGTH) and returns its length; nullptr for an unknown width,
   // which FormatDataline handles.
   std::size_t (*place)(const char* record, char* line) = nullptr;
-  // The same line in UTF-8, for a record whose bytes from 0x80 on are the
-  // bits of highWords (bit n of word w for byte 64 w + n, MAX_HIGH_WORDS
-  // words); room for MAX_SHAPED_LINE_LENGTH.
-  std::size_t (*placeRecoded)(const char* record, char* line,
-                              const std::uint64_t* highWords) = nullptr;
+  // The line of a record shaped as the file asks (see LineShape), for a
+  // record whose bytes from 0x80 on are the bits of highWords and whose
+  // ";", quotes, CR and LF those of quoteWords (bit n of word w for byte
+  // 64 w + n, MAX_HIGH_WORDS words); room for MAX_SHAPED_LINE_LENGTH.
+  std::size_t (*placeShaped)(const char* record, char* line, const std::uint64_t* highWords,
+                             const std::uint64_t* quoteWords) = nullptr;
 };
-CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge);
-
-// What an importer needs beyond the layout: every byte as UTF-8, and fields
-// that hold the separator, a quote, CR or LF in quotes, each quote inside
-// doubled (RFC 4180). The header and the separators stay as they are.
-struct LineShape {
-  bool utf8 = false;
-  bool quote = false;
-};
+CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge,
+                                            LineShape shape = {});
 
 // The most bytes a shaped line takes: every byte of PD 2012 three bytes
 // long, two quotes and a separator for each field, and the decimal commas.

@@ -1,6 +1,5 @@
 #include "record_scan.h"
 
-#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -14,131 +13,175 @@
 namespace kalvoran {
 namespace {
 
-// The bits of the high bytes, gathered in a register and stored a word at
-// a time: reading a word back that was stored in smaller pieces just
-// before would stall the processor.
-class HighWords {
- public:
-  explicit HighWords(std::uint64_t* words) : words_(words) {}
-  // The bits of the next count bytes; they never cross a word.
-  void Add(std::uint64_t bits, unsigned count) {
-    word_ |= bits << used_;
-    used_ += count;
-    if (used_ == 64) {
-      *words_++ = word_;
-      word_ = 0;
-      used_ = 0;
-    }
-  }
-  void Finish() {
-    if (used_ > 0) *words_ = word_;
-  }
-
- private:
-  std::uint64_t* words_;
-  std::uint64_t word_ = 0;
-  unsigned used_ = 0;
+// The width of a layout is known when its scan is compiled: every load
+// lies at a constant offset, the last one ends with the record (reading
+// again some bytes that were seen), and the bits land in their words in
+// registers, stored once.
+template <std::size_t Width, std::size_t Lane>
+struct ChunksOf {
+  static_assert(Width >= Lane);
+  static constexpr std::size_t kFull = Width / Lane;
+  // The bytes after the full chunks, which the last load ends with.
+  static constexpr std::size_t kRest = Width - kFull * Lane;
+  static constexpr std::size_t kRestAt = Width - Lane;
 };
+
+// Puts the bits of count bytes from byte at on into words; they never
+// cross a word, as every chunk starts at a multiple of its width.
+inline void PutBits(std::uint64_t* words, std::size_t at, std::uint64_t bits) {
+  words[at / 64] |= bits << (at % 64);
+}
+
+template <std::size_t Width>
+unsigned MarksOf(const std::uint64_t* highWords, const std::uint64_t* quoteWords) {
+  std::uint64_t high = 0;
+  std::uint64_t quote = 0;
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
+    high |= highWords[i];
+    quote |= quoteWords[i];
+  }
+  return (high != 0 ? RECORD_HIGH_BYTES : 0u) | (quote != 0 ? RECORD_SPLIT_BYTES : 0u);
+}
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time, which every x86-64 processor does; also the
-// last bytes after the wide steps of AVX2.
+// Sixteen bytes at a time, which every x86-64 processor does.
 template <bool Shaped>
-class Sse2Scan {
- public:
-  explicit Sse2Scan(HighWords& highWords) : highWords_(highWords) {}
-
-  // The bytes from at to width, at least 16 from the start of record.
-  void Rest(const char* record, std::size_t at, std::size_t width) {
-    for (; at + 16 <= width; at += 16) Step(record + at, 0);
-    // The last bytes, read with some that were seen, whose bits are dropped.
-    if (at < width) Step(record + width - 16, static_cast<unsigned>(16 - (width - at)));
+__m128i FoundSse2(__m128i bytes) {
+  __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
+                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+  if constexpr (Shaped) {
+    found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
   }
-  unsigned Marks() const {
-    return (_mm_movemask_epi8(high_) != 0 ? RECORD_HIGH_BYTES : 0u) |
-           (_mm_movemask_epi8(split_) != 0 ? RECORD_SPLIT_BYTES : 0u);
+  return found;
+}
+
+inline __m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+template <std::size_t Width>
+unsigned PlainSse2(const char* record) {
+  using Chunks = ChunksOf<Width, 16>;
+  __m128i split = _mm_setzero_si128();
+#pragma GCC unroll 32
+  for (std::size_t k = 0; k < Chunks::kFull; ++k) {
+    split = _mm_or_si128(split, FoundSse2<false>(Load16(record + 16 * k)));
   }
-
-  HighWords& highWords_;
-
- private:
-  void Step(const char* at, unsigned shift) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
-                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-    if constexpr (Shaped) {
-      high_ = _mm_or_si128(high_, bytes);
-      highWords_.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> shift, 16 - shift);
-      found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(13)), bytes));
-    }
-    split_ = _mm_or_si128(split_, found);
+  if constexpr (Chunks::kRest > 0) {
+    split = _mm_or_si128(split, FoundSse2<false>(Load16(record + Chunks::kRestAt)));
   }
+  return _mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : RECORD_CLEAN;
+}
 
-  __m128i high_ = _mm_setzero_si128();
-  __m128i split_ = _mm_setzero_si128();
-};
-
-template <bool Shaped>
-unsigned ScanSse2(const char* record, std::size_t width, std::uint64_t* highWords) {
-  HighWords words(highWords);
-  Sse2Scan<Shaped> scan(words);
-  scan.Rest(record, 0, width);
-  if constexpr (Shaped) words.Finish();
-  return scan.Marks();
+template <std::size_t Width>
+unsigned ShapedSse2(const char* record, std::uint64_t* highWords, std::uint64_t* quoteWords) {
+  using Chunks = ChunksOf<Width, 16>;
+  std::array<std::uint64_t, MAX_HIGH_WORDS> high{};
+  std::array<std::uint64_t, MAX_HIGH_WORDS> quote{};
+#pragma GCC unroll 32
+  for (std::size_t k = 0; k < Chunks::kFull; ++k) {
+    const __m128i bytes = Load16(record + 16 * k);
+    PutBits(high.data(), 16 * k, static_cast<unsigned>(_mm_movemask_epi8(bytes)));
+    PutBits(quote.data(), 16 * k, static_cast<unsigned>(_mm_movemask_epi8(FoundSse2<true>(bytes))));
+  }
+  if constexpr (Chunks::kRest > 0) {
+    constexpr unsigned kSeen = 16 - Chunks::kRest;
+    const __m128i bytes = Load16(record + Chunks::kRestAt);
+    PutBits(high.data(), 16 * Chunks::kFull,
+            static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> kSeen);
+    PutBits(quote.data(), 16 * Chunks::kFull,
+            static_cast<unsigned>(_mm_movemask_epi8(FoundSse2<true>(bytes))) >> kSeen);
+  }
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
+    highWords[i] = high[i];
+    quoteWords[i] = quote[i];
+  }
+  return MarksOf<Width>(high.data(), quote.data());
 }
 #endif
 
 #if KALVORAN_SCAN_AVX2
-// Thirty-two bytes at a time where the processor has AVX2, which halves
-// the scan; the last bytes go as with SSE2.
+// Thirty-two bytes at a time where the processor has AVX2. One lookup by
+// the low four bits of each byte gives the one byte of the set with those
+// bits, or one from 0x80 on that equals no byte it is compared with (the
+// lookup gives 0 for those): one compare then finds every byte of the set.
 template <bool Shaped>
-__attribute__((target("avx2"))) unsigned ScanAvx2(const char* record, std::size_t width,
-                                                  std::uint64_t* highWords) {
-  HighWords words(highWords);
-  __m256i high = _mm256_setzero_si256();
+__attribute__((target("avx2"))) inline __m256i FoundAvx2(__m256i bytes) {
+  constexpr char x = '\xFF';
+  const __m256i set =
+      Shaped ? _mm256_setr_epi8(x, x, '"', x, x, x, x, x, x, x, '\n', ';', x, '\r', x, x,  //
+                                x, x, '"', x, x, x, x, x, x, x, '\n', ';', x, '\r', x, x)
+             : _mm256_setr_epi8(x, x, '"', x, x, x, x, x, x, x, x, ';', x, x, x, x,  //
+                                x, x, '"', x, x, x, x, x, x, x, x, ';', x, x, x, x);
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(set, bytes), bytes);
+}
+
+__attribute__((target("avx2"))) inline __m256i Load32(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+template <std::size_t Width>
+__attribute__((target("avx2"))) unsigned PlainAvx2(const char* record) {
+  using Chunks = ChunksOf<Width, 32>;
   __m256i split = _mm256_setzero_si256();
-  std::size_t at = 0;
-  for (; at + 32 <= width; at += 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(record + at));
-    __m256i found = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')),
-                                    _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
-    if constexpr (Shaped) {
-      high = _mm256_or_si256(high, bytes);
-      words.Add(static_cast<unsigned>(_mm256_movemask_epi8(bytes)), 32);
-      found = _mm256_or_si256(
-          found, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes));
-    }
-    split = _mm256_or_si256(split, found);
+#pragma GCC unroll 16
+  for (std::size_t k = 0; k < Chunks::kFull; ++k) {
+    split = _mm256_or_si256(split, FoundAvx2<false>(Load32(record + 32 * k)));
   }
-  Sse2Scan<Shaped> rest(words);
-  rest.Rest(record, at, width);
-  if constexpr (Shaped) words.Finish();
-  return rest.Marks() | (_mm256_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm256_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
+  if constexpr (Chunks::kRest > 0) {
+    split = _mm256_or_si256(split, FoundAvx2<false>(Load32(record + Chunks::kRestAt)));
+  }
+  return _mm256_testz_si256(split, split) == 0 ? RECORD_SPLIT_BYTES : RECORD_CLEAN;
+}
+
+template <std::size_t Width>
+__attribute__((target("avx2"))) unsigned ShapedAvx2(const char* record, std::uint64_t* highWords,
+                                                    std::uint64_t* quoteWords) {
+  using Chunks = ChunksOf<Width, 32>;
+  std::array<std::uint64_t, MAX_HIGH_WORDS> high{};
+  std::array<std::uint64_t, MAX_HIGH_WORDS> quote{};
+#pragma GCC unroll 16
+  for (std::size_t k = 0; k < Chunks::kFull; ++k) {
+    const __m256i bytes = Load32(record + 32 * k);
+    PutBits(high.data(), 32 * k, static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)));
+    PutBits(quote.data(), 32 * k,
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(FoundAvx2<true>(bytes))));
+  }
+  if constexpr (Chunks::kRest > 0) {
+    constexpr unsigned kSeen = 32 - Chunks::kRest;
+    const __m256i bytes = Load32(record + Chunks::kRestAt);
+    PutBits(high.data(), 32 * Chunks::kFull,
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)) >> kSeen);
+    PutBits(quote.data(), 32 * Chunks::kFull,
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(FoundAvx2<true>(bytes))) >> kSeen);
+  }
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
+    highWords[i] = high[i];
+    quoteWords[i] = quote[i];
+  }
+  return MarksOf<Width>(high.data(), quote.data());
 }
 #endif
 
 // A byte at a time, where there is no SSE2.
-template <bool Shaped>
-unsigned ScanBytes(const char* record, std::size_t width, std::uint64_t* highWords) {
-  unsigned marks = RECORD_CLEAN;
-  if constexpr (Shaped) std::fill_n(highWords, (width + 63) / 64, std::uint64_t{0});
-  for (std::size_t i = 0; i < width; ++i) {
-    const auto byte = static_cast<unsigned char>(record[i]);
-    if (byte == ';' || byte == '"') marks |= RECORD_SPLIT_BYTES;
-    if constexpr (!Shaped) continue;
-    if (byte <= 13) marks |= RECORD_SPLIT_BYTES;
-    if (byte >= 0x80) {
-      marks |= RECORD_HIGH_BYTES;
-      highWords[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
+template <std::size_t Width>
+unsigned PlainBytes(const char* record) {
+  for (std::size_t i = 0; i < Width; ++i) {
+    if (record[i] == ';' || record[i] == '"') return RECORD_SPLIT_BYTES;
   }
-  return marks;
+  return RECORD_CLEAN;
 }
 
-template <unsigned (*Scan)(const char*, std::size_t, std::uint64_t*)>
-unsigned Plain(const char* record, std::size_t width) {
-  return Scan(record, width, nullptr);
+template <std::size_t Width>
+unsigned ShapedBytes(const char* record, std::uint64_t* highWords, std::uint64_t* quoteWords) {
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) highWords[i] = quoteWords[i] = 0;
+  for (std::size_t i = 0; i < Width; ++i) {
+    const char c = record[i];
+    if (static_cast<unsigned char>(c) >= 0x80) PutBits(highWords, i, 1);
+    if (c == ';' || c == '"' || c == '\r' || c == '\n') PutBits(quoteWords, i, 1);
+  }
+  return MarksOf<Width>(highWords, quoteWords);
 }
 
 struct Scans {
@@ -146,35 +189,65 @@ struct Scans {
   std::size_t count = 0;
 };
 
+template <std::size_t Width>
 Scans AvailableScans() {
   Scans available;
-  available.scans[available.count++] = {&Plain<&ScanBytes<false>>, &ScanBytes<true>};
+  available.scans[available.count++] = {&PlainBytes<Width>, &ShapedBytes<Width>};
 #if defined(__SSE2__)
-  available.scans[available.count++] = {&Plain<&ScanSse2<false>>, &ScanSse2<true>};
+  available.scans[available.count++] = {&PlainSse2<Width>, &ShapedSse2<Width>};
 #endif
 #if KALVORAN_SCAN_AVX2
   if (__builtin_cpu_supports("avx2")) {
-    available.scans[available.count++] = {&Plain<&ScanAvx2<false>>, &ScanAvx2<true>};
+    available.scans[available.count++] = {&PlainAvx2<Width>, &ShapedAvx2<Width>};
   }
 #endif
   return available;
 }
 
-const Scans& ScansOfThisProcessor() {
-  static const Scans scans = AvailableScans();
-  return scans;
+const Scans* ScansOfThisProcessor(std::int32_t DateiFormatLaenge) {
+  static const Scans pd2009 = AvailableScans<PD_2009_WIDTH>();
+  static const Scans pd2012 = AvailableScans<PD_2012_WIDTH>();
+  switch (DateiFormatLaenge) {
+    case PD_2009_WIDTH:
+      return &pd2009;
+    case PD_2012_WIDTH:
+      return &pd2012;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
 
-const RecordScan& RecordScanOfThisProcessor() {
-  const Scans& available = ScansOfThisProcessor();
-  return available.scans[available.count - 1];
+const RecordScan* RecordScanOfThisProcessor(std::int32_t DateiFormatLaenge) {
+  const Scans* available = ScansOfThisProcessor(DateiFormatLaenge);
+  return available == nullptr ? nullptr : &available->scans[available->count - 1];
 }
 
-std::span<const RecordScan> RecordScansOfThisProcessor() {
-  const Scans& available = ScansOfThisProcessor();
-  return {available.scans.data(), available.count};
+std::span<const RecordScan> RecordScansOfThisProcessor(std::int32_t DateiFormatLaenge) {
+  const Scans* available = ScansOfThisProcessor(DateiFormatLaenge);
+  if (available == nullptr) return {};
+  return {available->scans.data(), available->count};
+}
+
+// Rare (a record that a scan marked), so sixteen bytes at a time suffice.
+void FindSplitBytes(const char* record, std::size_t width, std::uint64_t* semicolons,
+                    std::uint64_t* quotes) {
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) semicolons[i] = quotes[i] = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= width; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + at));
+    PutBits(semicolons, at,
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')))));
+    PutBits(quotes, at,
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))));
+  }
+#endif
+  for (; at < width; ++at) {
+    if (record[at] == ';') PutBits(semicolons, at, 1);
+    if (record[at] == '"') PutBits(quotes, at, 1);
+  }
 }
 
 }  // namespace kalvoran

@@ -14,27 +14,38 @@ namespace kalvoran {
 enum RecordMarks : unsigned {
   RECORD_CLEAN = 0,
   RECORD_HIGH_BYTES = 1,   // a byte from 0x80 on
-  RECORD_SPLIT_BYTES = 2,  // ";" or a quote; with quoting also CR and LF
+  RECORD_SPLIT_BYTES = 2,  // ";" or a quote; in the shaped scan also CR and LF
 };
 
-// How many words of high-byte bits a record has at most.
+// How many words of bits a record has at most.
 inline constexpr std::size_t MAX_HIGH_WORDS = (PD_2012_WIDTH + 63) / 64;
 
-// The scans of a record of at least 16 bytes, as fast as this processor
+// Bit n of word w for byte 64 w + n of a record; the words past its width
+// stay 0.
+using RecordBits = std::uint64_t[MAX_HIGH_WORDS];
+
+// The scans of a complete record of one layout, as fast as this processor
 // allows: on a plain run the scan is the one cost a record has beyond its
 // copy. plain looks for ";" and quotes only, the warning's two reasons.
-// shaped also looks for the bytes from 0x80 on, keeping their bits (bit n
-// of word w for byte 64 w + n), so that recoding them needs no second
-// look, and for CR and LF (every byte up to
-// 13, told apart by the exact look at the fields that follows).
+// shaped also keeps the bits of the bytes from 0x80 on (highWords) and of
+// those a quoted field is quoted for, ";", quote, CR and LF (quoteWords),
+// so that placing the line needs no second look.
 struct RecordScan {
-  unsigned (*plain)(const char* record, std::size_t width) = nullptr;
-  unsigned (*shaped)(const char* record, std::size_t width, std::uint64_t* highWords) = nullptr;
+  unsigned (*plain)(const char* record) = nullptr;
+  unsigned (*shaped)(const char* record, std::uint64_t* highWords,
+                     std::uint64_t* quoteWords) = nullptr;
 };
-const RecordScan& RecordScanOfThisProcessor();
+// nullptr for an unknown width.
+const RecordScan* RecordScanOfThisProcessor(std::int32_t DateiFormatLaenge);
 
-// Every scan this build has that this processor runs, a byte at a time
-// first and the fastest last; they give the same marks and bits.
-std::span<const RecordScan> RecordScansOfThisProcessor();
+// Every scan of the layout this build has that this processor runs, a
+// byte at a time first and the fastest last; they give the same marks and
+// bits.
+std::span<const RecordScan> RecordScansOfThisProcessor(std::int32_t DateiFormatLaenge);
+
+// The bits of a record's ";" and quotes, for the exact look at its fields
+// once a scan found one of them.
+void FindSplitBytes(const char* record, std::size_t width, std::uint64_t* semicolons,
+                    std::uint64_t* quotes);
 
 }  // namespace kalvoran

@@ -3,7 +3,8 @@
 namespace kalvoran {
 namespace {
 
-// The scan reports CR and LF as bytes that split, since both need quotes.
+// The shaped scan reports CR and LF as bytes that split, since both need
+// quotes.
 constexpr unsigned kQuotedMarks = RECORD_SPLIT_BYTES;
 
 LineShape ShapeOf(const TZielformat& format) {
@@ -24,23 +25,13 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
       layout_(layout),
       routing_(routing),
       log_(log),
-      complete_(CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge)),
-      scan_(RecordScanOfThisProcessor()),
+      complete_(
+          CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge, ShapeOf(format))),
+      scan_(RecordScanOfThisProcessor(layout.DateiFormatLaenge)),
       shape_(ShapeOf(format)),
       shapedMarks_(ShapedMarks(shape_)),
       splitMarks_(format.FelderQuoten ? 0u : RECORD_SPLIT_BYTES),
       lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {}
-
-// Only the bytes from 0x80 on ask for more than the layout's line: the
-// fields that hold them, a field or two in German text, are recoded as
-// they are placed, found by the bits the scan kept, the others copied as
-// the fast path does. Fields that need quotes are shaped one by one.
-std::size_t RecordWriter::PlaceShaped(std::string_view record, unsigned marks, char* space) {
-  if ((marks & shapedMarks_ & kQuotedMarks) != 0) {
-    return PlaceShapedLine(shape_, format_.Cent2Euro, layout_.DateiFormatLaenge, record, space);
-  }
-  return complete_.placeRecoded(record.data(), space, highWords_.data());
-}
 
 // The scan is coarse: a separator in a byte that no column takes, or a
 // quote inside a field, is no reason.

@@ -43,12 +43,13 @@ class RecordWriter final {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
-        const unsigned marks =
-            shapedMarks_ == 0 ? scan_.plain(record.data(), complete_.width)
-                              : scan_.shaped(record.data(), complete_.width, highWords_.data());
-        const std::size_t length = (marks & shapedMarks_) == 0
-                                       ? complete_.place(record.data(), space)
-                                       : PlaceShaped(record, marks, space);
+        const unsigned marks = shapedMarks_ == 0
+                                   ? scan_->plain(record.data())
+                                   : scan_->shaped(record.data(), highWords_, quoteWords_);
+        const std::size_t length =
+            (marks & shapedMarks_) == 0
+                ? complete_.place(record.data(), space)
+                : complete_.placeShaped(record.data(), space, highWords_, quoteWords_);
         if ((marks & splitMarks_) != 0) NoteSplitColumns(record);
         target.CommitLine(length, format_.sOutZeilenEnde);
         routing_.CountLine();
@@ -67,7 +68,6 @@ class RecordWriter final {
 
  private:
   bool WriteThroughString(std::string_view record);
-  std::size_t PlaceShaped(std::string_view record, unsigned marks, char* space);
   void NoteSplitColumns(std::string_view record);
 
   const TZielformat& format_;
@@ -75,7 +75,7 @@ class RecordWriter final {
   TargetRouting& routing_;
   ConversionLog& log_;
   const CompleteRecordLayout complete_;
-  const RecordScan& scan_;
+  const RecordScan* const scan_;  // for complete records of a known width
   const LineShape shape_;
   // The marks that send a record past the fast path, and those that make
   // it a candidate for the warning about split columns.
@@ -84,9 +84,10 @@ class RecordWriter final {
   const std::size_t lineRoom_;
   std::string sHWG_;
   std::string outString_;
-  // Where a record's bytes from 0x80 on stand; the words past the
-  // record's width stay 0.
-  std::array<std::uint64_t, MAX_HIGH_WORDS> highWords_{};
+  // Where a record's bytes from 0x80 on stand, and its bytes that need
+  // quotes.
+  RecordBits highWords_{};
+  RecordBits quoteWords_{};
   std::int64_t lines_ = 0;
   SplitColumns split_;
 };

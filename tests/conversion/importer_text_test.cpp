@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -461,29 +462,83 @@ TEST_F(ImporterText, QuotingLeavesNothingToWarnAbout) {
 // records of both widths with a few bytes that matter in every place, the
 // last bytes (which the wide scans read twice) included.
 TEST(RecordScanTest, EveryScanOfThisProcessorFindsWhatTheBytesHold) {
-  const std::span<const RecordScan> scans = RecordScansOfThisProcessor();
-  ASSERT_FALSE(scans.empty());
   const std::string special("\x80\xE4\xFF;\"\r\n\t", 8);
-  for (const std::size_t width : {std::size_t{166}, std::size_t{295}}) {
-    for (std::size_t at = 0; at < width; ++at) {
+  for (const std::int32_t width : {PD_2009_WIDTH, PD_2012_WIDTH}) {
+    const std::span<const RecordScan> scans = RecordScansOfThisProcessor(width);
+    ASSERT_FALSE(scans.empty());
+    EXPECT_EQ(RecordScanOfThisProcessor(width), &scans.back());
+    for (std::size_t at = 0; at < static_cast<std::size_t>(width); ++at) {
       for (const char c : special) {
         std::string record(width, 'A');
         const std::size_t umlaut = (at * 7 + 3) % width;
         if (umlaut != at) record[umlaut] = '\xFC';
         record[at] = c;
-        const unsigned plain = scans[0].plain(record.data(), width);
-        std::array<std::uint64_t, MAX_HIGH_WORDS> words{};
-        const unsigned shaped = scans[0].shaped(record.data(), width, words.data());
+        const unsigned plain = scans[0].plain(record.data());
+        RecordBits high;
+        RecordBits quote;
+        const unsigned shaped = scans[0].shaped(record.data(), high, quote);
         for (const RecordScan& scan : scans.subspan(1)) {
-          std::array<std::uint64_t, MAX_HIGH_WORDS> scanWords{};
-          EXPECT_EQ(scan.plain(record.data(), width), plain) << width << " " << at;
-          EXPECT_EQ(scan.shaped(record.data(), width, scanWords.data()), shaped)
-              << width << " " << at;
-          EXPECT_EQ(scanWords, words) << width << " " << at;
+          RecordBits scanHigh;
+          RecordBits scanQuote;
+          EXPECT_EQ(scan.plain(record.data()), plain) << width << " " << at;
+          EXPECT_EQ(scan.shaped(record.data(), scanHigh, scanQuote), shaped) << width << " " << at;
+          EXPECT_TRUE(std::equal(high, high + MAX_HIGH_WORDS, scanHigh)) << width << " " << at;
+          EXPECT_TRUE(std::equal(quote, quote + MAX_HIGH_WORDS, scanQuote)) << width << " " << at;
         }
-        EXPECT_EQ(plain != 0, c == ';' || c == '"') << width << " " << at;
-        EXPECT_EQ((words[at / 64] >> (at % 64) & 1) != 0, static_cast<unsigned char>(c) >= 0x80)
+        const bool split = c == ';' || c == '"';
+        const bool quoted = split || c == '\r' || c == '\n';
+        EXPECT_EQ(plain != 0, split) << width << " " << at;
+        EXPECT_EQ((shaped & RECORD_SPLIT_BYTES) != 0, quoted) << width << " " << at;
+        EXPECT_EQ((high[at / 64] >> (at % 64) & 1) != 0, static_cast<unsigned char>(c) >= 0x80)
             << width << " " << at;
+        EXPECT_EQ((quote[at / 64] >> (at % 64) & 1) != 0, quoted) << width << " " << at;
+      }
+    }
+  }
+}
+
+// The shaped line of a complete record, placed in one pass from the scan's
+// bits, is the line the field-by-field path makes: for both layouts, every
+// shape and the decimal comma, with a byte that needs shaping at every
+// place, alone and next to another one further on (so that the fields
+// between the first and the last shaped one vary too).
+TEST(RecordScanTest, ShapedRecordsAreTheLinesOfTheFieldByFieldPath) {
+  const std::string special("\x80\xE4\x81\x9F;\"\r\n", 8);
+  for (const std::int32_t width : {PD_2009_WIDTH, PD_2012_WIDTH}) {
+    const RecordScan& scan = *RecordScanOfThisProcessor(width);
+    for (const bool euro : {false, true}) {
+      for (const LineShape shape :
+           {LineShape{true, false}, LineShape{false, true}, LineShape{true, true}}) {
+        const CompleteRecordLayout layout = CompleteRecordLayoutOf(euro, width, shape);
+        for (std::size_t at = 0; at < static_cast<std::size_t>(width); ++at) {
+          for (std::size_t i = 0; i < special.size(); ++i) {
+            std::string record(width + 2, '7');
+            record[width] = '\r';
+            record[width + 1] = '\n';
+            record[at] = special[i];
+            const std::size_t other = at + 1 + (at * 13) % (width - at);
+            if (other < static_cast<std::size_t>(width)) record[other] = special[(i + 3) % 8];
+            const std::string_view complete(record.data(), width);
+            std::string expected(MAX_SHAPED_LINE_LENGTH, '\0');
+            expected.resize(PlaceShapedLine(shape, euro, width, complete, expected.data()));
+            RecordBits high;
+            RecordBits quote;
+            scan.shaped(record.data(), high, quote);
+            std::string line(MAX_SHAPED_LINE_LENGTH, '\0');
+            line.resize(layout.placeShaped(record.data(), line.data(), high, quote));
+            EXPECT_EQ(line, expected) << width << " " << euro << " " << shape.utf8 << shape.quote
+                                      << " " << at << " " << other;
+            // The warning's look at the same record, from the bits of its bytes.
+            std::optional<std::size_t> split;
+            for (std::size_t column = 0; column < RecordFieldsOf(width).size() && !split;
+                 ++column) {
+              const RecordField& field = RecordFieldsOf(width)[column];
+              const std::string_view value = complete.substr(field.start - 1, field.length);
+              if (value.front() == '"' || value.find(';') != std::string_view::npos) split = column;
+            }
+            EXPECT_EQ(ColumnSplitOnImport(width, complete), split) << width << " " << at;
+          }
+        }
       }
     }
   }
