@@ -253,13 +253,31 @@ constexpr std::array<FieldRange, sizeof...(K)> FieldsFrom(std::index_sequence<K.
 // constant size for the ASCII between two high bytes of a field.
 inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
 
+// A field's bytes with the high ones among them (bits), the ASCII between
+// them copied in constant steps, each high byte written as its ready
+// UTF-8 sequence; 32 bytes from in on are record bytes.
+inline char* RecodeAsciiRuns(const char* in, std::size_t length, std::uint64_t bits, char* out) {
+  std::size_t done = 0;
+  for (; bits != 0; bits &= bits - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(bits));
+    Copy32(out, in + done);
+    out += at - done;
+    const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
+    std::memcpy(out, sequence.data() + 1, 3);
+    out += static_cast<std::size_t>(sequence[0]);
+    done = at + 1;
+  }
+  Copy32(out, in + done);
+  return out + (length - done);
+}
+
 // One field whose bytes need more than a copy: quotes (quoteBits), or
 // bytes from 0x80 on (highBits) recoded with the ASCII between them copied
 // in constant steps, each high byte written as its ready UTF-8 sequence.
 // Returns where the next field starts.
 template <std::size_t Width>
-char* PlaceSpecialField(const Placement& field, const char* record, char* out,
-                        std::uint64_t highBits, std::uint64_t quoteBits, LineShape shape) {
+inline char* PlaceSpecialField(const Placement& field, const char* record, char* out,
+                               std::uint64_t highBits, std::uint64_t quoteBits, LineShape shape) {
   const char* const in = record + field.from;
   if (quoteBits != 0 || (field.comma && highBits != 0)) {
     // Rare: the decimal comma first, then the field as an importer reads it.
@@ -285,28 +303,59 @@ char* PlaceSpecialField(const Placement& field, const char* record, char* out,
   } else if (field.from + 32 > Width) {
     out = PutCp1252AsUtf8({in, field.length}, out);
   } else {
-    std::size_t done = 0;
-    for (std::uint64_t bits = highBits; bits != 0; bits &= bits - 1) {
-      const auto at = static_cast<std::size_t>(std::countr_zero(bits));
-      Copy32(out, in + done);
-      out += at - done;
-      const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
-      std::memcpy(out, sequence.data() + 1, 3);
-      out += static_cast<std::size_t>(sequence[0]);
-      done = at + 1;
-    }
-    Copy32(out, in + done);
-    out += field.length - done;
+    out = RecodeAsciiRuns(in, field.length, highBits, out);
   }
   if (field.separator) *out++ = ';';
   return out;
 }
 
+// What the bytes from 0x80 on in these bits make a line grow.
+inline std::size_t GrowthOf(const char* record, std::size_t at, std::uint64_t bits) {
+  std::size_t growth = 0;
+  for (; bits != 0; bits &= bits - 1) {
+    const auto byte = static_cast<unsigned char>(record[at + std::countr_zero(bits)]);
+    growth += static_cast<std::size_t>(CP1252_HIGH_AS_UTF8[byte - 0x80][0]) - 1;
+  }
+  return growth;
+}
+
+// A complete record whose bytes from 0x80 on all stand in field I, the
+// common case of German text: every other field is placed with constant
+// offsets, those after it moved by what it grows, which its high bytes
+// tell before it is recoded.
+template <const auto& Plan, std::size_t Width, std::size_t I>
+std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::uint64_t* highWords) {
+  constexpr Placement kField = Plan.fields[I];
+  const std::uint64_t bits = FieldBits(highWords, kField.from, kField.length);
+  const std::size_t grown = GrowthOf(record, kField.from, bits);
+  PlaceFieldRange<Plan, 0, I>(record, line);
+  if constexpr (kField.comma || kField.from + 32 > Width) {
+    PlaceSpecialField<Width>(kField, record, line + kField.to, bits, 0, {true, false});
+  } else {
+    char* const end = RecodeAsciiRuns(record + kField.from, kField.length, bits, line + kField.to);
+    if constexpr (kField.separator) *end = ';';
+  }
+  // After the field, whose last copy may reach into these.
+  PlaceFieldRange<Plan, I + 1, Plan.fields.size()>(record, line + grown);
+  return Plan.length + grown;
+}
+
+using RecodedInOneField = std::size_t (*)(const char* record, char* line,
+                                          const std::uint64_t* highWords);
+
+template <const auto& Plan, std::size_t Width, std::size_t... I>
+constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
+    std::index_sequence<I...>) {
+  return {&PlaceRecodedInOneField<Plan, Width, I>...};
+}
+
 // A complete record's shaped line in one pass: the fields before the first
 // that needs shaping and those after the last are placed as the fast path
-// places them (the latter moved by what the shaped ones grew); only the
+// places them, the latter moved by what the shaped ones grow; only the
 // fields between go one by one. German text has its umlauts in one or two
-// neighbouring fields.
+// neighbouring fields. Without quotes the growth is known from the high
+// bytes alone, so that the fields after them need not wait for the
+// recoding.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
 std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
                               const std::uint64_t* quoteWords) {
@@ -315,32 +364,51 @@ std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_
   static constexpr auto kBefore = FieldsBefore<Plan>(std::make_index_sequence<kFields + 1>());
   static constexpr auto kFrom = FieldsFrom<Plan>(std::make_index_sequence<kFields + 1>());
   constexpr std::size_t kWords = (kWidth + 63) / 64;
-  std::array<std::uint64_t, kWords> special{};
-  for (std::size_t w = 0; w < kWords; ++w) {
-    special[w] = ((Utf8 ? highWords[w] : 0) | (Quote ? quoteWords[w] : 0)) & Columns.taken[w];
-  }
+  const bool quotes = Quote && quoteWords != nullptr;
+  // Word by word, never as one wide load: the scan has just stored them
+  // one by one, and a wider load of such stores stalls the processor.
+  const auto special = [&](std::size_t w) {
+    return ((Utf8 ? highWords[w] : 0) | (quotes ? quoteWords[w] : 0)) & Columns.taken[w];
+  };
   std::size_t firstWord = 0;
-  while (firstWord < kWords && special[firstWord] == 0) ++firstWord;
+  std::uint64_t firstBits = 0;
+  for (; firstWord < kWords; ++firstWord) {
+    if ((firstBits = special(firstWord)) != 0) break;
+  }
   if (firstWord == kWords) return PlaceRecord<Plan>(record, line);
   std::size_t lastWord = kWords - 1;
-  while (special[lastWord] == 0) --lastWord;
+  std::uint64_t lastBits = 0;
+  for (; lastWord > firstWord; --lastWord) {
+    if ((lastBits = special(lastWord)) != 0) break;
+  }
+  if (lastWord == firstWord) lastBits = firstBits;
   const std::size_t first =
-      Columns
-          .column[64 * firstWord + static_cast<std::size_t>(std::countr_zero(special[firstWord]))];
+      Columns.column[64 * firstWord + static_cast<std::size_t>(std::countr_zero(firstBits))];
   const std::size_t last =
-      Columns.column[64 * lastWord + 63 -
-                     static_cast<std::size_t>(std::countl_zero(special[lastWord]))];
+      Columns.column[64 * lastWord + 63 - static_cast<std::size_t>(std::countl_zero(lastBits))];
+  if (!quotes && first == last) {
+    static constexpr auto kOneField =
+        RecodedInOneFieldOf<Plan, kWidth>(std::make_index_sequence<kFields>());
+    return kOneField[first](record, line, highWords);
+  }
+  const std::size_t fastEnd = last + 1 < kFields ? Plan.fields[last + 1].to : Plan.length;
 
   kBefore[first](record, line);
+  std::size_t grown = 0;
+  if (!quotes) {
+    for (std::size_t w = firstWord; w <= lastWord; ++w) {
+      grown += GrowthOf(record, 64 * w, highWords[w] & Columns.taken[w]);
+    }
+  }
   char* out = line + Plan.fields[first].to;
   for (std::size_t i = first; i <= last; ++i) {
     const Placement& field = Plan.fields[i];
     out = PlaceSpecialField<kWidth>(
         field, record, out, Utf8 ? FieldBits(highWords, field.from, field.length) : 0,
-        Quote ? FieldBits(quoteWords, field.from, field.length) : 0, {Utf8, Quote});
+        quotes ? FieldBits(quoteWords, field.from, field.length) : 0, {Utf8, Quote});
   }
-  const std::size_t fastEnd = last + 1 < kFields ? Plan.fields[last + 1].to : Plan.length;
-  const std::size_t grown = static_cast<std::size_t>(out - line) - fastEnd;
+  // After the shaped fields, whose last copy may reach into these.
+  if (quotes) grown = static_cast<std::size_t>(out - line) - fastEnd;
   kFrom[last + 1](record, line + grown);
   return Plan.length + grown;
 }

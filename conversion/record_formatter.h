@@ -81,8 +81,9 @@ struct CompleteRecordLayout {
   std::size_t (*place)(const char* record, char* line) = nullptr;
   // The line of a record shaped as the file asks (see LineShape), for a
   // record whose bytes from 0x80 on are the bits of highWords and whose
-  // ";", quotes, CR and LF those of quoteWords (bit n of word w for byte
-  // 64 w + n, MAX_HIGH_WORDS words); room for MAX_SHAPED_LINE_LENGTH.
+  // ";", quotes, CR and LF those of quoteWords, nullptr when it has none
+  // (bit n of word w for byte 64 w + n, MAX_HIGH_WORDS words); room for
+  // MAX_SHAPED_LINE_LENGTH.
   std::size_t (*placeShaped)(const char* record, char* line, const std::uint64_t* highWords,
                              const std::uint64_t* quoteWords) = nullptr;
 };

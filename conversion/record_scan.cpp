@@ -32,16 +32,33 @@ inline void PutBits(std::uint64_t* words, std::size_t at, std::uint64_t bits) {
   words[at / 64] |= bits << (at % 64);
 }
 
-template <std::size_t Width>
-unsigned MarksOf(const std::uint64_t* highWords, const std::uint64_t* quoteWords) {
-  std::uint64_t high = 0;
-  std::uint64_t quote = 0;
-  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
-    high |= highWords[i];
-    quote |= quoteWords[i];
+// The bits of the high bytes, gathered in a register and stored a word at
+// a time: reading a word back that was stored in smaller pieces just
+// before would stall the processor.
+class HighWords {
+ public:
+  explicit HighWords(std::uint64_t* words) : words_(words) {}
+  // The bits of the next count bytes, which never cross a word.
+  void Add(std::uint64_t bits, std::size_t count) {
+    word_ |= bits << used_;
+    used_ += count;
+    if (used_ == 64) {
+      words_[stored_++] = word_;
+      word_ = 0;
+      used_ = 0;
+    }
   }
-  return (high != 0 ? RECORD_HIGH_BYTES : 0u) | (quote != 0 ? RECORD_SPLIT_BYTES : 0u);
-}
+  void Finish() {
+    if (used_ > 0) words_[stored_++] = word_;
+    while (stored_ < MAX_HIGH_WORDS) words_[stored_++] = 0;
+  }
+
+ private:
+  std::uint64_t* words_;
+  std::uint64_t word_ = 0;
+  std::size_t used_ = 0;
+  std::size_t stored_ = 0;
+};
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time, which every x86-64 processor does.
@@ -75,29 +92,28 @@ unsigned PlainSse2(const char* record) {
 }
 
 template <std::size_t Width>
-unsigned ShapedSse2(const char* record, std::uint64_t* highWords, std::uint64_t* quoteWords) {
+unsigned ShapedSse2(const char* record, std::uint64_t* highWords) {
   using Chunks = ChunksOf<Width, 16>;
-  std::array<std::uint64_t, MAX_HIGH_WORDS> high{};
-  std::array<std::uint64_t, MAX_HIGH_WORDS> quote{};
+  HighWords words(highWords);
+  __m128i high = _mm_setzero_si128();
+  __m128i split = _mm_setzero_si128();
 #pragma GCC unroll 32
   for (std::size_t k = 0; k < Chunks::kFull; ++k) {
     const __m128i bytes = Load16(record + 16 * k);
-    PutBits(high.data(), 16 * k, static_cast<unsigned>(_mm_movemask_epi8(bytes)));
-    PutBits(quote.data(), 16 * k, static_cast<unsigned>(_mm_movemask_epi8(FoundSse2<true>(bytes))));
+    words.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)), 16);
+    high = _mm_or_si128(high, bytes);
+    split = _mm_or_si128(split, FoundSse2<true>(bytes));
   }
   if constexpr (Chunks::kRest > 0) {
-    constexpr unsigned kSeen = 16 - Chunks::kRest;
     const __m128i bytes = Load16(record + Chunks::kRestAt);
-    PutBits(high.data(), 16 * Chunks::kFull,
-            static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> kSeen);
-    PutBits(quote.data(), 16 * Chunks::kFull,
-            static_cast<unsigned>(_mm_movemask_epi8(FoundSse2<true>(bytes))) >> kSeen);
+    words.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> (16 - Chunks::kRest),
+              Chunks::kRest);
+    high = _mm_or_si128(high, bytes);
+    split = _mm_or_si128(split, FoundSse2<true>(bytes));
   }
-  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
-    highWords[i] = high[i];
-    quoteWords[i] = quote[i];
-  }
-  return MarksOf<Width>(high.data(), quote.data());
+  words.Finish();
+  return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
+         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
 }
 #endif
 
@@ -136,31 +152,28 @@ __attribute__((target("avx2"))) unsigned PlainAvx2(const char* record) {
 }
 
 template <std::size_t Width>
-__attribute__((target("avx2"))) unsigned ShapedAvx2(const char* record, std::uint64_t* highWords,
-                                                    std::uint64_t* quoteWords) {
+__attribute__((target("avx2"))) unsigned ShapedAvx2(const char* record, std::uint64_t* highWords) {
   using Chunks = ChunksOf<Width, 32>;
-  std::array<std::uint64_t, MAX_HIGH_WORDS> high{};
-  std::array<std::uint64_t, MAX_HIGH_WORDS> quote{};
+  HighWords words(highWords);
+  __m256i high = _mm256_setzero_si256();
+  __m256i split = _mm256_setzero_si256();
 #pragma GCC unroll 16
   for (std::size_t k = 0; k < Chunks::kFull; ++k) {
     const __m256i bytes = Load32(record + 32 * k);
-    PutBits(high.data(), 32 * k, static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)));
-    PutBits(quote.data(), 32 * k,
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(FoundAvx2<true>(bytes))));
+    words.Add(static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)), 32);
+    high = _mm256_or_si256(high, bytes);
+    split = _mm256_or_si256(split, FoundAvx2<true>(bytes));
   }
   if constexpr (Chunks::kRest > 0) {
-    constexpr unsigned kSeen = 32 - Chunks::kRest;
     const __m256i bytes = Load32(record + Chunks::kRestAt);
-    PutBits(high.data(), 32 * Chunks::kFull,
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)) >> kSeen);
-    PutBits(quote.data(), 32 * Chunks::kFull,
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(FoundAvx2<true>(bytes))) >> kSeen);
+    words.Add(static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)) >> (32 - Chunks::kRest),
+              Chunks::kRest);
+    high = _mm256_or_si256(high, bytes);
+    split = _mm256_or_si256(split, FoundAvx2<true>(bytes));
   }
-  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) {
-    highWords[i] = high[i];
-    quoteWords[i] = quote[i];
-  }
-  return MarksOf<Width>(high.data(), quote.data());
+  words.Finish();
+  return (_mm256_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
+         (_mm256_testz_si256(split, split) == 0 ? RECORD_SPLIT_BYTES : 0u);
 }
 #endif
 
@@ -174,14 +187,18 @@ unsigned PlainBytes(const char* record) {
 }
 
 template <std::size_t Width>
-unsigned ShapedBytes(const char* record, std::uint64_t* highWords, std::uint64_t* quoteWords) {
-  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) highWords[i] = quoteWords[i] = 0;
+unsigned ShapedBytes(const char* record, std::uint64_t* highWords) {
+  unsigned marks = RECORD_CLEAN;
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) highWords[i] = 0;
   for (std::size_t i = 0; i < Width; ++i) {
     const char c = record[i];
-    if (static_cast<unsigned char>(c) >= 0x80) PutBits(highWords, i, 1);
-    if (c == ';' || c == '"' || c == '\r' || c == '\n') PutBits(quoteWords, i, 1);
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      PutBits(highWords, i, 1);
+      marks |= RECORD_HIGH_BYTES;
+    }
+    if (c == ';' || c == '"' || c == '\r' || c == '\n') marks |= RECORD_SPLIT_BYTES;
   }
-  return MarksOf<Width>(highWords, quoteWords);
+  return marks;
 }
 
 struct Scans {
@@ -247,6 +264,21 @@ void FindSplitBytes(const char* record, std::size_t width, std::uint64_t* semico
   for (; at < width; ++at) {
     if (record[at] == ';') PutBits(semicolons, at, 1);
     if (record[at] == '"') PutBits(quotes, at, 1);
+  }
+}
+
+void FindQuotedBytes(const char* record, std::size_t width, std::uint64_t* quoted) {
+  for (std::size_t i = 0; i < MAX_HIGH_WORDS; ++i) quoted[i] = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= width; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + at));
+    PutBits(quoted, at, static_cast<unsigned>(_mm_movemask_epi8(FoundSse2<true>(bytes))));
+  }
+#endif
+  for (; at < width; ++at) {
+    const char c = record[at];
+    if (c == ';' || c == '"' || c == '\r' || c == '\n') PutBits(quoted, at, 1);
   }
 }
 

@@ -27,13 +27,12 @@ using RecordBits = std::uint64_t[MAX_HIGH_WORDS];
 // The scans of a complete record of one layout, as fast as this processor
 // allows: on a plain run the scan is the one cost a record has beyond its
 // copy. plain looks for ";" and quotes only, the warning's two reasons.
-// shaped also keeps the bits of the bytes from 0x80 on (highWords) and of
-// those a quoted field is quoted for, ";", quote, CR and LF (quoteWords),
-// so that placing the line needs no second look.
+// shaped also looks for CR and LF, which need quotes too, and keeps the
+// bits of the bytes from 0x80 on, so that recoding them needs no second
+// look.
 struct RecordScan {
   unsigned (*plain)(const char* record) = nullptr;
-  unsigned (*shaped)(const char* record, std::uint64_t* highWords,
-                     std::uint64_t* quoteWords) = nullptr;
+  unsigned (*shaped)(const char* record, std::uint64_t* highWords) = nullptr;
 };
 // nullptr for an unknown width.
 const RecordScan* RecordScanOfThisProcessor(std::int32_t DateiFormatLaenge);
@@ -47,5 +46,8 @@ std::span<const RecordScan> RecordScansOfThisProcessor(std::int32_t DateiFormatL
 // once a scan found one of them.
 void FindSplitBytes(const char* record, std::size_t width, std::uint64_t* semicolons,
                     std::uint64_t* quotes);
+
+// The bits of the bytes that put a field in quotes: ";", quote, CR and LF.
+void FindQuotedBytes(const char* record, std::size_t width, std::uint64_t* quoted);
 
 }  // namespace kalvoran

@@ -43,13 +43,11 @@ class RecordWriter final {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
-        const unsigned marks = shapedMarks_ == 0
-                                   ? scan_->plain(record.data())
-                                   : scan_->shaped(record.data(), highWords_, quoteWords_);
-        const std::size_t length =
-            (marks & shapedMarks_) == 0
-                ? complete_.place(record.data(), space)
-                : complete_.placeShaped(record.data(), space, highWords_, quoteWords_);
+        const unsigned marks = shapedMarks_ == 0 ? scan_->plain(record.data())
+                                                 : scan_->shaped(record.data(), highWords_);
+        const std::size_t length = (marks & shapedMarks_) == 0
+                                       ? complete_.place(record.data(), space)
+                                       : PlaceShaped(record.data(), marks, space);
         if ((marks & splitMarks_) != 0) NoteSplitColumns(record);
         target.CommitLine(length, format_.sOutZeilenEnde);
         routing_.CountLine();
@@ -68,6 +66,15 @@ class RecordWriter final {
 
  private:
   bool WriteThroughString(std::string_view record);
+  // The quoted bytes are looked for only in a record that has some.
+  std::size_t PlaceShaped(const char* record, unsigned marks, char* space) {
+    const std::uint64_t* quoted = nullptr;
+    if ((marks & shapedMarks_ & RECORD_SPLIT_BYTES) != 0) {
+      FindQuotedBytes(record, complete_.width, quoteWords_);
+      quoted = quoteWords_;
+    }
+    return complete_.placeShaped(record, space, highWords_, quoted);
+  }
   void NoteSplitColumns(std::string_view record);
 
   const TZielformat& format_;

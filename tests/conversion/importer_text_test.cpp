@@ -475,16 +475,15 @@ TEST(RecordScanTest, EveryScanOfThisProcessorFindsWhatTheBytesHold) {
         record[at] = c;
         const unsigned plain = scans[0].plain(record.data());
         RecordBits high;
-        RecordBits quote;
-        const unsigned shaped = scans[0].shaped(record.data(), high, quote);
+        const unsigned shaped = scans[0].shaped(record.data(), high);
         for (const RecordScan& scan : scans.subspan(1)) {
           RecordBits scanHigh;
-          RecordBits scanQuote;
           EXPECT_EQ(scan.plain(record.data()), plain) << width << " " << at;
-          EXPECT_EQ(scan.shaped(record.data(), scanHigh, scanQuote), shaped) << width << " " << at;
+          EXPECT_EQ(scan.shaped(record.data(), scanHigh), shaped) << width << " " << at;
           EXPECT_TRUE(std::equal(high, high + MAX_HIGH_WORDS, scanHigh)) << width << " " << at;
-          EXPECT_TRUE(std::equal(quote, quote + MAX_HIGH_WORDS, scanQuote)) << width << " " << at;
         }
+        RecordBits quote;
+        FindQuotedBytes(record.data(), width, quote);
         const bool split = c == ';' || c == '"';
         const bool quoted = split || c == '\r' || c == '\n';
         EXPECT_EQ(plain != 0, split) << width << " " << at;
@@ -523,9 +522,11 @@ TEST(RecordScanTest, ShapedRecordsAreTheLinesOfTheFieldByFieldPath) {
             expected.resize(PlaceShapedLine(shape, euro, width, complete, expected.data()));
             RecordBits high;
             RecordBits quote;
-            scan.shaped(record.data(), high, quote);
+            const unsigned marks = scan.shaped(record.data(), high);
+            FindQuotedBytes(record.data(), width, quote);
             std::string line(MAX_SHAPED_LINE_LENGTH, '\0');
-            line.resize(layout.placeShaped(record.data(), line.data(), high, quote));
+            line.resize(layout.placeShaped(record.data(), line.data(), high,
+                                           (marks & RECORD_SPLIT_BYTES) != 0 ? quote : nullptr));
             EXPECT_EQ(line, expected) << width << " " << euro << " " << shape.utf8 << shape.quote
                                       << " " << at << " " << other;
             // The warning's look at the same record, from the bits of its bytes.
