@@ -230,12 +230,14 @@ inline std::uint64_t FieldBits(const std::uint64_t* words, std::size_t from, std
 
 // The fields [From, To) of a complete record, with the fast path's
 // constant-size copies, at their places in line.
+template <const auto& Plan, std::size_t From, std::size_t... I>
+void PlaceFieldsFrom(const char* record, char* line, std::index_sequence<I...>) {
+  (PlaceField<Plan.fields[From + I]>(record, line), ...);
+}
+
 template <const auto& Plan, std::size_t From, std::size_t To>
 void PlaceFieldRange(const char* record, char* line) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (PlaceField<Plan.fields[From + I]>(record, line), ...);
-  }
-  (std::make_index_sequence<To - From>());
+  PlaceFieldsFrom<Plan, From>(record, line, std::make_index_sequence<To - From>());
 }
 
 using FieldRange = void (*)(const char* record, char* line);
@@ -256,6 +258,7 @@ inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
 // A field's bytes with the high ones among them (bits), the ASCII between
 // them copied in constant steps, each high byte written as its ready
 // UTF-8 sequence; 32 bytes from in on are record bytes.
+template <bool TwoByteHigh = false>
 inline char* RecodeAsciiRuns(const char* in, std::size_t length, std::uint64_t bits, char* out) {
   std::size_t done = 0;
   for (; bits != 0; bits &= bits - 1) {
@@ -264,7 +267,8 @@ inline char* RecodeAsciiRuns(const char* in, std::size_t length, std::uint64_t b
     out += at - done;
     const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
     std::memcpy(out, sequence.data() + 1, 3);
-    out += static_cast<std::size_t>(sequence[0]);
+    // Where every high byte takes two, the next place waits for no lookup.
+    out += TwoByteHigh ? 2 : static_cast<std::size_t>(sequence[0]);
     done = at + 1;
   }
   Copy32(out, in + done);
@@ -309,6 +313,15 @@ inline char* PlaceSpecialField(const Placement& field, const char* record, char*
   return out;
 }
 
+// The bits set, in a few steps also where the processor has no
+// instruction for it (std::popcount then calls the library).
+inline std::size_t CountBits(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555u;
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
+}
+
 // What the bytes from 0x80 on in these bits make a line grow.
 inline std::size_t GrowthOf(const char* record, std::size_t at, std::uint64_t bits) {
   std::size_t growth = 0;
@@ -323,16 +336,17 @@ inline std::size_t GrowthOf(const char* record, std::size_t at, std::uint64_t bi
 // common case of German text: every other field is placed with constant
 // offsets, those after it moved by what it grows, which its high bytes
 // tell before it is recoded.
-template <const auto& Plan, std::size_t Width, std::size_t I>
+template <const auto& Plan, std::size_t Width, bool TwoByteHigh, std::size_t I>
 std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::uint64_t* highWords) {
   constexpr Placement kField = Plan.fields[I];
   const std::uint64_t bits = FieldBits(highWords, kField.from, kField.length);
-  const std::size_t grown = GrowthOf(record, kField.from, bits);
+  const std::size_t grown = TwoByteHigh ? CountBits(bits) : GrowthOf(record, kField.from, bits);
   PlaceFieldRange<Plan, 0, I>(record, line);
   if constexpr (kField.comma || kField.from + 32 > Width) {
     PlaceSpecialField<Width>(kField, record, line + kField.to, bits, 0, {true, false});
   } else {
-    char* const end = RecodeAsciiRuns(record + kField.from, kField.length, bits, line + kField.to);
+    char* const end =
+        RecodeAsciiRuns<TwoByteHigh>(record + kField.from, kField.length, bits, line + kField.to);
     if constexpr (kField.separator) *end = ';';
   }
   // After the field, whose last copy may reach into these.
@@ -343,10 +357,10 @@ std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::ui
 using RecodedInOneField = std::size_t (*)(const char* record, char* line,
                                           const std::uint64_t* highWords);
 
-template <const auto& Plan, std::size_t Width, std::size_t... I>
+template <const auto& Plan, std::size_t Width, bool TwoByteHigh, std::size_t... I>
 constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
     std::index_sequence<I...>) {
-  return {&PlaceRecodedInOneField<Plan, Width, I>...};
+  return {&PlaceRecodedInOneField<Plan, Width, TwoByteHigh, I>...};
 }
 
 // A complete record's shaped line in one pass: the fields before the first
@@ -358,7 +372,7 @@ constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
 // recoding.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
 std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
-                              const std::uint64_t* quoteWords) {
+                              const std::uint64_t* quoteWords, bool twoByteHigh) {
   constexpr std::size_t kWidth = std::tuple_size_v<decltype(Columns.column)>;
   constexpr std::size_t kFields = Plan.fields.size();
   static constexpr auto kBefore = FieldsBefore<Plan>(std::make_index_sequence<kFields + 1>());
@@ -388,8 +402,10 @@ std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_
       Columns.column[64 * lastWord + 63 - static_cast<std::size_t>(std::countl_zero(lastBits))];
   if (!quotes && first == last) {
     static constexpr auto kOneField =
-        RecodedInOneFieldOf<Plan, kWidth>(std::make_index_sequence<kFields>());
-    return kOneField[first](record, line, highWords);
+        RecodedInOneFieldOf<Plan, kWidth, false>(std::make_index_sequence<kFields>());
+    static constexpr auto kOneFieldTwoByte =
+        RecodedInOneFieldOf<Plan, kWidth, true>(std::make_index_sequence<kFields>());
+    return (twoByteHigh ? kOneFieldTwoByte : kOneField)[first](record, line, highWords);
   }
   const std::size_t fastEnd = last + 1 < kFields ? Plan.fields[last + 1].to : Plan.length;
 
