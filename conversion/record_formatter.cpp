@@ -251,27 +251,42 @@ constexpr std::array<FieldRange, sizeof...(K)> FieldsFrom(std::index_sequence<K.
   return {&PlaceFieldRange<Plan, K, Plan.fields.size()>...};
 }
 
-// Thirty-two bytes, of which the caller keeps what it needs: one copy of a
+// Sixteen bytes, of which the caller keeps what it needs: a copy of a
 // constant size for the ASCII between two high bytes of a field.
-inline void Copy32(char* to, const char* from) { std::memcpy(to, from, 32); }
+inline void Copy16(char* to, const char* from) { std::memcpy(to, from, 16); }
+
+// A run of up to 32 bytes of ASCII in one or two copies of 16.
+inline void CopyRun(char* to, const char* from, std::size_t length) {
+  Copy16(to, from);
+  if (length > 16) Copy16(to + 16, from + 16);
+}
+
+// How many record bytes past a recoded field RecodeAsciiRuns reads.
+inline constexpr std::size_t RECODE_READ_PAST = 16;
 
 // A field's bytes with the high ones among them (bits), the ASCII between
 // them copied in constant steps, each high byte written as its ready
-// UTF-8 sequence; 32 bytes from in on are record bytes.
+// UTF-8 sequence; the RECODE_READ_PAST bytes after the field are record
+// bytes too.
 template <bool TwoByteHigh = false>
 inline char* RecodeAsciiRuns(const char* in, std::size_t length, std::uint64_t bits, char* out) {
   std::size_t done = 0;
   for (; bits != 0; bits &= bits - 1) {
     const auto at = static_cast<std::size_t>(std::countr_zero(bits));
-    Copy32(out, in + done);
+    CopyRun(out, in + done, at - done);
     out += at - done;
     const auto& sequence = CP1252_HIGH_AS_UTF8[static_cast<unsigned char>(in[at]) - 0x80];
-    std::memcpy(out, sequence.data() + 1, 3);
-    // Where every high byte takes two, the next place waits for no lookup.
-    out += TwoByteHigh ? 2 : static_cast<std::size_t>(sequence[0]);
+    if constexpr (TwoByteHigh) {
+      // Where every high byte takes two, the next place waits for no lookup.
+      std::memcpy(out, sequence.data() + 1, 2);
+      out += 2;
+    } else {
+      std::memcpy(out, sequence.data() + 1, 3);
+      out += static_cast<std::size_t>(sequence[0]);
+    }
     done = at + 1;
   }
-  Copy32(out, in + done);
+  CopyRun(out, in + done, length - done);
   return out + (length - done);
 }
 
@@ -304,7 +319,7 @@ inline char* PlaceSpecialField(const Placement& field, const char* record, char*
       std::memcpy(out, in + split, 2);
       out += 2;
     }
-  } else if (field.from + 32 > Width) {
+  } else if (field.from + field.length + RECODE_READ_PAST > Width) {
     out = PutCp1252AsUtf8({in, field.length}, out);
   } else {
     out = RecodeAsciiRuns(in, field.length, highBits, out);
@@ -342,7 +357,7 @@ std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::ui
   const std::uint64_t bits = FieldBits(highWords, kField.from, kField.length);
   const std::size_t grown = TwoByteHigh ? CountBits(bits) : GrowthOf(record, kField.from, bits);
   PlaceFieldRange<Plan, 0, I>(record, line);
-  if constexpr (kField.comma || kField.from + 32 > Width) {
+  if constexpr (kField.comma || kField.from + kField.length + RECODE_READ_PAST > Width) {
     PlaceSpecialField<Width>(kField, record, line + kField.to, bits, 0, {true, false});
   } else {
     char* const end =

@@ -16,18 +16,24 @@
 //   format  short records agree   a record one position short takes the path for cut records
 //                                 and gives the same line, less the last field in PD 2012 (PD
 //                                 2009 does not copy its last position)
+//   shape   one pass agrees       a complete record's shaped line placed from every scan's bits
+//                                 is the field-by-field one, for every shape; the warning's
+//                                 column from the bits is the one a look at each field finds
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "layout_facts.h"
 #include "price_file_probe.h"
 #include "record_formatter.h"
+#include "record_scan.h"
 
 namespace {
 
@@ -73,6 +79,36 @@ void CheckProbe(std::string_view bytes) {
   REQUIRE(result.ZeilenEndeLaenge == static_cast<std::int32_t>(result.sZeilenEnde.size()));
 }
 
+// A complete record through the one-pass placing of every scan this
+// processor has, against the field-by-field path.
+void CheckShapes(bool Cent2Euro, std::int32_t width, std::string_view record) {
+  const std::string_view complete = record.substr(0, static_cast<std::size_t>(width));
+  for (const RecordScan& scan : RecordScansOfThisProcessor(width)) {
+    RecordBits high;
+    RecordBits quoted;
+    const unsigned marks = scan.shaped(record.data(), high);
+    FindQuotedBytes(record.data(), complete.size(), quoted);
+    for (const LineShape shape :
+         {LineShape{true, false}, LineShape{false, true}, LineShape{true, true}}) {
+      std::string expected(MAX_SHAPED_LINE_LENGTH, '\0');
+      expected.resize(PlaceShapedLine(shape, Cent2Euro, width, complete, expected.data()));
+      std::string line(MAX_SHAPED_LINE_LENGTH, '\0');
+      line.resize(CompleteRecordLayoutOf(Cent2Euro, width, shape)
+                      .placeShaped(record.data(), line.data(), high,
+                                   (marks & RECORD_SPLIT_BYTES) != 0 ? quoted : nullptr,
+                                   (marks & RECORD_C1_BYTES) == 0));
+      REQUIRE(line == expected);
+    }
+  }
+  std::optional<std::size_t> split;
+  const std::span<const RecordField> fields = RecordFieldsOf(width);
+  for (std::size_t column = 0; column < fields.size() && !split; ++column) {
+    const std::string_view value = complete.substr(fields[column].start - 1, fields[column].length);
+    if (value.front() == '"' || value.find(';') != std::string_view::npos) split = column;
+  }
+  REQUIRE(ColumnSplitOnImport(width, complete) == split);
+}
+
 void CheckFormat(bool Cent2Euro, std::int32_t width, std::string_view record) {
   std::string sHWG = "sentinel hwg";
   std::string sOut = "sentinel line";
@@ -100,6 +136,7 @@ void CheckFormat(bool Cent2Euro, std::int32_t width, std::string_view record) {
   REQUIRE(sOut.size() == CompleteLineLength(width, Cent2Euro));
   const auto separators = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), ';'));
   REQUIRE(separators == LayoutSeparators(width) + SeparatorsInCopiedFields(record, width));
+  CheckShapes(Cent2Euro, width, record);
   std::string cut;
   FormatDataline(Cent2Euro, width, record.substr(0, widthBytes - 1), hwg, cut);
   REQUIRE(cut == (width == PD_2009_WIDTH ? sOut : sOut.substr(0, sOut.size() - 1)));
