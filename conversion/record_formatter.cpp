@@ -231,7 +231,8 @@ inline std::uint64_t FieldBits(const std::uint64_t* words, std::size_t from, std
 // The fields [From, To) of a complete record, with the fast path's
 // constant-size copies, at their places in line.
 template <const auto& Plan, std::size_t From, std::size_t... I>
-void PlaceFieldsFrom(const char* record, char* line, std::index_sequence<I...>) {
+void PlaceFieldsFrom([[maybe_unused]] const char* record, [[maybe_unused]] char* line,
+                     std::index_sequence<I...>) {
   (PlaceField<Plan.fields[From + I]>(record, line), ...);
 }
 
@@ -386,14 +387,14 @@ constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
 // bytes alone, so that the fields after them need not wait for the
 // recoding.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
-std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
+std::size_t PlaceShapedFields(const char* record, char* line, const std::uint64_t* highWords,
                               const std::uint64_t* quoteWords, bool twoByteHigh) {
   constexpr std::size_t kWidth = std::tuple_size_v<decltype(Columns.column)>;
   constexpr std::size_t kFields = Plan.fields.size();
   static constexpr auto kBefore = FieldsBefore<Plan>(std::make_index_sequence<kFields + 1>());
   static constexpr auto kFrom = FieldsFrom<Plan>(std::make_index_sequence<kFields + 1>());
   constexpr std::size_t kWords = (kWidth + 63) / 64;
-  const bool quotes = Quote && quoteWords != nullptr;
+  constexpr bool quotes = Quote;
   // Word by word, never as one wide load: the scan has just stored them
   // one by one, and a wider load of such stores stalls the processor.
   const auto special = [&](std::size_t w) {
@@ -442,6 +443,22 @@ std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_
   if (quotes) grown = static_cast<std::size_t>(out - line) - fastEnd;
   kFrom[last + 1](record, line + grown);
   return Plan.length + grown;
+}
+
+// Quotes only where the record has bytes that need them: the others take
+// a variant that never looks for them.
+template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
+std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
+                              const std::uint64_t* quoteWords, bool twoByteHigh) {
+  if (Quote && quoteWords != nullptr) {
+    return PlaceShapedFields<Plan, Columns, Utf8, true>(record, line, highWords, quoteWords,
+                                                        twoByteHigh);
+  }
+  if constexpr (Utf8) {
+    return PlaceShapedFields<Plan, Columns, true, false>(record, line, highWords, nullptr,
+                                                         twoByteHigh);
+  }
+  return PlaceRecord<Plan>(record, line);
 }
 
 template <const auto& Plan, const auto& Columns>
