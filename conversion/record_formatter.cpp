@@ -387,8 +387,9 @@ constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
 // bytes alone, so that the fields after them need not wait for the
 // recoding.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
-std::size_t PlaceShapedFields(const char* record, char* line, const std::uint64_t* highWords,
-                              const std::uint64_t* quoteWords, bool twoByteHigh) {
+[[gnu::noinline]] std::size_t PlaceShapedFields(const char* record, char* line,
+                                                const std::uint64_t* highWords,
+                                                const std::uint64_t* quoteWords) {
   constexpr std::size_t kWidth = std::tuple_size_v<decltype(Columns.column)>;
   constexpr std::size_t kFields = Plan.fields.size();
   static constexpr auto kBefore = FieldsBefore<Plan>(std::make_index_sequence<kFields + 1>());
@@ -416,13 +417,6 @@ std::size_t PlaceShapedFields(const char* record, char* line, const std::uint64_
       Columns.column[64 * firstWord + static_cast<std::size_t>(std::countr_zero(firstBits))];
   const std::size_t last =
       Columns.column[64 * lastWord + 63 - static_cast<std::size_t>(std::countl_zero(lastBits))];
-  if (!quotes && first == last) {
-    static constexpr auto kOneField =
-        RecodedInOneFieldOf<Plan, kWidth, false>(std::make_index_sequence<kFields>());
-    static constexpr auto kOneFieldTwoByte =
-        RecodedInOneFieldOf<Plan, kWidth, true>(std::make_index_sequence<kFields>());
-    return (twoByteHigh ? kOneFieldTwoByte : kOneField)[first](record, line, highWords);
-  }
   const std::size_t fastEnd = last + 1 < kFields ? Plan.fields[last + 1].to : Plan.length;
 
   kBefore[first](record, line);
@@ -445,20 +439,48 @@ std::size_t PlaceShapedFields(const char* record, char* line, const std::uint64_
   return Plan.length + grown;
 }
 
-// Quotes only where the record has bytes that need them: the others take
-// a variant that never looks for them.
+// Quotes only where the record has bytes that need them: the others, in
+// German text with their high bytes in one field, take a short way to
+// the function of that field.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
 std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
                               const std::uint64_t* quoteWords, bool twoByteHigh) {
   if (Quote && quoteWords != nullptr) {
-    return PlaceShapedFields<Plan, Columns, Utf8, true>(record, line, highWords, quoteWords,
-                                                        twoByteHigh);
+    return PlaceShapedFields<Plan, Columns, Utf8, true>(record, line, highWords, quoteWords);
   }
-  if constexpr (Utf8) {
-    return PlaceShapedFields<Plan, Columns, true, false>(record, line, highWords, nullptr,
-                                                         twoByteHigh);
+  if constexpr (!Utf8) {
+    return PlaceRecord<Plan>(record, line);
+  } else {
+    constexpr std::size_t kWidth = std::tuple_size_v<decltype(Columns.column)>;
+    constexpr std::size_t kFields = Plan.fields.size();
+    constexpr std::size_t kWords = (kWidth + 63) / 64;
+    static constexpr auto kOneField =
+        RecodedInOneFieldOf<Plan, kWidth, false>(std::make_index_sequence<kFields>());
+    static constexpr auto kOneFieldTwoByte =
+        RecodedInOneFieldOf<Plan, kWidth, true>(std::make_index_sequence<kFields>());
+    // Word by word, never as one wide load: the scan has just stored them
+    // one by one, and a wider load of such stores stalls the processor.
+    std::size_t firstWord = 0;
+    std::uint64_t firstBits = 0;
+    for (; firstWord < kWords; ++firstWord) {
+      if ((firstBits = highWords[firstWord] & Columns.taken[firstWord]) != 0) break;
+    }
+    if (firstWord == kWords) return PlaceRecord<Plan>(record, line);
+    std::size_t lastWord = kWords - 1;
+    std::uint64_t lastBits = firstBits;
+    for (; lastWord > firstWord; --lastWord) {
+      if ((lastBits = highWords[lastWord] & Columns.taken[lastWord]) != 0) break;
+    }
+    if (lastWord == firstWord) lastBits = firstBits;
+    const std::size_t first =
+        Columns.column[64 * firstWord + static_cast<std::size_t>(std::countr_zero(firstBits))];
+    const std::size_t last =
+        Columns.column[64 * lastWord + 63 - static_cast<std::size_t>(std::countl_zero(lastBits))];
+    if (first == last) {
+      return (twoByteHigh ? kOneFieldTwoByte : kOneField)[first](record, line, highWords);
+    }
+    return PlaceShapedFields<Plan, Columns, true, false>(record, line, highWords, nullptr);
   }
-  return PlaceRecord<Plan>(record, line);
 }
 
 template <const auto& Plan, const auto& Columns>
