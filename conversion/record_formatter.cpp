@@ -9,6 +9,10 @@
 #include <span>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "record_scan.h"
 
 namespace kalvoran {
@@ -338,6 +342,26 @@ inline std::size_t CountBits(std::uint64_t bits) {
   return static_cast<std::size_t>((bits * 0x0101010101010101u) >> 56);
 }
 
+// The bytes from 0x80 to 0x9F among the 32 from at on, whose UTF-8 may be
+// three bytes long; every other high byte takes two.
+inline std::uint64_t C1Bits(const char* at) {
+#if defined(__SSE2__)
+  const __m128i belowA0 = _mm_set1_epi8(static_cast<char>(0xA0));
+  const auto low = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(belowA0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)))));
+  const auto high = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpgt_epi8(belowA0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)))));
+  return low | std::uint64_t{high} << 16;
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 32; ++i) {
+    const auto byte = static_cast<unsigned char>(at[i]);
+    if (byte >= 0x80 && byte < 0xA0) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+#endif
+}
+
 // What the bytes from 0x80 on in these bits make a line grow.
 inline std::size_t GrowthOf(const char* record, std::size_t at, std::uint64_t bits) {
   std::size_t growth = 0;
@@ -352,17 +376,27 @@ inline std::size_t GrowthOf(const char* record, std::size_t at, std::uint64_t bi
 // common case of German text: every other field is placed with constant
 // offsets, those after it moved by what it grows, which its high bytes
 // tell before it is recoded.
-template <const auto& Plan, std::size_t Width, bool TwoByteHigh, std::size_t I>
+template <const auto& Plan, std::size_t Width, std::size_t I>
 std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::uint64_t* highWords) {
   constexpr Placement kField = Plan.fields[I];
   const std::uint64_t bits = FieldBits(highWords, kField.from, kField.length);
-  const std::size_t grown = TwoByteHigh ? CountBits(bits) : GrowthOf(record, kField.from, bits);
   PlaceFieldRange<Plan, 0, I>(record, line);
-  if constexpr (kField.comma || kField.from + kField.length + RECODE_READ_PAST > Width) {
+  std::size_t grown;
+  if constexpr (kField.comma || kField.from + kField.length + RECODE_READ_PAST > Width ||
+                kField.from + 32 > Width) {
+    grown = GrowthOf(record, kField.from, bits);
     PlaceSpecialField<Width>(kField, record, line + kField.to, bits, 0, {true, false});
   } else {
-    char* const end =
-        RecodeAsciiRuns<TwoByteHigh>(record + kField.from, kField.length, bits, line + kField.to);
+    char* const to = line + kField.to;
+    const char* const from = record + kField.from;
+    char* end;
+    if ((C1Bits(from) & bits) == 0) {
+      grown = CountBits(bits);
+      end = RecodeAsciiRuns<true>(from, kField.length, bits, to);
+    } else {
+      grown = GrowthOf(record, kField.from, bits);
+      end = RecodeAsciiRuns<false>(from, kField.length, bits, to);
+    }
     if constexpr (kField.separator) *end = ';';
   }
   // After the field, whose last copy may reach into these.
@@ -373,10 +407,10 @@ std::size_t PlaceRecodedInOneField(const char* record, char* line, const std::ui
 using RecodedInOneField = std::size_t (*)(const char* record, char* line,
                                           const std::uint64_t* highWords);
 
-template <const auto& Plan, std::size_t Width, bool TwoByteHigh, std::size_t... I>
+template <const auto& Plan, std::size_t Width, std::size_t... I>
 constexpr std::array<RecodedInOneField, sizeof...(I)> RecodedInOneFieldOf(
     std::index_sequence<I...>) {
-  return {&PlaceRecodedInOneField<Plan, Width, TwoByteHigh, I>...};
+  return {&PlaceRecodedInOneField<Plan, Width, I>...};
 }
 
 // A complete record's shaped line in one pass: the fields before the first
@@ -444,7 +478,7 @@ template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
 // the function of that field.
 template <const auto& Plan, const auto& Columns, bool Utf8, bool Quote>
 std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_t* highWords,
-                              const std::uint64_t* quoteWords, bool twoByteHigh) {
+                              const std::uint64_t* quoteWords) {
   if (Quote && quoteWords != nullptr) {
     return PlaceShapedFields<Plan, Columns, Utf8, true>(record, line, highWords, quoteWords);
   }
@@ -455,9 +489,7 @@ std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_
     constexpr std::size_t kFields = Plan.fields.size();
     constexpr std::size_t kWords = (kWidth + 63) / 64;
     static constexpr auto kOneField =
-        RecodedInOneFieldOf<Plan, kWidth, false>(std::make_index_sequence<kFields>());
-    static constexpr auto kOneFieldTwoByte =
-        RecodedInOneFieldOf<Plan, kWidth, true>(std::make_index_sequence<kFields>());
+        RecodedInOneFieldOf<Plan, kWidth>(std::make_index_sequence<kFields>());
     // Word by word, never as one wide load: the scan has just stored them
     // one by one, and a wider load of such stores stalls the processor.
     std::size_t firstWord = 0;
@@ -477,7 +509,7 @@ std::size_t PlaceShapedRecord(const char* record, char* line, const std::uint64_
     const std::size_t last =
         Columns.column[64 * lastWord + 63 - static_cast<std::size_t>(std::countl_zero(lastBits))];
     if (first == last) {
-      return (twoByteHigh ? kOneFieldTwoByte : kOneField)[first](record, line, highWords);
+      return kOneField[first](record, line, highWords);
     }
     return PlaceShapedFields<Plan, Columns, true, false>(record, line, highWords, nullptr);
   }

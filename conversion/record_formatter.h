@@ -83,10 +83,9 @@ struct CompleteRecordLayout {
   // record whose bytes from 0x80 on are the bits of highWords and whose
   // ";", quotes, CR and LF those of quoteWords, nullptr when it has none
   // (bit n of word w for byte 64 w + n, MAX_HIGH_WORDS words); room for
-  // MAX_SHAPED_LINE_LENGTH. twoByteHigh: none of the high bytes lies from
-  // 0x80 to 0x9F, so that each of them becomes two bytes.
+  // MAX_SHAPED_LINE_LENGTH.
   std::size_t (*placeShaped)(const char* record, char* line, const std::uint64_t* highWords,
-                             const std::uint64_t* quoteWords, bool twoByteHigh) = nullptr;
+                             const std::uint64_t* quoteWords) = nullptr;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge,
                                             LineShape shape = {});

@@ -44,13 +44,17 @@ class HighWords {
     used_ += count;
     if (used_ == 64) {
       words_[stored_++] = word_;
+      any_ |= word_;
       word_ = 0;
       used_ = 0;
     }
   }
-  void Finish() {
+  // The mark of the high bytes.
+  unsigned Finish() {
+    any_ |= word_;
     if (used_ > 0) words_[stored_++] = word_;
     while (stored_ < MAX_HIGH_WORDS) words_[stored_++] = 0;
+    return any_ != 0 ? RECORD_HIGH_BYTES : RECORD_CLEAN;
   }
 
  private:
@@ -58,6 +62,7 @@ class HighWords {
   std::uint64_t word_ = 0;
   std::size_t used_ = 0;
   std::size_t stored_ = 0;
+  std::uint64_t any_ = 0;
 };
 
 #if defined(__SSE2__)
@@ -95,30 +100,20 @@ template <std::size_t Width>
 unsigned ShapedSse2(const char* record, std::uint64_t* highWords) {
   using Chunks = ChunksOf<Width, 16>;
   HighWords words(highWords);
-  __m128i high = _mm_setzero_si128();
   __m128i split = _mm_setzero_si128();
-  __m128i c1 = _mm_setzero_si128();
-  const __m128i belowA0 = _mm_set1_epi8(static_cast<char>(0xA0));
 #pragma GCC unroll 32
   for (std::size_t k = 0; k < Chunks::kFull; ++k) {
     const __m128i bytes = Load16(record + 16 * k);
     words.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)), 16);
-    high = _mm_or_si128(high, bytes);
-    c1 = _mm_or_si128(c1, _mm_cmpgt_epi8(belowA0, bytes));
     split = _mm_or_si128(split, FoundSse2<true>(bytes));
   }
   if constexpr (Chunks::kRest > 0) {
     const __m128i bytes = Load16(record + Chunks::kRestAt);
     words.Add(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> (16 - Chunks::kRest),
               Chunks::kRest);
-    high = _mm_or_si128(high, bytes);
-    c1 = _mm_or_si128(c1, _mm_cmpgt_epi8(belowA0, bytes));
     split = _mm_or_si128(split, FoundSse2<true>(bytes));
   }
-  words.Finish();
-  return (_mm_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u) |
-         (_mm_movemask_epi8(c1) != 0 ? RECORD_C1_BYTES : 0u);
+  return words.Finish() | (_mm_movemask_epi8(split) != 0 ? RECORD_SPLIT_BYTES : 0u);
 }
 #endif
 
@@ -160,30 +155,20 @@ template <std::size_t Width>
 __attribute__((target("avx2"))) unsigned ShapedAvx2(const char* record, std::uint64_t* highWords) {
   using Chunks = ChunksOf<Width, 32>;
   HighWords words(highWords);
-  __m256i high = _mm256_setzero_si256();
   __m256i split = _mm256_setzero_si256();
-  __m256i c1 = _mm256_setzero_si256();
-  const __m256i belowA0 = _mm256_set1_epi8(static_cast<char>(0xA0));
 #pragma GCC unroll 16
   for (std::size_t k = 0; k < Chunks::kFull; ++k) {
     const __m256i bytes = Load32(record + 32 * k);
     words.Add(static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)), 32);
-    high = _mm256_or_si256(high, bytes);
-    c1 = _mm256_or_si256(c1, _mm256_cmpgt_epi8(belowA0, bytes));
     split = _mm256_or_si256(split, FoundAvx2<true>(bytes));
   }
   if constexpr (Chunks::kRest > 0) {
     const __m256i bytes = Load32(record + Chunks::kRestAt);
     words.Add(static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)) >> (32 - Chunks::kRest),
               Chunks::kRest);
-    high = _mm256_or_si256(high, bytes);
-    c1 = _mm256_or_si256(c1, _mm256_cmpgt_epi8(belowA0, bytes));
     split = _mm256_or_si256(split, FoundAvx2<true>(bytes));
   }
-  words.Finish();
-  return (_mm256_movemask_epi8(high) != 0 ? RECORD_HIGH_BYTES : 0u) |
-         (_mm256_testz_si256(split, split) == 0 ? RECORD_SPLIT_BYTES : 0u) |
-         (_mm256_testz_si256(c1, c1) == 0 ? RECORD_C1_BYTES : 0u);
+  return words.Finish() | (_mm256_testz_si256(split, split) == 0 ? RECORD_SPLIT_BYTES : 0u);
 }
 #endif
 
@@ -205,7 +190,6 @@ unsigned ShapedBytes(const char* record, std::uint64_t* highWords) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       PutBits(highWords, i, 1);
       marks |= RECORD_HIGH_BYTES;
-      if (static_cast<unsigned char>(c) < 0xA0) marks |= RECORD_C1_BYTES;
     }
     if (c == ';' || c == '"' || c == '\r' || c == '\n') marks |= RECORD_SPLIT_BYTES;
   }

@@ -15,9 +15,6 @@ enum RecordMarks : unsigned {
   RECORD_CLEAN = 0,
   RECORD_HIGH_BYTES = 1,   // a byte from 0x80 on
   RECORD_SPLIT_BYTES = 2,  // ";" or a quote; in the shaped scan also CR and LF
-  // In the shaped scan: a byte from 0x80 to 0x9F, whose UTF-8 may be three
-  // bytes long; every other high byte takes two.
-  RECORD_C1_BYTES = 4,
 };
 
 // How many words of bits a record has at most.

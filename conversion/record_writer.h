@@ -73,7 +73,7 @@ class RecordWriter final {
       FindQuotedBytes(record, complete_.width, quoteWords_);
       quoted = quoteWords_;
     }
-    return complete_.placeShaped(record, space, highWords_, quoted, (marks & RECORD_C1_BYTES) == 0);
+    return complete_.placeShaped(record, space, highWords_, quoted);
   }
   void NoteSplitColumns(std::string_view record);
 

@@ -488,9 +488,6 @@ TEST(RecordScanTest, EveryScanOfThisProcessorFindsWhatTheBytesHold) {
         const bool quoted = split || c == '\r' || c == '\n';
         EXPECT_EQ(plain != 0, split) << width << " " << at;
         EXPECT_EQ((shaped & RECORD_SPLIT_BYTES) != 0, quoted) << width << " " << at;
-        const auto byte = static_cast<unsigned char>(c);
-        EXPECT_EQ((shaped & RECORD_C1_BYTES) != 0, byte >= 0x80 && byte < 0xA0)
-            << width << " " << at;
         EXPECT_EQ((high[at / 64] >> (at % 64) & 1) != 0, static_cast<unsigned char>(c) >= 0x80)
             << width << " " << at;
         EXPECT_EQ((quote[at / 64] >> (at % 64) & 1) != 0, quoted) << width << " " << at;
@@ -529,8 +526,7 @@ TEST(RecordScanTest, ShapedRecordsAreTheLinesOfTheFieldByFieldPath) {
             FindQuotedBytes(record.data(), width, quote);
             std::string line(MAX_SHAPED_LINE_LENGTH, '\0');
             line.resize(layout.placeShaped(record.data(), line.data(), high,
-                                           (marks & RECORD_SPLIT_BYTES) != 0 ? quote : nullptr,
-                                           (marks & RECORD_C1_BYTES) == 0));
+                                           (marks & RECORD_SPLIT_BYTES) != 0 ? quote : nullptr));
             EXPECT_EQ(line, expected) << width << " " << euro << " " << shape.utf8 << shape.quote
                                       << " " << at << " " << other;
             // The warning's look at the same record, from the bits of its bytes.

@@ -95,8 +95,7 @@ void CheckShapes(bool Cent2Euro, std::int32_t width, std::string_view record) {
       std::string line(MAX_SHAPED_LINE_LENGTH, '\0');
       line.resize(CompleteRecordLayoutOf(Cent2Euro, width, shape)
                       .placeShaped(record.data(), line.data(), high,
-                                   (marks & RECORD_SPLIT_BYTES) != 0 ? quoted : nullptr,
-                                   (marks & RECORD_C1_BYTES) == 0));
+                                   (marks & RECORD_SPLIT_BYTES) != 0 ? quoted : nullptr));
       REQUIRE(line == expected);
     }
   }
