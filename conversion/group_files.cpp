@@ -1,6 +1,7 @@
 #include "group_files.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "conversion_error.h"
 #include "platform/open_file_limit.h"
@@ -52,18 +53,26 @@ GroupFiles::GroupFile* GroupFiles::KnownFileAt(const NamePlace& place) {
   return found == files_.end() ? nullptr : &*found;
 }
 
-// A failure on the way ends the run; a file that was created is dropped
-// with this object.
+// The file is made before its entry, so that one that cannot be created
+// leaves no entry without a file, and its share goes back. A failure later
+// on ends the run; a file that was created is dropped with this object.
 GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, NamePlace place) {
   const std::span<char> buffer = TakeBuffer();
+  std::unique_ptr<TargetFile> target;
+  try {
+    target = std::make_unique<TargetFile>(fileSystem_, path, buffer, writeBehind_);
+  } catch (...) {
+    freeBuffers_.push_back(buffer);
+    throw;
+  }
   GroupFile& file = files_.emplace_back();
   file.path = path;
   file.place = std::move(place);
   file.buffer = buffer;
-  TargetFile& target = file.target.emplace(fileSystem_, path, buffer, writeBehind_);
+  file.target = std::move(target);
   MarkUsed(file);
   byName_.emplace(path, &file);
-  target.WriteLine(header_, lineEnd_);
+  file.target->WriteLine(header_, lineEnd_);
   return file;
 }
 

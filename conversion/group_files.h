@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,7 +78,7 @@ class GroupFiles final {
   struct GroupFile {
     std::string path;  // the name that created it
     NamePlace place;
-    std::optional<TargetFile> target;
+    std::unique_ptr<TargetFile> target;  // never null in an entry
     std::span<char> buffer;
     // Its place among the open files, while it is open.
     std::optional<std::size_t> openAt;

@@ -104,5 +104,24 @@ TEST(GroupFiles, FileReplacedWhileParkedIsNotContinued) {
   EXPECT_FALSE(std::filesystem::exists(testing::NativePath(dir / "G1")));
 }
 
+// A group file that cannot be created leaves no entry behind: the files
+// made before and after it are put in place, and only they.
+TEST(GroupFiles, FileThatCannotBeCreatedLeavesNoEntry) {
+  testing::TempDir dir;
+  TargetBuffer buffer;
+  GroupFiles files(NativeFileSystem(), buffer, "H", CRLF, 2);
+  files.Use(files.Find(dir / "G1")).WriteLine("1", CRLF);
+  EXPECT_THROW(files.Find(dir / "missing/G2"), ConversionError);
+  files.Use(files.Find(dir / "G3")).WriteLine("3", CRLF);
+  files.Use(files.Find(dir / "G4")).WriteLine("4", CRLF);
+  std::vector<std::string> put;
+  files.PutAllInPlace([&](TargetFile& file) {
+    put.push_back(file.Path());
+    file.PutInPlace();
+  });
+  EXPECT_EQ(put, (std::vector<std::string>{dir / "G1", dir / "G3", dir / "G4"}));
+  EXPECT_EQ(ReadFile(dir / "G3"), "H\r\n3\r\n");
+}
+
 }  // namespace
 }  // namespace kalvoran
