@@ -17,13 +17,13 @@
 namespace kalvoran {
 namespace {
 
-// What a run reads and writes through, taken once for all its files, what
-// it has put in place, and how far it is.
-struct RunBuffers {
-  explicit RunBuffers(FileSystem& fileSystem) : placed(fileSystem) {}
+// What the files of a run share: the buffers it reads and writes through,
+// taken once for all of them, what it has put in place, and how far it is.
+struct RunContext {
+  explicit RunContext(FileSystem& fileSystem) : placed(fileSystem) {}
 
-  InputBuffers input;
-  TargetBuffer target;
+  InputBuffers inputBuffers;
+  TargetBuffer targetBuffer;
   PlacedTargets placed;
   RunProgress progress;
 };
@@ -85,7 +85,7 @@ PathResult NotOpened(ConversionHost& host, const std::exception& cause,
   return {PathOutcome::NotOpened};
 }
 
-PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& buffers,
+PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunContext& run,
                      const TZielformat& format, const std::string& InFilename,
                      std::optional<RunFailure>& failure, std::size_t loopi) {
   if (fileSystem.IsDirectory(InFilename)) {
@@ -102,8 +102,8 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
   std::optional<InputFile> input;
   ProbeResult probe;
   try {
-    input.emplace(fileSystem, InFilename, buffers.input);
-    buffers.progress.fileBytes = input->Size();
+    input.emplace(fileSystem, InFilename, run.inputBuffers);
+    run.progress.fileBytes = input->Size();
     probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
@@ -115,10 +115,10 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunBuffers& b
   LogProbe(host, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
-  buffers.placed.NextInput(loopi);
-  const PathResult result =
-      ConvertRecords(host, fileSystem, buffers.target, buffers.placed, buffers.progress, format,
-                     probe, InFilename, *input, failure);
+  run.placed.NextInput(loopi);
+  const PathResult result = ConvertRecords({host, fileSystem, run.targetBuffer, run.placed,
+                                            run.progress, format, probe, InFilename, *input},
+                                           failure);
   if (KindOf(result.outcome) == PathOutcomeKind::RunEnded) return result;
   input->Close();
   Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
@@ -137,23 +137,23 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
     return outcome;
   }
   outcome.paths.reserve(Files.size());
-  RunBuffers buffers(fileSystem);
-  buffers.progress.files = Files.size();
-  buffers.placed.ExpectInputs(Files);
-  const RunLock lock(host, buffers.progress);
+  RunContext run(fileSystem);
+  run.progress.files = Files.size();
+  run.placed.ExpectInputs(Files);
+  const RunLock lock(host, run.progress);
   host.ProcessPendingMessages();
   for (std::size_t loopi = 0; loopi < Files.size(); ++loopi) {
     const std::string& InFilename = Files[loopi];
-    ++buffers.progress.file;
-    buffers.progress.fileBytes = 0;
-    buffers.progress.fileBytesDone = 0;
+    ++run.progress.file;
+    run.progress.fileBytes = 0;
+    run.progress.fileBytesDone = 0;
     if (host.StopRequested()) {
       Log(host, LogEvent::RunStopped, "Lauf abgebrochen.", {});
       outcome.end = RunEnd::Stopped;
       return outcome;
     }
     outcome.paths.push_back(
-        TreatPath(host, fileSystem, buffers, *format, InFilename, outcome.failure, loopi));
+        TreatPath(host, fileSystem, run, *format, InFilename, outcome.failure, loopi));
     const PathOutcome last = outcome.paths.back().outcome;
     if (last == PathOutcome::Failed || last == PathOutcome::NotOpened) {
       outcome.end = RunEnd::Failed;

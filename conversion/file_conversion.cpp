@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion_log.h"
 #include "failure_log.h"
 #include "record_framing.h"
 #include "record_writer.h"
 #include "target_naming.h"
+#include "target_placing.h"
 #include "target_routing.h"
 #include "workbook_routing.h"
 
@@ -17,27 +20,23 @@ namespace kalvoran {
 namespace {
 
 // The record loop of one input: framing hands out the records, the writer
-// makes their lines, the routing picks their files.
+// makes their lines, the routing picks their files, the placing puts them
+// in place.
 class RecordConverter final {
  public:
-  RecordConverter(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                  PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
-                  const ProbeResult& layout, const std::string& InFilename, InputFile& input)
-      : host_(host),
-        input_(input),
-        progress_(progress),
-        recordLength_(layout.DateiFormatLaenge + layout.ZeilenEndeLaenge),
-        layoutWidth_(layout.DateiFormatLaenge),
-        log_(host, InFilename),
-        naming_(host, format, InFilename),
-        framing_(input, layout),
-        routing_(fileSystem, targetBuffer, format, layout, naming_, log_, placed, InFilename,
-                 framing_.WholeRecords()),
-        writer_(format, layout, routing_, log_) {
-    if (WritesWorkbooks(format)) {
-      workbooks_.emplace(host, fileSystem, targetBuffer, format, layout, naming_, log_, placed,
-                         InFilename);
-    }
+  RecordConverter(const FileJob& job, ConversionLog& log, TargetPlacing& placing)
+      : host_(job.host),
+        input_(job.input),
+        progress_(job.progress),
+        recordLength_(job.layout.DateiFormatLaenge + job.layout.ZeilenEndeLaenge()),
+        layoutWidth_(job.layout.DateiFormatLaenge),
+        log_(log),
+        placing_(placing),
+        naming_(job.host, job.format, job.InFilename),
+        framing_(job.input, job.layout),
+        routing_(job, naming_, log_, placing_, framing_.WholeRecords()),
+        writer_(job.format, job.layout, routing_, log_) {
+    if (WritesWorkbooks(job.format)) workbooks_.emplace(job, naming_, log_, placing_);
   }
 
   // The target files are put in place only when the loop ends as the log
@@ -77,18 +76,10 @@ class RecordConverter final {
       log_.InputChanged();
       InPart(PathOutcome::InputChanged);
     }
-    if (routing_.KeptForLaterInput() || (workbooks_ && workbooks_->KeptForLaterInput())) {
-      InPart(PathOutcome::TargetIsLaterInput);
-    }
-    if (routing_.ReplacedEarlierTarget() || (workbooks_ && workbooks_->ReplacedEarlierTarget()))
-      InPart(PathOutcome::ReplacedEarlierTarget);
+    if (placing_.KeptForLaterInput()) InPart(PathOutcome::TargetIsLaterInput);
+    if (placing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
     host_.ProcessPendingMessages();
-    return {outcome_, Records(), writer_.SplitOnImport().records > 0};
-  }
-
-  std::int64_t Records() const {
-    return workbooks_ ? workbookRecords_ - workbooks_->RecordsNotPlaced()
-                      : writer_.Lines() - routing_.RecordsNotPlaced();
+    return {outcome_, placing_.RecordsPlaced(), writer_.SplitOnImport().records > 0};
   }
 
  private:
@@ -129,7 +120,6 @@ class RecordConverter final {
   bool Write(std::string_view record) {
     if (workbooks_) {
       workbooks_->Write(record);
-      ++workbookRecords_;
       return true;
     }
     if (writer_.Write(record)) return true;
@@ -157,49 +147,62 @@ class RecordConverter final {
   RunProgress& progress_;
   const std::int64_t recordLength_;
   const std::int32_t layoutWidth_;
-  ConversionLog log_;
+  ConversionLog& log_;
+  TargetPlacing& placing_;
   TargetNaming naming_;
   RecordFraming framing_;
   TargetRouting routing_;
   RecordWriter writer_;
   std::optional<WorkbookRouting> workbooks_;  // in place of the routing, for workbooks
-  std::int64_t workbookRecords_ = 0;
   std::int64_t workbookBytesRead_ = 0;
   PathOutcome outcome_ = PathOutcome::ConvertedWhole;
 };
 
+// One target put in place, by name and lines.
+void AppendInPlace(std::string& text, const TargetPlacing::InPlace& target) {
+  text.append("\"").append(target.path).append("\" mit ").append(std::to_string(target.records));
+  text.append(target.records == 1 ? " Zeile" : " Zeilen");
+}
+
 // What the failure left of the input's targets: mostly nothing changed, since
 // they are put in place only at the end; in split mode also the group files
-// whose lines the log counted on the way.
-std::string TargetsAfterFailure(const std::string& InFilename, bool split, int placed) {
-  const std::string input = "Datei \"" + InFilename + "\"";
-  if (placed > 0) {
-    return input + " wurde nur zum Teil konvertiert: " + std::to_string(placed) +
-           (placed == 1 ? " ihrer Zieldateien ist" : " ihrer Zieldateien sind") +
-           " ersetzt, die \u00fcbrigen blieben, wie sie waren.";
+// whose lines the log counted on the way. A placing that failed after others
+// names those in place.
+std::string TargetsAfterFailure(const std::string& InFilename, bool split,
+                                const std::vector<TargetPlacing::InPlace>& inPlace) {
+  std::string text = "Datei \"" + InFilename + "\"";
+  if (!inPlace.empty()) {
+    text.append(" wurde nur zum Teil konvertiert: ").append(std::to_string(inPlace.size()));
+    text.append(inPlace.size() == 1 ? " ihrer Zieldateien ist ersetzt, "
+                                    : " ihrer Zieldateien sind ersetzt, ");
+    for (std::size_t i = 0; i < inPlace.size(); ++i) {
+      if (i > 0) text.append(i + 1 == inPlace.size() ? " und " : ", ");
+      AppendInPlace(text, inPlace[i]);
+    }
+    return text.append("; die \u00fcbrigen blieben, wie sie waren.");
   }
   if (split) {
-    return input +
-           " wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert, auch nicht "
-           "an den Gruppendateien, deren Zeilen oben gemeldet sind.";
+    return text.append(
+        " wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert, auch nicht "
+        "an den Gruppendateien, deren Zeilen oben gemeldet sind.");
   }
-  return input + " wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.";
+  return text.append(" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
 }
 
 }  // namespace
 
-PathResult ConvertRecords(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                          PlacedTargets& placed, RunProgress& progress, const TZielformat& format,
-                          const ProbeResult& layout, const std::string& InFilename,
-                          InputFile& input, std::optional<RunFailure>& failure) {
+// The log and the placing outlive the converter, so that a failure can
+// tell what was put in place before it.
+PathResult ConvertRecords(const FileJob& job, std::optional<RunFailure>& failure) {
+  ConversionLog log(job.host, job.InFilename);
+  TargetPlacing placing(job.fileSystem, job.placed, log, job.InFilename);
   try {
-    return RecordConverter(host, fileSystem, targetBuffer, placed, progress, format, layout,
-                           InFilename, input)
-        .Run();
+    return RecordConverter(job, log, placing).Run();
   } catch (const std::exception& caught) {
-    failure = LogFailure(host, caught, InFilename,
-                         TargetsAfterFailure(InFilename, format.SplittHWG, placed.PlacedOfInput()));
-    return {PathOutcome::Failed, 0};
+    failure = LogFailure(
+        job.host, caught, job.InFilename,
+        TargetsAfterFailure(job.InFilename, job.format.SplittHWG, placing.TargetsInPlace()));
+    return {PathOutcome::Failed, placing.RecordsPlaced()};
   }
 }
 

@@ -53,7 +53,6 @@ const std::string* PlacedTargets::LaterInputAt(const std::string& path) {
 }
 
 void PlacedTargets::Add(const std::string& path, std::string_view input) {
-  ++placedOfInput_;
   const Placing placing{std::string(input), treatment_};
   if (const std::optional<FileIdentity> identity = fileSystem_.IdentifyPath(path)) {
     placings_.insert_or_assign(*identity, placing);

@@ -29,12 +29,7 @@ class PlacedTargets final {
   // The paths of the run, in the order they are treated.
   void ExpectInputs(std::span<const std::string> Files);
   // Starts the treatment of the path with that index among them.
-  void NextInput(std::size_t index) {
-    treatment_ = index;
-    placedOfInput_ = 0;
-  }
-  // How many targets the input being treated has put in place so far.
-  int PlacedOfInput() const { return placedOfInput_; }
+  void NextInput(std::size_t index) { treatment_ = index; }
 
   // The other input whose result this run put at that name, or nullptr. A
   // file dropped twice replaces only its own result; one input's own
@@ -83,7 +78,6 @@ class PlacedTargets final {
   std::vector<Input> inputs_;
   std::vector<std::string> tidied_;  // folders, as spelled in target names
   std::size_t treatment_ = 0;
-  int placedOfInput_ = 0;
 };
 
 }  // namespace kalvoran

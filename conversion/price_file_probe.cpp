@@ -17,13 +17,12 @@ std::string_view LineEndAt(std::string_view probe, std::size_t offset) {
   return {};
 }
 
-ProbeResult Accept(ProbeOutcome outcome, std::int32_t width, std::string_view lineEnd,
-                   std::string_view header) {
-  return ProbeResult{outcome, width, lineEnd, static_cast<std::int32_t>(lineEnd.size()), header};
+ProbeResult Accept(ProbeOutcome outcome, std::int32_t width, std::string_view lineEnd) {
+  return ProbeResult{outcome, width, lineEnd};
 }
 
 ProbeResult Reject(ProbeOutcome outcome, std::int32_t width) {
-  return ProbeResult{outcome, width, {}, 0, {}};
+  return ProbeResult{outcome, width, {}};
 }
 
 }  // namespace
@@ -33,10 +32,10 @@ ProbeResult ProbePriceFile(std::string_view firstBytes) {
   const std::string_view probe = firstBytes.substr(0, PROBE_LENGTH);
 
   if (const auto lineEnd = LineEndAt(probe, PD_2009_WIDTH); !lineEnd.empty()) {
-    return Accept(ProbeOutcome::PD2009, PD_2009_WIDTH, lineEnd, PD_2009_HEADER);
+    return Accept(ProbeOutcome::PD2009, PD_2009_WIDTH, lineEnd);
   }
   if (const auto lineEnd = LineEndAt(probe, PD_2012_WIDTH); !lineEnd.empty()) {
-    return Accept(ProbeOutcome::PD2012, PD_2012_WIDTH, lineEnd, PD_2012_HEADER);
+    return Accept(ProbeOutcome::PD2012, PD_2012_WIDTH, lineEnd);
   }
   return Reject(ProbeOutcome::NoLineEnd, PD_2012_WIDTH);
 }

@@ -19,12 +19,16 @@ enum class ProbeOutcome { ShortFile, NoLineEnd, PD2009, PD2012 };
 struct ProbeResult {
   ProbeOutcome outcome = ProbeOutcome::ShortFile;
   std::int32_t DateiFormatLaenge = 0;
-  std::string_view sZeilenEnde;  // one of the line-end constants
-  std::int32_t ZeilenEndeLaenge = 0;
-  std::string_view FormatString;  // the layout's column header line
+  std::string_view sZeilenEnde;  // one of the line-end constants; empty for a rejection
 
   bool Accepted() const {
     return outcome == ProbeOutcome::PD2009 || outcome == ProbeOutcome::PD2012;
+  }
+  std::int32_t ZeilenEndeLaenge() const { return static_cast<std::int32_t>(sZeilenEnde.size()); }
+  // The layout's column header line; empty for a rejection.
+  std::string_view FormatString() const {
+    if (!Accepted()) return {};
+    return outcome == ProbeOutcome::PD2009 ? PD_2009_HEADER : PD_2012_HEADER;
   }
 };
 

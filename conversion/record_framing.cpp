@@ -17,7 +17,7 @@ bool OnlyFileEndBytes(std::string_view bytes) {
 RecordFraming::RecordFraming(InputFile& input, const ProbeResult& layout)
     : input_(input),
       width_(static_cast<std::size_t>(layout.DateiFormatLaenge)),
-      length_(width_ + static_cast<std::size_t>(layout.ZeilenEndeLaenge)) {
+      length_(width_ + static_cast<std::size_t>(layout.ZeilenEndeLaenge())) {
   const auto InZeilenLaenge = static_cast<std::int64_t>(length_);
   wholeRecords_ = input_.Size() / InZeilenLaenge;
   tailLength_ = input_.Size() % InZeilenLaenge;

@@ -1,7 +1,5 @@
 #include "target_routing.h"
 
-#include "platform/path_rules.h"
-
 namespace kalvoran {
 namespace {
 
@@ -16,23 +14,21 @@ std::size_t ReservedLineLength(const TZielformat& format) {
 
 }  // namespace
 
-TargetRouting::TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                             const TZielformat& format, const ProbeResult& layout,
-                             TargetNaming& naming, ConversionLog& log, PlacedTargets& placed,
-                             const std::string& InFilename, std::int64_t records)
-    : fileSystem_(fileSystem),
-      targetBuffer_(targetBuffer),
-      format_(format),
+TargetRouting::TargetRouting(const FileJob& job, TargetNaming& naming, ConversionLog& log,
+                             TargetPlacing& placing, std::int64_t records)
+    : fileSystem_(job.fileSystem),
+      targetBuffer_(job.targetBuffer),
+      format_(job.format),
       naming_(naming),
       log_(log),
-      placed_(placed),
-      inFilename_(InFilename),
-      split_(format.SplittHWG),
+      placing_(placing),
+      inFilename_(job.InFilename),
+      split_(job.format.SplittHWG),
       expectedRecords_(records),
-      header_(HeaderLineOf(format, layout.FormatString)),
-      writeBehind_(fileSystem),
-      groupFiles_(fileSystem, targetBuffer, header_, format.sOutZeilenEnde, 0, &writeBehind_,
-                  &placed.Places()) {}
+      header_(HeaderLineOf(job.format, job.layout.FormatString())),
+      writeBehind_(job.fileSystem),
+      groupFiles_(job.fileSystem, job.targetBuffer, header_, job.format.sOutZeilenEnde, 0,
+                  &writeBehind_, &job.placed.Places()) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.
@@ -60,7 +56,7 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
   GroupRoute*& route = routeByKey_[CodeKey(sHWG)];
   if (route != nullptr) return *route;
   const std::string& name = naming_.GroupName(sHWG);
-  Tidy(name);
+  placing_.Tidy(name);
   GroupFiles::GroupFile& file = groupFiles_.Find(name);
   route = &routes_.emplace_back(name, file, inFilename_);
   return *route;
@@ -74,7 +70,7 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
 // many small files would pay two more calls a file for nothing.
 TargetFile& TargetRouting::OpenTarget() {
   outFilename_.assign(naming_.Name());
-  Tidy(outFilename_);
+  placing_.Tidy(outFilename_);
   const std::span<char> buffer = targetBuffer_.Bytes();
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
   const auto lineBytes =
@@ -91,28 +87,16 @@ TargetFile& TargetRouting::OpenTarget() {
 // once every group file is in place.
 void TargetRouting::Finish() {
   if (split_) {
-    groupFiles_.PutAllInPlace([this](TargetFile& file) { PutInPlace(file); });
+    groupFiles_.PutAllInPlace([this](TargetFile& file) { placing_.PutInPlace(file); });
     if (target_ != nullptr) log_.Written(linesInTarget_, route_->lines);
     return;
   }
   if (onlyTarget_) {
-    PutInPlace(*onlyTarget_);
+    placing_.PutInPlace(*onlyTarget_);
   } else {
     outFilename_.assign(naming_.Name());
   }
   log_.Written(linesInTarget_, outFilename_);
-}
-
-void TargetRouting::Tidy(const std::string& target) {
-  if (const std::size_t removed = placed_.TidyFolderOf(target); removed > 0) {
-    log_.StagingRemoved(DirectoryPart(target, NATIVE_PATH_STYLE), removed);
-  }
-}
-
-// A file that a later path of the run names is kept for it: it is read
-// after this one, and would be read as this input's result.
-void TargetRouting::PutInPlace(TargetFile& file) {
-  PutTargetInPlace(file, fileSystem_, placed_, log_, inFilename_, placing_);
 }
 
 }  // namespace kalvoran

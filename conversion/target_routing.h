@@ -9,31 +9,27 @@
 #include <string_view>
 
 #include "conversion_log.h"
+#include "file_job.h"
 #include "group_files.h"
-#include "placed_targets.h"
-#include "platform/file_system.h"
-#include "price_file_probe.h"
 #include "record_formatter.h"
-#include "target_buffer.h"
 #include "target_file.h"
 #include "target_naming.h"
 #include "target_placing.h"
 #include "write_behind.h"
-#include "zielformat.h"
 
 namespace kalvoran {
 
 // Decides which target file each record of one input goes to: without split
 // the one target file, opened at the first record; in split mode the group
 // file of the record's group code, changed whenever the code changes. Logs
-// the two lines of every target file and every run of one group code.
+// the two lines of every target file and every run of one group code; the
+// placing puts the files in place.
 class TargetRouting final {
  public:
   // records: how many the input holds, so that the one target file can
   // have its room allocated at once.
-  TargetRouting(FileSystem& fileSystem, TargetBuffer& targetBuffer, const TZielformat& format,
-                const ProbeResult& layout, TargetNaming& naming, ConversionLog& log,
-                PlacedTargets& placed, const std::string& InFilename, std::int64_t records);
+  TargetRouting(const FileJob& job, TargetNaming& naming, ConversionLog& log,
+                TargetPlacing& placing, std::int64_t records);
 
   // The file for a record of that group code; throws ConversionError when
   // it cannot be opened. Costs a comparison while the group stays the same.
@@ -53,14 +49,6 @@ class TargetRouting final {
   // and nothing was opened. Target files not put in place are dropped with
   // this object.
   void Finish();
-
-  // A target file replaced one that an earlier input had put in place.
-  bool ReplacedEarlierTarget() const { return placing_.replacedEarlier; }
-  // A target file was not put in place, since a later input of the run is
-  // at its name.
-  bool KeptForLaterInput() const { return placing_.keptForLaterInput; }
-  // The records of the target files kept so, which are nowhere now.
-  std::int64_t RecordsNotPlaced() const { return placing_.recordsNotPlaced; }
 
  private:
   // A group code's group file and the lines that name it, kept for the
@@ -108,16 +96,13 @@ class TargetRouting final {
   TargetFile& ChangeGroup(std::string_view sHWG);
   GroupRoute& RouteFor(std::string_view sHWG);
   TargetFile& OpenTarget();
-  void PutInPlace(TargetFile& file);
-  // Before the first target file of a folder in this run.
-  void Tidy(const std::string& target);
 
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
   const TZielformat& format_;
   TargetNaming& naming_;
   ConversionLog& log_;
-  PlacedTargets& placed_;
+  TargetPlacing& placing_;
   const std::string& inFilename_;
   const bool split_;
   const std::int64_t expectedRecords_;
@@ -136,7 +121,6 @@ class TargetRouting final {
   std::deque<GroupRoute> routes_;
   RouteTable routeByKey_;
   std::string routesZielVerzeichnis_;
-  PlacingReport placing_;
 };
 
 }  // namespace kalvoran

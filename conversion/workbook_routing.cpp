@@ -15,23 +15,20 @@ std::string PlaceKey(const std::string& path) {
 
 }  // namespace
 
-WorkbookRouting::WorkbookRouting(ConversionHost& host, FileSystem& fileSystem,
-                                 TargetBuffer& targetBuffer, const TZielformat& format,
-                                 const ProbeResult& layout, TargetNaming& naming,
-                                 ConversionLog& log, PlacedTargets& placed,
-                                 const std::string& InFilename, std::int64_t sheetRows)
-    : host_(host),
-      fileSystem_(fileSystem),
-      targetBuffer_(targetBuffer),
-      layout_(layout),
+WorkbookRouting::WorkbookRouting(const FileJob& job, TargetNaming& naming, ConversionLog& log,
+                                 TargetPlacing& placing, std::int64_t sheetRows)
+    : host_(job.host),
+      fileSystem_(job.fileSystem),
+      targetBuffer_(job.targetBuffer),
+      layout_(job.layout),
       naming_(naming),
       log_(log),
-      placed_(placed),
-      inFilename_(InFilename),
-      split_(format.SplittHWG),
-      cent2Euro_(format.Cent2Euro),
+      placing_(placing),
+      split_(job.format.SplittHWG),
+      cent2Euro_(job.format.Cent2Euro),
       sheetRows_(sheetRows),
-      groupCodeOffset_(CompleteRecordLayoutOf(false, layout.DateiFormatLaenge).groupCodeOffset) {}
+      groupCodeOffset_(
+          CompleteRecordLayoutOf(false, job.layout.DateiFormatLaenge).groupCodeOffset) {}
 
 void WorkbookRouting::Write(std::string_view record) {
   const std::string_view sHWG = groupCodeOffset_ < record.size()
@@ -95,18 +92,13 @@ bool WorkbookRouting::Finish(const std::function<void(double)>& progress) {
   // it was.
   for (WorkbookTarget& workbook : workbooks_) workbook.SyncBehind();
   for (WorkbookTarget& workbook : workbooks_) workbook.AwaitSync();
-  for (WorkbookTarget& workbook : workbooks_) PutInPlace(workbook);
+  for (WorkbookTarget& workbook : workbooks_) placing_.PutInPlace(workbook);
   if (split_) {
     if (current_ != nullptr) log_.Written(linesInTarget_, current_->Path());
   } else {
     log_.Written(linesInTarget_, current_ != nullptr ? current_->Path() : naming_.Name());
   }
   return true;
-}
-
-// As a text target.
-void WorkbookRouting::PutInPlace(WorkbookTarget& workbook) {
-  PutTargetInPlace(workbook, fileSystem_, placed_, log_, inFilename_, placing_);
 }
 
 }  // namespace kalvoran

@@ -7,16 +7,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "conversion_host.h"
 #include "conversion_log.h"
-#include "placed_targets.h"
-#include "platform/file_system.h"
-#include "price_file_probe.h"
-#include "target_buffer.h"
+#include "file_job.h"
 #include "target_naming.h"
 #include "target_placing.h"
 #include "workbook_target.h"
-#include "zielformat.h"
 
 namespace kalvoran {
 
@@ -27,10 +22,8 @@ namespace kalvoran {
 class WorkbookRouting final {
  public:
   // sheetRows: rows per sheet, its header row among them.
-  WorkbookRouting(ConversionHost& host, FileSystem& fileSystem, TargetBuffer& targetBuffer,
-                  const TZielformat& format, const ProbeResult& layout, TargetNaming& naming,
-                  ConversionLog& log, PlacedTargets& placed, const std::string& InFilename,
-                  std::int64_t sheetRows = SHEET_ROWS);
+  WorkbookRouting(const FileJob& job, TargetNaming& naming, ConversionLog& log,
+                  TargetPlacing& placing, std::int64_t sheetRows = SHEET_ROWS);
 
   // Throws ConversionError when a workbook cannot be made or written.
   void Write(std::string_view record);
@@ -42,14 +35,7 @@ class WorkbookRouting final {
   // in place are dropped with this object. Throws ConversionError.
   bool Finish(const std::function<void(double)>& progress = [](double) {});
 
-  bool ReplacedEarlierTarget() const { return placing_.replacedEarlier; }
-  // A workbook was not put in place, since a later input of the run is at
-  // its name; its records are not counted.
-  bool KeptForLaterInput() const { return placing_.keptForLaterInput; }
-  std::int64_t RecordsNotPlaced() const { return placing_.recordsNotPlaced; }
-
  private:
-  void PutInPlace(WorkbookTarget& workbook);
   WorkbookTarget& TargetFor(std::string_view sHWG);
   WorkbookTarget& ChangeGroup(std::string_view sHWG);
   WorkbookTarget& Open(const std::string& path);
@@ -60,8 +46,7 @@ class WorkbookRouting final {
   const ProbeResult& layout_;
   TargetNaming& naming_;
   ConversionLog& log_;
-  PlacedTargets& placed_;
-  const std::string& inFilename_;
+  TargetPlacing& placing_;
   const bool split_;
   const bool cent2Euro_;
   const std::int64_t sheetRows_;
@@ -74,7 +59,6 @@ class WorkbookRouting final {
   WorkbookTarget* current_ = nullptr;
   std::string currentCode_;         // the group code of the current run of records
   std::int64_t linesInTarget_ = 0;  // since the current run of records began
-  PlacingReport placing_;
 };
 
 }  // namespace kalvoran

@@ -55,8 +55,8 @@ TEST(PriceFileProbe, DetectionTable) {
     const bool pd2009 = c.outcome == ProbeOutcome::PD2009;
     EXPECT_EQ(result.DateiFormatLaenge, pd2009 ? PD_2009_WIDTH : PD_2012_WIDTH);
     EXPECT_EQ(result.sZeilenEnde, c.lineEnd);
-    EXPECT_EQ(result.ZeilenEndeLaenge, static_cast<std::int32_t>(c.lineEnd.size()));
-    EXPECT_EQ(result.FormatString, pd2009 ? PD_2009_HEADER : PD_2012_HEADER);
+    EXPECT_EQ(result.ZeilenEndeLaenge(), static_cast<std::int32_t>(c.lineEnd.size()));
+    EXPECT_EQ(result.FormatString(), pd2009 ? PD_2009_HEADER : PD_2012_HEADER);
   }
 }
 

@@ -294,6 +294,43 @@ TEST_F(RunFailure, SplitFailureSaysTheGroupFilesWereNotChanged) {
   EXPECT_FALSE(std::filesystem::exists(input + "_01.csv"));
 }
 
+// A group file that cannot be put in place after others were: the outcome
+// counts the records of those in place, and the line names each of them.
+TEST_F(RunFailure, SplitPlacingFailedPartWaySaysWhatIsInPlace) {
+  class FailingPlacing final : public testing::ForwardingFileSystem {
+   public:
+    SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
+                                  const std::string& path) override {
+      if (!path.ends_with("_03.csv")) return native_.PutInPlace(file, staging, path);
+      native_.Discard(file, staging);
+      staging.clear();
+      return SystemErrorOf(testing::ACCESS_DENIED_CODE);
+    }
+  };
+  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  const std::string input =
+      AddFile("P.DAT", PriceFile(295, 2, CRLF, "01") + PriceFile(295, 1, CRLF, "02") +
+                           PriceFile(295, 3, CRLF, "03"));
+  FailingPlacing fileSystem;
+
+  const RunOutcome outcome =
+      DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+
+  ASSERT_EQ(outcome.paths.size(), 1u);
+  EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::Failed);
+  EXPECT_EQ(outcome.paths[0].records, 3);
+  EXPECT_NE(host_.log.back().find("Datei \"" + input +
+                                  "\" wurde nur zum Teil konvertiert: 2 ihrer Zieldateien sind "
+                                  "ersetzt, \"" +
+                                  input + "_01.csv\" mit 2 Zeilen und \"" + input +
+                                  "_02.csv\" mit 1 Zeile; die \u00fcbrigen blieben, wie sie "
+                                  "waren."),
+            std::string::npos)
+      << host_.log.back();
+  EXPECT_TRUE(std::filesystem::exists(input + "_02.csv"));
+  EXPECT_FALSE(std::filesystem::exists(input + "_03.csv"));
+}
+
 // Another program opens the old target while its replacement is written:
 // the run reports it when the new file would take its place, and the old
 // file stays as it is.

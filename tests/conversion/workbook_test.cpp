@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "conversion_log.h"
+#include "file_job.h"
+#include "input_buffers.h"
+#include "input_file.h"
 #include "placed_targets.h"
 #include "platform/file_system.h"
 #include "platform/workbook_scratch.h"
 #include "run_fixture.h"
 #include "target_buffer.h"
 #include "target_naming.h"
+#include "target_placing.h"
 #include "workbook_reader.h"
 #include "workbook_routing.h"
 #include "workbook_row.h"
@@ -223,14 +227,19 @@ TEST_F(WorkbookTest, RecordsPastASheetsRowsGoOnInTheNextSheetWithItsOwnHeader) {
   const TZielformat format{".xlsx", CRLF, false, false};
   ProbeResult layout;
   layout.DateiFormatLaenge = PD_2012_WIDTH;
-  const std::string input = Path("P.DAT");
+  const std::string input = AddFile("P.DAT", "");
   host_.zielVerzeichnis = Dir();
+  InputBuffers inputBuffers;
+  InputFile inputFile(NativeFileSystem(), input, inputBuffers);
   TargetBuffer buffer;
   PlacedTargets placed(NativeFileSystem());
+  RunProgress progress;
+  const FileJob job{host_, NativeFileSystem(), buffer, placed, progress, format, layout,
+                    input, inputFile};
   ConversionLog log(host_, input);
+  TargetPlacing placing(NativeFileSystem(), placed, log, input);
   TargetNaming naming(host_, format, input);
-  WorkbookRouting routing(host_, NativeFileSystem(), buffer, format, layout, naming, log, placed,
-                          input, 4);
+  WorkbookRouting routing(job, naming, log, placing, 4);
   for (int i = 0; i < 7; ++i) {
     routing.Write(Record(PD_2012_WIDTH, {{2, "ART" + std::to_string(i)}}));
   }

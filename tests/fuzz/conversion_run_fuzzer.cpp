@@ -222,8 +222,8 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
     const std::vector<std::string_view>& records = recordsOfTarget[name];
     const std::string content = ReadWhole(entry.path());
     std::string_view rest = content;
-    REQUIRE(rest.starts_with(probe.FormatString));
-    rest.remove_prefix(probe.FormatString.size());
+    REQUIRE(rest.starts_with(probe.FormatString()));
+    rest.remove_prefix(probe.FormatString().size());
     REQUIRE(rest.starts_with(lineEnd));
     rest.remove_prefix(lineEnd.size());
     std::string hwg;

@@ -72,11 +72,11 @@ void CheckProbe(std::string_view bytes) {
   }
   REQUIRE(result.outcome == (width == PD_2009_WIDTH ? ProbeOutcome::PD2009 : ProbeOutcome::PD2012));
   REQUIRE(result.DateiFormatLaenge == width);
-  REQUIRE(result.FormatString == (width == PD_2009_WIDTH ? PD_2009_HEADER : PD_2012_HEADER));
+  REQUIRE(result.FormatString() == (width == PD_2009_WIDTH ? PD_2009_HEADER : PD_2012_HEADER));
   const std::string_view pair = bytes.substr(static_cast<std::size_t>(width), 2);
   const bool twoBytes = pair == "\r\n" || pair == "\n\r";
   REQUIRE(result.sZeilenEnde == pair.substr(0, twoBytes ? 2 : 1));
-  REQUIRE(result.ZeilenEndeLaenge == static_cast<std::int32_t>(result.sZeilenEnde.size()));
+  REQUIRE(result.ZeilenEndeLaenge() == static_cast<std::int32_t>(result.sZeilenEnde.size()));
 }
 
 // A complete record through the one-pass placing of every scan this

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "conversion_host.h"
+#include "input_file.h"
+#include "placed_targets.h"
+#include "platform/file_system.h"
+#include "price_file_probe.h"
+#include "run_progress.h"
+#include "target_buffer.h"
+#include "zielformat.h"
+
+namespace kalvoran {
+
+// What converting one accepted input works with: the parts of the run that
+// all its inputs share, and this input with what the probe found in it.
+// Borrowed, for as long as the input's conversion lasts.
+struct FileJob {
+  ConversionHost& host;
+  FileSystem& fileSystem;
+  TargetBuffer& targetBuffer;
+  PlacedTargets& placed;
+  RunProgress& progress;
+  const TZielformat& format;
+  const ProbeResult& layout;
+  const std::string& InFilename;
+  InputFile& input;
+};
+
+}  // namespace kalvoran
