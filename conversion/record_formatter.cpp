@@ -642,13 +642,13 @@ CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFo
       if (Cent2Euro) {
         return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1,
                 &PlaceRecord<kPd2009EuroPlan>,
-                ShapedPlacerOf<kPd2009EuroPlan, kPd2009Columns>(shape)};
+                ShapedPlacerOf<kPd2009EuroPlan, kPd2009Columns>(shape), kPd2009EuroPlan.length};
       }
       return {PD_2009_WIDTH, kPd2009Fields[kPd2009GroupField].start - 1, &PlaceRecord<kPd2009Plan>,
-              ShapedPlacerOf<kPd2009Plan, kPd2009Columns>(shape)};
+              ShapedPlacerOf<kPd2009Plan, kPd2009Columns>(shape), kPd2009Plan.length};
     case PD_2012_WIDTH:
       return {PD_2012_WIDTH, kPd2012Fields[kPd2012GroupField].start - 1, &PlaceRecord<kPd2012Plan>,
-              ShapedPlacerOf<kPd2012Plan, kPd2012Columns>(shape)};
+              ShapedPlacerOf<kPd2012Plan, kPd2012Columns>(shape), kPd2012Plan.length};
     default:
       return {};
   }

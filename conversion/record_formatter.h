@@ -86,6 +86,8 @@ struct CompleteRecordLayout {
   // MAX_SHAPED_LINE_LENGTH.
   std::size_t (*placeShaped)(const char* record, char* line, const std::uint64_t* highWords,
                              const std::uint64_t* quoteWords) = nullptr;
+  // What place writes for every record: the layout's line, without its end.
+  std::size_t lineLength = 0;
 };
 CompleteRecordLayout CompleteRecordLayoutOf(bool Cent2Euro, std::int32_t DateiFormatLaenge,
                                             LineShape shape = {});

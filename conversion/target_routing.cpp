@@ -3,13 +3,16 @@
 namespace kalvoran {
 namespace {
 
-// Room allocated for a line up front. A shaped line can be three times as
-// long, but in real text is a few bytes longer: a quarter more keeps the
-// file within its room, where writes past it cost a German file a quarter
-// of its run; the room left over is given back at the close.
-std::size_t ReservedLineLength(const TZielformat& format) {
+// Room allocated for a line up front: what the layout writes of a record.
+// A shaped line can be three times as long, but in real text is a few
+// bytes longer: a quarter more keeps the file within its room, where writes
+// past it cost a German file a quarter of its run; the room left over is
+// given back at the close.
+std::int64_t ReservedLineLength(const TZielformat& format, const ProbeResult& layout) {
+  std::size_t line = CompleteRecordLayoutOf(format.Cent2Euro, layout.DateiFormatLaenge).lineLength;
+  if (line == 0) line = MAX_LINE_LENGTH;
   const bool shaped = format.Kodierung != TKodierung::Ansi || format.FelderQuoten;
-  return shaped ? MAX_LINE_LENGTH + MAX_LINE_LENGTH / 4 : MAX_LINE_LENGTH;
+  return static_cast<std::int64_t>(shaped ? line + line / 4 : line);
 }
 
 }  // namespace
@@ -25,6 +28,7 @@ TargetRouting::TargetRouting(const FileJob& job, TargetNaming& naming, Conversio
       inFilename_(job.InFilename),
       split_(job.format.SplittHWG),
       expectedRecords_(records),
+      reservedLineLength_(ReservedLineLength(job.format, job.layout)),
       header_(HeaderLineOf(job.format, job.layout.FormatString())),
       writeBehind_(job.fileSystem),
       groupFiles_(job.fileSystem, job.targetBuffer, header_, job.format.sOutZeilenEnde, 0,
@@ -73,9 +77,9 @@ TargetFile& TargetRouting::OpenTarget() {
   placing_.Tidy(outFilename_);
   const std::span<char> buffer = targetBuffer_.Bytes();
   target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
-  const auto lineBytes =
-      static_cast<std::int64_t>(ReservedLineLength(format_) + format_.sOutZeilenEnde.size());
-  const std::int64_t expectedBytes = lineBytes * (expectedRecords_ + 1);
+  const auto lineEnd = static_cast<std::int64_t>(format_.sOutZeilenEnde.size());
+  const std::int64_t expectedBytes = static_cast<std::int64_t>(header_.size()) + lineEnd +
+                                     (reservedLineLength_ + lineEnd) * expectedRecords_;
   if (expectedBytes > static_cast<std::int64_t>(buffer.size())) target_->Reserve(expectedBytes);
   target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;

@@ -106,7 +106,8 @@ class TargetRouting final {
   const std::string& inFilename_;
   const bool split_;
   const std::int64_t expectedRecords_;
-  const std::string header_;  // as the encoding writes it, with its mark
+  const std::int64_t reservedLineLength_;  // the one target's room for a line, without its end
+  const std::string header_;               // as the encoding writes it, with its mark
 
   std::uint32_t currentKey_ = 0;    // the group code of the current file's records
   std::string outFilename_;         // the target file being written, without split

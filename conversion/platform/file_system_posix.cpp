@@ -561,10 +561,14 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // Room allocated beyond the end stays the file's until it is truncated,
-  // also to the size it has.
+  // also to the size it has. A disk without that much room may still have
+  // allocated part of it: that is given back, so that the file gets what
+  // the disk has left as its writes come, as it would without the hint.
   void Reserve(NativeHandle file, std::int64_t bytes) override {
 #ifdef FALLOC_FL_KEEP_SIZE
-    if (bytes > 0) ::fallocate(static_cast<int>(file), FALLOC_FL_KEEP_SIZE, 0, bytes);
+    if (bytes > 0 && ::fallocate(static_cast<int>(file), FALLOC_FL_KEEP_SIZE, 0, bytes) != 0) {
+      ReleaseReserve(file);
+    }
 #else
     (void)file;
     (void)bytes;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "forwarding_file_system.h"
 #include "run_fixture.h"
 
 #ifndef _WIN32
@@ -200,6 +202,54 @@ TEST_F(ConversionRun, TargetStoppedEarlyKeepsNoRoomBeyondItsEnd) {
   EXPECT_LE(target.st_blocks * 512, 64 * 1024) << "room reserved for 4,000 lines was kept";
 }
 #endif
+
+// The one target gets room for what its layout and line end write, not
+// for the longest line of any layout: a PD 2009 file took 1.7 times its size.
+TEST_F(ConversionRun, TargetRoomIsWhatTheLayoutWrites) {
+  class RecordingReserve final : public testing::ForwardingFileSystem {
+   public:
+    void Reserve(NativeHandle file, std::int64_t bytes) override {
+      reserved.push_back(bytes);
+      native_.Reserve(file, bytes);
+    }
+    std::vector<std::int64_t> reserved;
+  };
+  struct Case {
+    const char* name;
+    int width;
+    int records;
+    SettingEntry lineEnd;
+    bool euro;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"Pd2009CrLf", 166, 6000, SettingEntry::mi_CRLF, false, false},
+      {"Pd2009EuroLf", 166, 6000, SettingEntry::mi_LF, true, false},
+      {"Pd2012CrLf", 295, 4000, SettingEntry::mi_CRLF, false, false},
+      {"Pd2012Utf8", 295, 4000, SettingEntry::mi_CRLF, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.checked = {{SettingEntry::mi_CSV, true}, {c.lineEnd, true}};
+    host_.Check(SettingEntry::mi_EURO, c.euro);
+    host_.Check(SettingEntry::mi_UTF8, c.utf8);
+    const std::string input =
+        AddFile(std::string(c.name) + ".DAT", PriceFile(c.width, c.records, CRLF));
+    RecordingReserve fileSystem;
+
+    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(input + ".csv"));
+    ASSERT_EQ(fileSystem.reserved.size(), 1u);
+    if (c.utf8) {
+      // A shaped line may grow: a quarter more for each.
+      EXPECT_GE(fileSystem.reserved[0], size);
+      EXPECT_LE(fileSystem.reserved[0], size + size / 4 + 1024);
+    } else {
+      EXPECT_EQ(fileSystem.reserved[0], size);
+    }
+  }
+}
 
 // Three PD 2009 records r0, r1, r2; "<in>" in a log line stands for the
 // input's path. Bytes where a line end belongs matter only when they shift
