@@ -20,7 +20,7 @@ class InputBuffers final {
 
  private:
   static char* Take(std::optional<LargeBlock>& block) {
-    if (!block) block.emplace(IO_BUFFER_SIZE, true);
+    if (!block) block.emplace(IO_BUFFER_SIZE, LargeBlock::Pages::Huge);
     return block->Data();
   }
 

@@ -51,14 +51,21 @@ struct LinePlan {
   std::size_t length = 0;
 };
 
+// Whether the amounts keep their cents or get a decimal comma.
+enum class Amounts { Cents, Euros };
+// Whether the last field of a line is followed by a separator, as in PD 2009.
+enum class LastField { Bare, Separated };
+
+constexpr Amounts AmountsOf(bool Cent2Euro) { return Cent2Euro ? Amounts::Euros : Amounts::Cents; }
+
 template <std::size_t N>
-constexpr LinePlan<N> PlanLine(const std::array<Field, N>& fields, bool cent2Euro,
-                               bool lastFieldTakesSeparator) {
+constexpr LinePlan<N> PlanLine(const std::array<Field, N>& fields, Amounts amounts,
+                               LastField last) {
   LinePlan<N> plan;
   std::size_t to = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    const bool comma = fields[i].amount && cent2Euro;
-    const bool separator = i + 1 < N || lastFieldTakesSeparator;
+    const bool comma = fields[i].amount && amounts == Amounts::Euros;
+    const bool separator = i + 1 < N || last == LastField::Separated;
     plan.fields[i] = {fields[i].start - 1, fields[i].length, to, comma, separator};
     to += fields[i].length + (comma ? 1 : 0) + (separator ? 1 : 0);
   }
@@ -66,9 +73,9 @@ constexpr LinePlan<N> PlanLine(const std::array<Field, N>& fields, bool cent2Eur
   return plan;
 }
 
-constexpr auto kPd2009Plan = PlanLine(kPd2009Fields, false, true);
-constexpr auto kPd2009EuroPlan = PlanLine(kPd2009Fields, true, true);
-constexpr auto kPd2012Plan = PlanLine(kPd2012Fields, false, false);
+constexpr auto kPd2009Plan = PlanLine(kPd2009Fields, Amounts::Cents, LastField::Separated);
+constexpr auto kPd2009EuroPlan = PlanLine(kPd2009Fields, Amounts::Euros, LastField::Separated);
+constexpr auto kPd2012Plan = PlanLine(kPd2012Fields, Amounts::Cents, LastField::Bare);
 
 template <Placement P>
 void PlaceField(const char* record, char* line) {
@@ -122,19 +129,18 @@ void AppendWithDecimalComma(std::string& sOut, std::string_view value) {
 }
 
 // A record cut short: fields are cut or empty, every separator stays.
-void FormatShort(std::span<const Field> fields, std::size_t groupField,
-                 bool lastFieldTakesSeparator, bool Cent2Euro, std::string_view sIn,
-                 std::string& sHWG, std::string& sOut) {
+void FormatShort(std::span<const Field> fields, std::size_t groupField, LastField last,
+                 Amounts amounts, std::string_view sIn, std::string& sHWG, std::string& sOut) {
   sOut.clear();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     const std::string_view value = Cut(sIn, field.start, field.length);
-    if (field.amount && Cent2Euro) {
+    if (field.amount && amounts == Amounts::Euros) {
       AppendWithDecimalComma(sOut, value);
     } else {
       sOut.append(value);
     }
-    if (i + 1 < fields.size() || lastFieldTakesSeparator) sOut.push_back(';');
+    if (i + 1 < fields.size() || last == LastField::Separated) sOut.push_back(';');
     if (i == groupField) sHWG.assign(Cut(sIn, field.start, GROUP_CODE_LENGTH));
   }
 }
@@ -143,16 +149,19 @@ void FormatShort(std::span<const Field> fields, std::size_t groupField,
 struct LayoutFields {
   std::span<const Field> fields;
   std::size_t groupField = 0;
-  bool lastFieldTakesSeparator = false;
+  LastField last = LastField::Bare;
   bool amounts = false;  // whether the decimal comma applies at all
 };
 
 std::optional<LayoutFields> FieldsOf(std::int32_t DateiFormatLaenge) {
   switch (DateiFormatLaenge) {
     case PD_2009_WIDTH:
-      return LayoutFields{kPd2009Fields, kPd2009GroupField, true, true};
+      return LayoutFields{.fields = kPd2009Fields,
+                          .groupField = kPd2009GroupField,
+                          .last = LastField::Separated,
+                          .amounts = true};
     case PD_2012_WIDTH:
-      return LayoutFields{kPd2012Fields, kPd2012GroupField, false, false};
+      return LayoutFields{.fields = kPd2012Fields, .groupField = kPd2012GroupField};
     default:
       return std::nullopt;
   }
@@ -561,7 +570,7 @@ std::size_t PlaceShapedLine(LineShape shape, bool Cent2Euro, std::int32_t DateiF
       value = std::string_view(amount.data(), value.size() + 1);
     }
     out = PutField(value, shape, out);
-    if (i + 1 < layout->fields.size() || layout->lastFieldTakesSeparator) *out++ = ';';
+    if (i + 1 < layout->fields.size() || layout->last == LastField::Separated) *out++ = ';';
   }
   return static_cast<std::size_t>(out - begin);
 }
@@ -601,7 +610,8 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std:
     switch (DateiFormatLaenge) {
       case PD_2009_WIDTH:
         if (!complete) {
-          FormatShort(kPd2009Fields, kPd2009GroupField, true, Cent2Euro, sIn, sHWG, sOut);
+          FormatShort(kPd2009Fields, kPd2009GroupField, LastField::Separated, AmountsOf(Cent2Euro),
+                      sIn, sHWG, sOut);
         } else if (Cent2Euro) {
           FormatComplete<kPd2009EuroPlan>(sIn, kPd2009GroupField, sHWG, sOut);
         } else {
@@ -612,7 +622,8 @@ std::int32_t FormatDataline(bool Cent2Euro, std::int32_t DateiFormatLaenge, std:
         if (complete) {
           FormatComplete<kPd2012Plan>(sIn, kPd2012GroupField, sHWG, sOut);
         } else {
-          FormatShort(kPd2012Fields, kPd2012GroupField, false, false, sIn, sHWG, sOut);
+          FormatShort(kPd2012Fields, kPd2012GroupField, LastField::Bare, Amounts::Cents, sIn, sHWG,
+                      sOut);
         }
         return 0;
       default:

@@ -24,7 +24,7 @@ class TargetBuffer final {
   std::span<char> Bytes(std::size_t size = IO_BUFFER_SIZE) {
     if (!block_ || size > block_->Size()) {
       block_.reset();
-      block_.emplace(size, true);
+      block_.emplace(size, LargeBlock::Pages::Huge);
     }
     return {block_->Data(), size};
   }

@@ -53,7 +53,9 @@ std::pair<std::uint32_t, const char*> LogLines::Store(std::string_view text) {
   if (chunks_.empty() || !Fits(chunks_.back(), text.size())) {
     // A text never straddles two chunks; an unusually long one gets its own.
     chunks_.push_back(
-        Chunk{LargeBlock(std::max(CHUNK_BYTES, text.size()), !chunks_.empty()), 0, ends_.size()});
+        Chunk{LargeBlock(std::max(CHUNK_BYTES, text.size()),
+                         chunks_.empty() ? LargeBlock::Pages::Small : LargeBlock::Pages::Huge),
+              0, ends_.size()});
   }
   Chunk& chunk = chunks_.back();
   char* const bytes = chunk.bytes.Data() + chunk.used;

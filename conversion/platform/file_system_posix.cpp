@@ -29,9 +29,11 @@ namespace {
 
 SystemError ErrorFromErrno(int code) { return SystemErrorOf(code); }
 
-SystemError Refusal(std::string_view reason, bool notRegularFile) {
-  return SystemError{std::string(reason), notRegularFile};
-}
+// A name the run will not open or replace, for a reason of its own.
+SystemError Refusal(std::string_view reason) { return SystemError{std::string(reason)}; }
+
+// A pipe, a device, a socket or the like, which is no price file.
+SystemError NotRegularFile() { return SystemError{std::string(NOT_A_REGULAR_FILE_TEXT), true}; }
 
 // The text for a failed open, told apart as far as the name shows: a missing
 // folder is another failure than a missing file, and a pipe without reader
@@ -45,9 +47,9 @@ SystemError OpenFailure(const std::string& path, int code, bool linkRefused) {
       return ErrorFromErrno(ENOTDIR);
     }
   } else if ((code == ELOOP || code == ENXIO) && ::lstat(path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode) && linkRefused) return Refusal(SYMBOLIC_LINK_TEXT, false);
+    if (S_ISLNK(info.st_mode) && linkRefused) return Refusal(SYMBOLIC_LINK_TEXT);
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-      return Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+      return NotRegularFile();
     }
   }
   return ErrorFromErrno(code);
@@ -88,9 +90,9 @@ SystemResult<NativeHandle> OpenRegularFile(const std::string& path, int flags, b
   if (::fstat(fd, &info) != 0) {
     usable = ErrorFromErrno(errno);
   } else if (!S_ISREG(info.st_mode)) {
-    usable = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+    usable = NotRegularFile();
   } else if (forWriting && info.st_nlink > 1) {
-    usable = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+    usable = Refusal(SEVERAL_HARD_LINKS_TEXT);
   } else {
     usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK);
   }
@@ -285,9 +287,9 @@ SystemResult<ExaminedTarget> ExamineTarget(const std::string& path, bool hold = 
   } else if (S_ISDIR(opened.st_mode)) {
     refused = ErrorFromErrno(EISDIR);
   } else if (!S_ISREG(opened.st_mode)) {
-    refused = Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+    refused = NotRegularFile();
   } else if (opened.st_nlink > 1) {
-    refused = Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+    refused = Refusal(SEVERAL_HARD_LINKS_TEXT);
   } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     refused = ErrorFromErrno(errno);
   } else {
@@ -455,7 +457,7 @@ class PosixFileSystem final : public FileSystem {
     if (!fd) return fd;
     SystemError error;
     if (IdentityOf(opened) != parked) {
-      error = Refusal(NAME_REPLACED_TEXT, false);
+      error = Refusal(NAME_REPLACED_TEXT);
       error.replaced = true;
     } else if (::lseek(static_cast<int>(*fd), 0, SEEK_END) < 0) {
       error = ErrorFromErrno(errno);

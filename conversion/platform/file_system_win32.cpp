@@ -35,9 +35,11 @@ std::wstring SystemPath(const std::string& utf8) {
 
 SystemError LastError() { return LastSystemError(); }
 
-SystemError Refusal(std::string_view reason, bool notRegularFile) {
-  return SystemError{std::string(reason), notRegularFile};
-}
+// A name the run will not open or replace, for a reason of its own.
+SystemError Refusal(std::string_view reason) { return SystemError{std::string(reason)}; }
+
+// A pipe, a device, a socket or the like, which is no price file.
+SystemError NotRegularFile() { return SystemError{std::string(NOT_A_REGULAR_FILE_TEXT), true}; }
 
 HANDLE AsHandle(NativeHandle file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -67,7 +69,7 @@ SystemResult<HANDLE> OpenUnshared(const std::wstring& path, DWORD access, DWORD 
 // open like files but block or never end on reading.
 SystemResult<void> IsDiskFile(HANDLE file) {
   if (::GetFileType(file) == FILE_TYPE_DISK) return {};
-  return Refusal(NOT_A_REGULAR_FILE_TEXT, true);
+  return NotRegularFile();
 }
 
 bool IsLink(HANDLE file) {
@@ -90,9 +92,9 @@ SystemResult<BY_HANDLE_FILE_INFORMATION> WritableTarget(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) return LastError();
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(file)) {
-    return Refusal(SYMBOLIC_LINK_TEXT, false);
+    return Refusal(SYMBOLIC_LINK_TEXT);
   }
-  if (info.nNumberOfLinks > 1) return Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  if (info.nNumberOfLinks > 1) return Refusal(SEVERAL_HARD_LINKS_TEXT);
   return info;
 }
 
@@ -109,8 +111,8 @@ SystemResult<void> IsOnlyNameOf(const std::wstring& path,
   BY_HANDLE_FILE_INFORMATION named{};
   const bool known = name != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(name, &named);
   if (name != INVALID_HANDLE_VALUE) ::CloseHandle(name);
-  if (!known || !SameFile(opened, named)) return Refusal(NAME_REPLACED_TEXT, false);
-  if (named.nNumberOfLinks != 1) return Refusal(SEVERAL_HARD_LINKS_TEXT, false);
+  if (!known || !SameFile(opened, named)) return Refusal(NAME_REPLACED_TEXT);
+  if (named.nNumberOfLinks != 1) return Refusal(SEVERAL_HARD_LINKS_TEXT);
   return {};
 }
 
@@ -137,7 +139,7 @@ SystemResult<HANDLE> OpenTargetName(const std::wstring& path, DWORD disposition)
     if (!::GetFileInformationByHandle(file, &reopened)) {
       usable = LastError();
     } else if (!SameFile(*info, reopened)) {
-      usable = Refusal(SYMBOLIC_LINK_TEXT, false);
+      usable = Refusal(SYMBOLIC_LINK_TEXT);
     }
   }
   if (usable) usable = IsOnlyNameOf(path, *info);
@@ -268,7 +270,7 @@ class Win32FileSystem final : public FileSystem {
       usable = info.Error();
     } else if (const std::optional<FileIdentity> found = IdentityOf(file);
                !found || *found != parked) {
-      SystemError error = Refusal(NAME_REPLACED_TEXT, false);
+      SystemError error = Refusal(NAME_REPLACED_TEXT);
       error.replaced = true;
       usable = std::move(error);
     } else if (!::SetFilePointerEx(file, zero, nullptr, FILE_END) ||

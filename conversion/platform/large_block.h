@@ -16,8 +16,11 @@ class LargeBlock final {
   // The size that blocks are rounded up to, so that a huge page fits.
   static constexpr std::size_t GRANULE = std::size_t{2} << 20;
 
+  // Whether the block asks for huge pages.
+  enum class Pages { Small, Huge };
+
   // Throws std::bad_alloc when the system has no memory for it.
-  LargeBlock(std::size_t bytes, bool hugePages);
+  LargeBlock(std::size_t bytes, Pages pages);
   ~LargeBlock();
   LargeBlock(LargeBlock&& other) noexcept;
   LargeBlock& operator=(LargeBlock&& other) noexcept;

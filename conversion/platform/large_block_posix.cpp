@@ -9,7 +9,7 @@ namespace kalvoran {
 
 // A huge page needs a 2 MiB aligned start: a granule more is mapped, and
 // what lies before and after the aligned block is given back at once.
-LargeBlock::LargeBlock(std::size_t bytes, bool hugePages) {
+LargeBlock::LargeBlock(std::size_t bytes, Pages pages) {
   const std::size_t size = SizeToTake(bytes);
   void* mapped =
       ::mmap(nullptr, size + GRANULE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -23,9 +23,9 @@ LargeBlock::LargeBlock(std::size_t bytes, bool hugePages) {
   size_ = size;
 #ifdef MADV_HUGEPAGE
   // Only a hint: where huge pages are off or none is free, small ones serve.
-  if (hugePages) ::madvise(data_, size_, MADV_HUGEPAGE);
+  if (pages == Pages::Huge) ::madvise(data_, size_, MADV_HUGEPAGE);
 #else
-  static_cast<void>(hugePages);
+  static_cast<void>(pages);
 #endif
 }
 

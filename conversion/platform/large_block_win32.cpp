@@ -12,7 +12,7 @@ namespace kalvoran {
 
 // Large pages on Windows need a privilege that ordinary users lack, so the
 // block is committed memory of ordinary pages, rounded like elsewhere.
-LargeBlock::LargeBlock(std::size_t bytes, bool) {
+LargeBlock::LargeBlock(std::size_t bytes, Pages) {
   const std::size_t size = SizeToTake(bytes);
   void* block = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (!block) throw std::bad_alloc();

@@ -18,10 +18,11 @@ TEST(LargeBlock, RoundsUpToAlignedGranulesOfZeros) {
     std::size_t asked;
     std::size_t size;
   } cases[] = {{0, kGranule}, {1, kGranule}, {kGranule, kGranule}, {kGranule + 1, 2 * kGranule}};
-  for (const bool hugePages : {false, true}) {
+  for (const LargeBlock::Pages pages : {LargeBlock::Pages::Small, LargeBlock::Pages::Huge}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.asked << (hugePages ? " huge" : " small"));
-      const LargeBlock block(c.asked, hugePages);
+      SCOPED_TRACE(testing::Message()
+                   << c.asked << (pages == LargeBlock::Pages::Huge ? " huge" : " small"));
+      const LargeBlock block(c.asked, pages);
       ASSERT_EQ(block.Size(), c.size);
 #ifndef _WIN32
       // Windows gives plain pages, which need no aligned start.
@@ -38,7 +39,7 @@ TEST(LargeBlock, RoundsUpToAlignedGranulesOfZeros) {
 }
 
 TEST(LargeBlock, MovesHandOverTheMemory) {
-  LargeBlock first(1, true);
+  LargeBlock first(1, LargeBlock::Pages::Huge);
   first.Data()[5] = 'x';
   char* const memory = first.Data();
   LargeBlock second(std::move(first));
@@ -47,14 +48,14 @@ TEST(LargeBlock, MovesHandOverTheMemory) {
   EXPECT_EQ(second.Data(), memory);
   EXPECT_EQ(second.Data()[5], 'x');
 
-  LargeBlock third(1, false);
+  LargeBlock third(1, LargeBlock::Pages::Small);
   third = std::move(second);
   EXPECT_EQ(third.Data(), memory);
   EXPECT_EQ(second.Data(), nullptr);
 }
 
 TEST(LargeBlock, AnImpossibleSizeThrowsBadAlloc) {
-  EXPECT_THROW(LargeBlock(SIZE_MAX - 1, true), std::bad_alloc);
+  EXPECT_THROW(LargeBlock(SIZE_MAX - 1, LargeBlock::Pages::Huge), std::bad_alloc);
 }
 
 }  // namespace
