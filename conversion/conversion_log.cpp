@@ -84,23 +84,6 @@ void ConversionLog::GroupNotDetermined(std::string_view record) {
   Record(record);
 }
 
-void ConversionLog::Writing(const std::string& OutFilename) {
-  line_.assign("Schreibe Zeilen in Datei ").append(OutFilename).append(".");
-  LogEntry entry = Entry(LogEvent::Writing);
-  entry.target = OutFilename;
-  host_.Log(entry);
-}
-
-void ConversionLog::Written(std::int64_t HWGindex, const std::string& OutFilename) {
-  line_.clear();
-  AppendNumber(line_, HWGindex);
-  line_.append(" Zeilen in Datei ").append(OutFilename).append(" geschrieben.");
-  LogEntry entry = Entry(LogEvent::Written);
-  entry.target = OutFilename;
-  entry.lines = HWGindex;
-  host_.Log(entry);
-}
-
 void ConversionLog::Writing(const TargetLines& lines) { host_.Log(lines.Writing()); }
 
 void ConversionLog::Written(std::int64_t HWGindex, TargetLines& lines) {

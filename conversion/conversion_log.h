@@ -8,13 +8,15 @@
 
 namespace kalvoran {
 
-// The two lines about one target file, made once for a group file that many
-// runs of records go to: in a file sorted by article the group changes at
-// every record. Both lie in one block, with their entries ready to hand
-// over, and the count goes into the room kept before the rest of its line,
-// so a count line copies nothing but its digits. The entries point into
-// the block, and a host may keep its own form of each line with them, so
-// the object stays where it was made.
+// The two lines about one target file, "Schreibe Zeilen in Datei …." and
+// "N Zeilen in Datei … geschrieben.", the only place that makes them. Made
+// once for a target, also for a group file that many runs of records go
+// to: in a file sorted by article the group changes at every record. Both
+// lie in one block, with their entries ready to hand over, and the count
+// goes into the room kept before the rest of its line, so a count line
+// copies nothing but its digits. The entries point into the block, and a
+// host may keep its own form of each line with them, so the object stays
+// where it was made.
 class TargetLines final {
  public:
   TargetLines(const std::string& OutFilename, std::string_view InFilename);
@@ -46,8 +48,6 @@ class ConversionLog final {
   void ShiftedRecord(std::int64_t line, std::string_view bytes);
   void IncompleteTail(std::int64_t length);
   void GroupNotDetermined(std::string_view record);
-  void Writing(const std::string& OutFilename);
-  void Written(std::int64_t HWGindex, const std::string& OutFilename);
   void Writing(const TargetLines& lines);
   void Written(std::int64_t HWGindex, TargetLines& lines);
   // A workbook's sheet is full; the records go on in sheet number `sheet`.

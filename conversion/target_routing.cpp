@@ -73,17 +73,18 @@ TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
 // file written in one piece gets its room in one step anyway, and a drop of
 // many small files would pay two more calls a file for nothing.
 TargetFile& TargetRouting::OpenTarget() {
-  outFilename_.assign(naming_.Name());
-  placing_.Tidy(outFilename_);
+  const std::string& name = naming_.Name();
+  placing_.Tidy(name);
   const std::span<char> buffer = targetBuffer_.Bytes();
-  target_ = &onlyTarget_.emplace(fileSystem_, outFilename_, buffer);
+  target_ = &onlyTarget_.emplace(fileSystem_, name, buffer);
+  onlyLines_.emplace(name, inFilename_);
   const auto lineEnd = static_cast<std::int64_t>(format_.sOutZeilenEnde.size());
   const std::int64_t expectedBytes = static_cast<std::int64_t>(header_.size()) + lineEnd +
                                      (reservedLineLength_ + lineEnd) * expectedRecords_;
   if (expectedBytes > static_cast<std::int64_t>(buffer.size())) target_->Reserve(expectedBytes);
   target_->WriteLine(header_, format_.sOutZeilenEnde);
   linesInTarget_ = 0;
-  log_.Writing(outFilename_);
+  log_.Writing(*onlyLines_);
   return *target_;
 }
 
@@ -98,9 +99,9 @@ void TargetRouting::Finish() {
   if (onlyTarget_) {
     placing_.PutInPlace(*onlyTarget_);
   } else {
-    outFilename_.assign(naming_.Name());
+    onlyLines_.emplace(naming_.Name(), inFilename_);
   }
-  log_.Written(linesInTarget_, outFilename_);
+  log_.Written(linesInTarget_, *onlyLines_);
 }
 
 }  // namespace kalvoran

@@ -109,8 +109,9 @@ class TargetRouting final {
   const std::int64_t reservedLineLength_;  // the one target's room for a line, without its end
   const std::string header_;               // as the encoding writes it, with its mark
 
-  std::uint32_t currentKey_ = 0;    // the group code of the current file's records
-  std::string outFilename_;         // the target file being written, without split
+  std::uint32_t currentKey_ = 0;  // the group code of the current file's records
+  // The lines of the target file being written, without split.
+  std::optional<TargetLines> onlyLines_;
   GroupRoute* route_ = nullptr;     // the group file's route, in split mode
   std::int64_t linesInTarget_ = 0;  // since the file or the run of its group began
   TargetFile* target_ = nullptr;

@@ -36,9 +36,20 @@ class WorkbookRouting final {
   bool Finish(const std::function<void(double)>& progress = [](double) {});
 
  private:
-  WorkbookTarget& TargetFor(std::string_view sHWG);
-  WorkbookTarget& ChangeGroup(std::string_view sHWG);
-  WorkbookTarget& Open(const std::string& path);
+  // A workbook and the two lines that name it.
+  struct Routed {
+    Routed(FileSystem& fileSystem, const std::string& path, std::int32_t DateiFormatLaenge,
+           bool Cent2Euro, std::int64_t sheetRows, std::string_view InFilename)
+        : target(fileSystem, path, DateiFormatLaenge, Cent2Euro, sheetRows),
+          lines(path, InFilename) {}
+
+    WorkbookTarget target;
+    TargetLines lines;
+  };
+
+  Routed& TargetFor(std::string_view sHWG);
+  Routed& ChangeGroup(std::string_view sHWG);
+  Routed& Open(const std::string& path);
 
   ConversionHost& host_;
   FileSystem& fileSystem_;
@@ -47,16 +58,17 @@ class WorkbookRouting final {
   TargetNaming& naming_;
   ConversionLog& log_;
   TargetPlacing& placing_;
+  const std::string& inFilename_;
   const bool split_;
   const bool cent2Euro_;
   const std::int64_t sheetRows_;
   const std::size_t groupCodeOffset_;
 
-  std::deque<WorkbookTarget> workbooks_;  // in the order of creation; never moves one
+  std::deque<Routed> workbooks_;  // in the order of creation; never moves one
   // By folder and name as the file system compares them, so that two
   // spellings of one file make one workbook.
-  std::unordered_map<std::string, WorkbookTarget*> byPlace_;
-  WorkbookTarget* current_ = nullptr;
+  std::unordered_map<std::string, Routed*> byPlace_;
+  Routed* current_ = nullptr;
   std::string currentCode_;         // the group code of the current run of records
   std::int64_t linesInTarget_ = 0;  // since the current run of records began
 };
