@@ -1,10 +1,10 @@
 #include "conversion_log.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "cp1252.h"
+#include "printable_ascii.h"
 
 namespace kalvoran {
 namespace {
@@ -13,10 +13,6 @@ void AppendNumber(std::string& line, std::int64_t number) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   line.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-bool IsPrintableAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "failure_report_box.h"
 #include "log_clipboard_data.h"
 #include "log_memo_accessible.h"
+#include "printable_ascii.h"
 
 namespace kalvoran {
 namespace {
@@ -37,20 +38,6 @@ QString DisplayText(QString text) {
     if (c.unicode() < 0x20) c = QLatin1Char(' ');
   }
   return text;
-}
-
-// Eight bytes at a time: a split run brings two lines a record.
-bool IsAscii(std::string_view bytes) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  std::uint64_t seen = 0;
-  std::size_t at = 0;
-  for (; bytes.size() - at >= sizeof seen; at += sizeof seen) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    seen |= word;
-  }
-  for (; at < bytes.size(); ++at) seen |= static_cast<unsigned char>(bytes[at]);
-  return (seen & kHighBits) == 0;
 }
 
 }  // namespace
@@ -85,8 +72,9 @@ LogMemo::LogMemo(QWidget* parent) : QAbstractScrollArea(parent), layouts_(kCache
 void LogMemo::AppendLine(std::string_view utf8) { StoreLine(utf8); }
 
 std::uint32_t LogMemo::StoreLine(std::string_view utf8) {
+  // Printable ASCII is valid UTF-8 as it stands; only other text is checked.
   QByteArray valid;
-  if (!IsAscii(utf8)) {
+  if (!IsPrintableAscii(utf8)) {
     valid = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
     utf8 = std::string_view(valid.constData(), static_cast<std::size_t>(valid.size()));
   }
