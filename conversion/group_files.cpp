@@ -19,15 +19,16 @@ std::size_t OpenGroupFilesAllowed() {
 }  // namespace
 
 GroupFiles::GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-                       std::string_view lineEnd, std::size_t maxOpen, WriteBehind* writeBehind,
+                       std::string_view lineEnd, std::size_t maxOpen, Writes writes,
                        NamePlaces* places)
     : fileSystem_(fileSystem),
       places_(places != nullptr ? *places : ownPlaces_.emplace(fileSystem)),
       targetBuffer_(buffer),
-      writeBehind_(writeBehind),
       header_(header),
       lineEnd_(lineEnd),
-      maxOpen_(maxOpen) {}
+      maxOpen_(maxOpen) {
+  if (writes == Writes::Behind) writeBehind_.emplace(fileSystem);
+}
 
 GroupFiles::GroupFile& GroupFiles::Find(const std::string& path) {
   if (const auto named = byName_.find(path); named != byName_.end()) return *named->second;
@@ -60,7 +61,8 @@ GroupFiles::GroupFile& GroupFiles::Create(const std::string& path, NamePlace pla
   const std::span<char> buffer = TakeBuffer();
   std::unique_ptr<TargetFile> target;
   try {
-    target = std::make_unique<TargetFile>(fileSystem_, path, buffer, writeBehind_);
+    target = std::make_unique<TargetFile>(fileSystem_, path, buffer,
+                                          writeBehind_ ? &*writeBehind_ : nullptr);
   } catch (...) {
     freeBuffers_.push_back(buffer);
     throw;

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "target_buffer.h"
 #include "target_file.h"
+#include "write_behind.h"
 
 namespace kalvoran {
 
@@ -63,13 +64,15 @@ inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 // dropped with this object.
 class GroupFiles final {
  public:
-  // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow. The
-  // files write behind with writeBehind unless it is nullptr; it must
-  // outlive this object.
+  // Whether the files hand their full buffers to threads that write behind
+  // or write them themselves.
+  enum class Writes { Here, Behind };
+
+  // maxOpen 0: as many as MAX_OPEN_GROUP_FILES and the system allow.
   // places: the run's, which knows its folders already; nullptr for one
   // of its own.
   GroupFiles(FileSystem& fileSystem, TargetBuffer& buffer, std::string_view header,
-             std::string_view lineEnd, std::size_t maxOpen = 0, WriteBehind* writeBehind = nullptr,
+             std::string_view lineEnd, std::size_t maxOpen = 0, Writes writes = Writes::Here,
              NamePlaces* places = nullptr);
   GroupFiles(const GroupFiles&) = delete;
   GroupFiles& operator=(const GroupFiles&) = delete;
@@ -127,7 +130,8 @@ class GroupFiles final {
   std::optional<NamePlaces> ownPlaces_;
   NamePlaces& places_;
   TargetBuffer& targetBuffer_;
-  WriteBehind* const writeBehind_;
+  // For the files, which wait for it as they go, so it comes before them.
+  std::optional<WriteBehind> writeBehind_;
   const std::string_view header_;
   const std::string_view lineEnd_;
   std::size_t maxOpen_;

@@ -30,9 +30,9 @@ TargetRouting::TargetRouting(const FileJob& job, TargetNaming& naming, Conversio
       expectedRecords_(records),
       reservedLineLength_(ReservedLineLength(job.format, job.layout)),
       header_(HeaderLineOf(job.format, job.layout.FormatString())),
-      writeBehind_(job.fileSystem),
       groupFiles_(job.fileSystem, job.targetBuffer, header_, job.format.sOutZeilenEnde, 0,
-                  &writeBehind_, &job.placed.Places()) {}
+                  GroupFiles::Writes::Behind, &job.placed.Places()),
+      routes_(naming, groupFiles_, placing, job.InFilename) {}
 
 // Every run of one group code gets its two log lines, also when its group
 // file stays open in between.
@@ -40,30 +40,12 @@ TargetFile& TargetRouting::ChangeGroup(std::string_view sHWG) {
   if (target_ != nullptr && linesInTarget_ > 0) {
     log_.Written(linesInTarget_, route_->lines);
   }
-  route_ = &RouteFor(sHWG);
+  route_ = &routes_.For(sHWG);
   target_ = &groupFiles_.Use(*route_->file);
-  currentKey_ = CodeKey(sHWG);
+  currentKey_ = GroupRoutes::CodeKey(sHWG);
   linesInTarget_ = 0;
   log_.Writing(route_->lines);
   return *target_;
-}
-
-// Naming a group file and finding it by that name cost more than the rest
-// of a change of group, which in a price file sorted by article comes at
-// every record.
-TargetRouting::GroupRoute& TargetRouting::RouteFor(std::string_view sHWG) {
-  if (naming_.ZielVerzeichnis() != routesZielVerzeichnis_) {
-    routeByKey_.Clear();
-    routes_.clear();
-    routesZielVerzeichnis_ = naming_.ZielVerzeichnis();
-  }
-  GroupRoute*& route = routeByKey_[CodeKey(sHWG)];
-  if (route != nullptr) return *route;
-  const std::string& name = naming_.GroupName(sHWG);
-  placing_.Tidy(name);
-  GroupFiles::GroupFile& file = groupFiles_.Find(name);
-  route = &routes_.emplace_back(name, file, inFilename_);
-  return *route;
 }
 
 // The one target file writes itself: behind, on another thread, it was no
