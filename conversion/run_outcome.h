@@ -63,8 +63,9 @@ constexpr PathOutcomeKind KindOf(PathOutcome outcome) {
 
 struct PathResult {
   PathOutcome outcome = PathOutcome::ConvertedWhole;
-  // Records in the target files that were put in place; none when the
-  // path failed or was stopped, since then nothing was.
+  // Records in the target files that were put in place; for a path that
+  // failed, those of the group files put in place before the failure; none
+  // when it was stopped, since then nothing was.
   std::int64_t records = 0;
   // Some of its unquoted fields hold the separator or the like, so an
   // importer shifts their columns: reported, yet the file is whole.
