@@ -35,10 +35,13 @@ SystemError Refusal(std::string_view reason) { return SystemError{std::string(re
 // A pipe, a device, a socket or the like, which is no price file.
 SystemError NotRegularFile() { return SystemError{std::string(NOT_A_REGULAR_FILE_TEXT), true}; }
 
+// Whether an open followed a link at the name or refused it.
+enum class Links { Followed, Refused };
+
 // The text for a failed open, told apart as far as the name shows: a missing
 // folder is another failure than a missing file, and a pipe without reader
 // or a link at the name needs its own words.
-SystemError OpenFailure(const std::string& path, int code, bool linkRefused) {
+SystemError OpenFailure(const std::string& path, int code, Links links) {
   struct stat info {};
   if (code == ENOENT) {
     const std::string::size_type slash = path.rfind('/');
@@ -47,7 +50,7 @@ SystemError OpenFailure(const std::string& path, int code, bool linkRefused) {
       return ErrorFromErrno(ENOTDIR);
     }
   } else if ((code == ELOOP || code == ENXIO) && ::lstat(path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode) && linkRefused) return Refusal(SYMBOLIC_LINK_TEXT);
+    if (S_ISLNK(info.st_mode) && links == Links::Refused) return Refusal(SYMBOLIC_LINK_TEXT);
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
       return NotRegularFile();
     }
@@ -78,23 +81,27 @@ SystemResult<void> Lock(int fd, short fcntlLockType) {
 // an idle pipe the first read, and a FIFO without a reader kills the writer.
 // Only a regular file gets past the check, and only then is it locked.
 // `opened` gets what the look at the opened file found.
-SystemResult<NativeHandle> OpenRegularFile(const std::string& path, int flags, bool forWriting,
+enum class Access { Read, Write };
+
+SystemResult<NativeHandle> OpenRegularFile(const std::string& path, int flags, Access access,
                                            struct stat* opened = nullptr) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenFailure(path, errno, (flags & O_NOFOLLOW) != 0);
+  if (fd < 0) {
+    return OpenFailure(path, errno, (flags & O_NOFOLLOW) != 0 ? Links::Refused : Links::Followed);
+  }
   struct stat info {};
   SystemResult<void> usable;
   if (::fstat(fd, &info) != 0) {
     usable = ErrorFromErrno(errno);
   } else if (!S_ISREG(info.st_mode)) {
     usable = NotRegularFile();
-  } else if (forWriting && info.st_nlink > 1) {
+  } else if (access == Access::Write && info.st_nlink > 1) {
     usable = Refusal(SEVERAL_HARD_LINKS_TEXT);
   } else {
-    usable = Lock(fd, forWriting ? F_WRLCK : F_RDLCK);
+    usable = Lock(fd, access == Access::Write ? F_WRLCK : F_RDLCK);
   }
   if (!usable) {
     ::close(fd);
@@ -234,7 +241,8 @@ bool NoUnnamedFiles(int code) {
 // A folder that takes no new file is named in the message, since the
 // target's own name is not to blame.
 SystemError CreationFailure(const std::string& path, int code) {
-  if (code != EACCES && code != EPERM && code != EROFS) return OpenFailure(path, code, true);
+  if (code != EACCES && code != EPERM && code != EROFS)
+    return OpenFailure(path, code, Links::Refused);
   const std::string folder = FolderOf(path);
   SystemError error = SystemErrorOf(code);
   error.message = "Im Ordner \"" + (folder.empty() ? std::string(".") : folder) +
@@ -279,7 +287,7 @@ SystemResult<ExaminedTarget> ExamineTarget(const std::string& path, bool hold = 
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenFailure(path, errno, true);
+  if (fd < 0) return OpenFailure(path, errno, Links::Refused);
   struct stat& opened = examined.info;
   std::optional<SystemError> refused;
   if (::fstat(fd, &opened) != 0) {
@@ -408,13 +416,13 @@ class PosixFileSystem final : public FileSystem {
   }
 
   SystemResult<NativeHandle> OpenForReading(const std::string& path) override {
-    return OpenRegularFile(path, O_RDONLY, false);
+    return OpenRegularFile(path, O_RDONLY, Access::Read);
   }
 
   // The look at the opened file that checks its type gives the stamp too.
   SystemResult<StampedFile> OpenStamped(const std::string& path) override {
     struct stat opened {};
-    const SystemResult<NativeHandle> fd = OpenRegularFile(path, O_RDONLY, false, &opened);
+    const SystemResult<NativeHandle> fd = OpenRegularFile(path, O_RDONLY, Access::Read, &opened);
     if (!fd) return fd.Error();
     return StampedFile{*fd, StampOf(opened)};
   }
@@ -431,7 +439,7 @@ class PosixFileSystem final : public FileSystem {
     int fd = CreateUnnamed(folder, mode);
     if (fd < 0 && NoUnnamedFiles(errno)) fd = CreateHidden(folder, staged.staging, mode);
     if (fd < 0) return CreationFailure(path, errno);
-    if (!replacing) MarkMadeForNewName(fd, true);
+    if (!replacing) MarkMadeForNewName(fd);
     staged.file = fd;
     return staged;
   }
@@ -444,7 +452,7 @@ class PosixFileSystem final : public FileSystem {
       if (!named) return named.Error();
       staging = std::move(*named);
     }
-    MarkMadeForNewName(fd, false);
+    ForgetMadeForNewName(fd);
     if (::close(fd) != 0) return ErrorFromErrno(errno);
     return {};
   }
@@ -453,7 +461,7 @@ class PosixFileSystem final : public FileSystem {
                                           const FileIdentity& parked) override {
     struct stat opened {};
     const SystemResult<NativeHandle> fd =
-        OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, true, &opened);
+        OpenRegularFile(staging, O_WRONLY | O_NOFOLLOW, Access::Write, &opened);
     if (!fd) return fd;
     SystemError error;
     if (IdentityOf(opened) != parked) {
@@ -474,7 +482,7 @@ class PosixFileSystem final : public FileSystem {
   SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
                                 const std::string& path) override {
     const int fd = static_cast<int>(file);
-    const bool madeForNewName = MarkMadeForNewName(fd, false);  // closed on every way out
+    const bool madeForNewName = ForgetMadeForNewName(fd);  // closed on every way out
     // Everything that can wait comes before the file gets a name: a process
     // killed between that and the rename leaves the hidden name behind.
     int old = -1;
@@ -508,7 +516,7 @@ class PosixFileSystem final : public FileSystem {
     }
     if (::close(fd) != 0 && placed) placed = ErrorFromErrno(errno);
     if (placed && ::rename(staging.c_str(), path.c_str()) != 0) {
-      placed = OpenFailure(path, errno, true);
+      placed = OpenFailure(path, errno, Links::Refused);
     }
     if (old >= 0) ::close(old);
     if (placed) staging.clear();
@@ -517,7 +525,7 @@ class PosixFileSystem final : public FileSystem {
 
   void Discard(NativeHandle file, const std::string& staging) override {
     if (file != INVALID_NATIVE_HANDLE) {
-      MarkMadeForNewName(static_cast<int>(file), false);
+      ForgetMadeForNewName(static_cast<int>(file));
       ::close(static_cast<int>(file));
     }
     if (!staging.empty()) ::unlink(staging.c_str());
@@ -654,9 +662,13 @@ class PosixFileSystem final : public FileSystem {
   // name: they need no look at their rights when placed, which a drop of
   // many small files would pay for each. Forgotten when closed; a parked
   // file opened again is looked at.
-  bool MarkMadeForNewName(int fd, bool made) {
+  void MarkMadeForNewName(int fd) {
     const std::lock_guard lock(madeForNewNameMutex_);
-    if (made) return madeForNewName_.insert(fd).second;
+    madeForNewName_.insert(fd);
+  }
+  // Whether it was so marked.
+  bool ForgetMadeForNewName(int fd) {
+    const std::lock_guard lock(madeForNewNameMutex_);
     return madeForNewName_.erase(fd) > 0;
   }
 

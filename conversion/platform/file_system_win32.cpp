@@ -156,12 +156,14 @@ constexpr DWORD kStagedAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE;
 // Hidden from nobody on Windows, but gone with the process: the system
 // deletes the file when its last handle closes, until the disposition is
 // taken back to put it in place or park it.
-bool DeleteWhenClosed(HANDLE file, bool remove) {
+bool SetDeleteDisposition(HANDLE file, BOOL remove) {
   FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = remove ? TRUE : FALSE;
+  disposition.DeleteFile = remove;
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                       sizeof disposition) != 0;
 }
+bool DeleteWhenClosed(HANDLE file) { return SetDeleteDisposition(file, TRUE); }
+bool KeepWhenClosed(HANDLE file) { return SetDeleteDisposition(file, FALSE); }
 
 std::string StagingName(const std::string& path) {
   static std::atomic<unsigned> made{0};
@@ -240,7 +242,7 @@ class Win32FileSystem final : public FileSystem {
       if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) return CreationFailure(path);
-    if (!DeleteWhenClosed(file, true)) {
+    if (!DeleteWhenClosed(file)) {
       const SystemError error = LastError();
       ::CloseHandle(file);
       ::DeleteFileW(SystemPath(name).c_str());
@@ -250,7 +252,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   SystemResult<void> Park(NativeHandle file, const std::string&, std::string&) override {
-    if (!DeleteWhenClosed(AsHandle(file), false)) return LastError();
+    if (!KeepWhenClosed(AsHandle(file))) return LastError();
     if (!::CloseHandle(AsHandle(file))) return LastError();
     return {};
   }
@@ -273,8 +275,7 @@ class Win32FileSystem final : public FileSystem {
       SystemError error = Refusal(NAME_REPLACED_TEXT);
       error.replaced = true;
       usable = std::move(error);
-    } else if (!::SetFilePointerEx(file, zero, nullptr, FILE_END) ||
-               !DeleteWhenClosed(file, true)) {
+    } else if (!::SetFilePointerEx(file, zero, nullptr, FILE_END) || !DeleteWhenClosed(file)) {
       usable = LastError();
     }
     if (usable) return reinterpret_cast<NativeHandle>(file);
@@ -286,7 +287,7 @@ class Win32FileSystem final : public FileSystem {
   // time. A name that turned up meanwhile is not replaced by the move.
   SystemResult<void> PutInPlace(NativeHandle file, std::string& staging,
                                 const std::string& path) override {
-    if (!DeleteWhenClosed(AsHandle(file), false)) {
+    if (!KeepWhenClosed(AsHandle(file))) {
       const SystemError error = LastError();
       ::CloseHandle(AsHandle(file));  // deletes it
       staging.clear();
@@ -309,7 +310,7 @@ class Win32FileSystem final : public FileSystem {
 
   void Discard(NativeHandle file, const std::string& staging) override {
     if (file != INVALID_NATIVE_HANDLE) {
-      if (DeleteWhenClosed(AsHandle(file), true)) {
+      if (DeleteWhenClosed(AsHandle(file))) {
         ::CloseHandle(AsHandle(file));
         return;
       }

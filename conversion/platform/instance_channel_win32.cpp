@@ -104,14 +104,17 @@ bool Finish(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, HANDLE stop,
   return ::GetOverlappedResult(pipe, &overlapped, &transferred, FALSE) != 0;
 }
 
-bool Transfer(HANDLE pipe, bool write, char* data, DWORD size, HANDLE stop,
+enum class Direction { Read, Write };
+
+bool Transfer(HANDLE pipe, Direction direction, char* data, DWORD size, HANDLE stop,
               Clock::time_point deadline, DWORD& transferred) {
   const Handle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event.valid()) return false;
   OVERLAPPED overlapped{};
   overlapped.hEvent = event.get();
-  const BOOL started = write ? ::WriteFile(pipe, data, size, nullptr, &overlapped)
-                             : ::ReadFile(pipe, data, size, nullptr, &overlapped);
+  const BOOL started = direction == Direction::Write
+                           ? ::WriteFile(pipe, data, size, nullptr, &overlapped)
+                           : ::ReadFile(pipe, data, size, nullptr, &overlapped);
   return Finish(pipe, overlapped, started, stop, deadline, transferred);
 }
 
@@ -120,8 +123,8 @@ bool WriteAll(HANDLE pipe, const std::string& bytes, HANDLE stop, Clock::time_po
   while (done < bytes.size()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!Transfer(pipe, true, const_cast<char*>(bytes.data() + done), chunk, stop, deadline,
-                  written) ||
+    if (!Transfer(pipe, Direction::Write, const_cast<char*>(bytes.data() + done), chunk, stop,
+                  deadline, written) ||
         written == 0) {
       return false;
     }
@@ -204,7 +207,7 @@ class PipeListener final : public InstanceListener {
     std::vector<char> buffer(65536);
     for (;;) {
       DWORD got = 0;
-      if (!Transfer(pipe_.get(), false, buffer.data(), static_cast<DWORD>(buffer.size()),
+      if (!Transfer(pipe_.get(), Direction::Read, buffer.data(), static_cast<DWORD>(buffer.size()),
                     stop_.get(), deadline, got) ||
           got == 0) {
         return;
@@ -218,8 +221,8 @@ class PipeListener final : public InstanceListener {
       // Disconnecting throws away what the start has not read yet: wait
       // until it has read the answer and closed its end.
       char rest = 0;
-      Transfer(pipe_.get(), false, &rest, 1, stop_.get(), Clock::now() + std::chrono::seconds(1),
-               got);
+      Transfer(pipe_.get(), Direction::Read, &rest, 1, stop_.get(),
+               Clock::now() + std::chrono::seconds(1), got);
       return;
     }
   }
@@ -270,7 +273,7 @@ HandOverResult HandOver(const std::string& name, const std::vector<std::string>&
   }
   char answer = 0;
   DWORD got = 0;
-  if (!Transfer(pipe.get(), false, &answer, 1, nullptr, deadline, got) || got != 1) {
+  if (!Transfer(pipe.get(), Direction::Read, &answer, 1, nullptr, deadline, got) || got != 1) {
     return HandOverResult::Failed;
   }
   if (answer == HAND_OVER_REFUSED) return HandOverResult::Refused;
