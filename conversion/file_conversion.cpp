@@ -35,7 +35,7 @@ class RecordConverter final {
         naming_(job.host, job.format, job.InFilename),
         framing_(job.input, job.layout),
         routing_(job, naming_, log_, placing_, framing_.WholeRecords()),
-        writer_(job.format, job.layout, routing_, log_) {
+        writer_(job.format, job.layout, job.input, routing_, log_) {
     if (WritesWorkbooks(job.format)) workbooks_.emplace(job, naming_, log_, placing_);
   }
 

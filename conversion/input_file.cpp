@@ -64,6 +64,7 @@ bool InputFile::Fill(std::size_t count) {
       // The read-ahead block becomes the current one, the spent buffer is
       // filled next.
       std::swap(buffer_, next_);
+      bufferMayHoldSplitBytes_ = nextMayHoldSplitBytes_;
       begin_ = std::exchange(nextBegin_, 0);
       end_ = std::exchange(nextEnd_, 0);
       readAhead_->Give(std::exchange(next_, nullptr));
@@ -74,7 +75,9 @@ bool InputFile::Fill(std::size_t count) {
   return true;
 }
 
+// Read here, the bytes are not looked at in advance.
 bool InputFile::ReadHere(std::size_t count) {
+  bufferMayHoldSplitBytes_ = true;
   if (kBufferSize - begin_ < count) {
     std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
     end_ -= begin_;
@@ -95,7 +98,8 @@ bool InputFile::ReadHere(std::size_t count) {
 void InputFile::StartReadingAhead() {
   char* const spare = buffers_.Second();
   try {
-    readAhead_ = std::make_unique<ReadAhead>(fileSystem_, handle_, kBufferSize, size_ - read_);
+    readAhead_ =
+        std::make_unique<ReadAhead>(fileSystem_, handle_, kBufferSize, size_ - read_, look_);
   } catch (const std::system_error&) {
     // No thread to be had: the file is read here, as small files are.
     readingHere_ = true;
@@ -116,6 +120,7 @@ bool InputFile::TakeBlock() {
   nextBegin_ = 0;
   nextEnd_ = block.size;
   afterNext_ = block.end;
+  nextMayHoldSplitBytes_ = block.mayHoldSplitBytes;
   return true;
 }
 
@@ -130,6 +135,7 @@ void InputFile::Bridge(std::size_t count) {
   begin_ = 0;
   end_ = left + moved;
   nextBegin_ += moved;
+  bufferMayHoldSplitBytes_ = bufferMayHoldSplitBytes_ || nextMayHoldSplitBytes_;
 }
 
 // A file that ends before the size it had when opened was shortened by

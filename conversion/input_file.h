@@ -50,6 +50,15 @@ class InputFile final {
     return bytes;
   }
 
+  // What the thread that reads ahead looks for in each block; to be told
+  // before the records are read, since it starts on the first record past
+  // the first block.
+  void LookAheadFor(ReadAhead::Look look) { look_ = look; }
+  // False only when every byte buffered now, from the current position on,
+  // was looked at and none is ";" or a quote: the views that Next hands out
+  // until it reads again are free of them.
+  bool BufferMayHoldSplitBytes() const { return bufferMayHoldSplitBytes_; }
+
   // Ends the reading ahead and closes; safe to call again.
   void Close();
 
@@ -74,6 +83,8 @@ class InputFile final {
   std::size_t begin_ = 0;     // first unconsumed byte
   std::size_t end_ = 0;       // one past the last buffered byte
   bool readingHere_ = false;  // no thread could be started
+  ReadAhead::Look look_ = ReadAhead::Look::Nothing;
+  bool bufferMayHoldSplitBytes_ = true;
 
   // The bytes after buffer_'s, read ahead: next_[nextBegin_, nextEnd_), then
   // whatever blocks follow while afterNext_ says ReadAhead::End::More.
@@ -82,6 +93,7 @@ class InputFile final {
   std::size_t nextBegin_ = 0;
   std::size_t nextEnd_ = 0;
   ReadAhead::End afterNext_ = ReadAhead::End::More;
+  bool nextMayHoldSplitBytes_ = true;
 };
 
 }  // namespace kalvoran

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "record_scan.h"
+
 namespace kalvoran {
 
 ReadAhead::ReadAhead(FileSystem& fileSystem, NativeHandle file, std::size_t capacity,
-                     std::int64_t remaining)
+                     std::int64_t remaining, Look look)
     : fileSystem_(fileSystem),
       file_(file),
       capacity_(capacity),
+      look_(look),
       remaining_(remaining),
       thread_([this] { Run(); }) {}
 
@@ -69,6 +72,12 @@ bool ReadAhead::Stopping() {
 }
 
 ReadAhead::Block ReadAhead::ReadBlock(char* buffer) {
+  Block block = ReadBytes(buffer);
+  if (look_ == Look::SplitBytes) block.mayHoldSplitBytes = HoldsSplitBytes(block.bytes, block.size);
+  return block;
+}
+
+ReadAhead::Block ReadAhead::ReadBytes(char* buffer) {
   Block block{buffer, 0, End::More, {}};
   // Nothing may leave the thread; a file system that throws has failed.
   try {

@@ -25,19 +25,28 @@ class ReadAhead final {
     Failed,   // a read failed after the bytes of the block
   };
 
+  // What the thread looks for in a block it has read.
+  enum class Look {
+    Nothing,
+    SplitBytes,  // ";" and quotes, for the warning about split columns
+  };
+
   struct Block {
     char* bytes = nullptr;  // the buffer handed over with Give
     std::size_t size = 0;
     End end = End::More;
     SystemError error{};  // why a read failed
+    // False only when the block was looked at and holds neither ";" nor a
+    // quote.
+    bool mayHoldSplitBytes = true;
   };
 
   // Reads no more than `remaining` bytes in all, in blocks of up to
   // capacity bytes, each into a buffer handed over with Give, which must
   // outlive this object. Throws
   // std::system_error when the system cannot start a thread.
-  ReadAhead(FileSystem& fileSystem, NativeHandle file, std::size_t capacity,
-            std::int64_t remaining);
+  ReadAhead(FileSystem& fileSystem, NativeHandle file, std::size_t capacity, std::int64_t remaining,
+            Look look = Look::Nothing);
   // Waits for a read under way to return and ends the thread.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -54,11 +63,13 @@ class ReadAhead final {
  private:
   void Run();
   Block ReadBlock(char* buffer);
+  Block ReadBytes(char* buffer);
   bool Stopping();
 
   FileSystem& fileSystem_;
   const NativeHandle file_;
   const std::size_t capacity_;
+  const Look look_;
   std::int64_t remaining_;  // used by whichever thread holds the buffer to fill
 
   std::mutex mutex_;

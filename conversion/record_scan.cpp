@@ -1,6 +1,7 @@
 #include "record_scan.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,6 +173,29 @@ __attribute__((target("avx2"))) unsigned ShapedAvx2(const char* record, std::uin
 }
 #endif
 
+#if KALVORAN_SCAN_AVX2
+__attribute__((target("avx2"))) bool HoldsSplitBytesAvx2(const char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 128 <= size; at += 128) {
+    const __m256i found =
+        _mm256_or_si256(_mm256_or_si256(FoundAvx2<false>(Load32(bytes + at)),
+                                        FoundAvx2<false>(Load32(bytes + at + 32))),
+                        _mm256_or_si256(FoundAvx2<false>(Load32(bytes + at + 64)),
+                                        FoundAvx2<false>(Load32(bytes + at + 96))));
+    if (_mm256_testz_si256(found, found) == 0) return true;
+  }
+  for (; at < size; ++at) {
+    if (bytes[at] == ';' || bytes[at] == '"') return true;
+  }
+  return false;
+}
+#endif
+
+// Where AVX2 is missing, the C library's search is about as fast as ours.
+bool HoldsSplitBytesLibrary(const char* bytes, std::size_t size) {
+  return std::memchr(bytes, ';', size) != nullptr || std::memchr(bytes, '"', size) != nullptr;
+}
+
 // A byte at a time, where there is no SSE2.
 template <std::size_t Width>
 unsigned PlainBytes(const char* record) {
@@ -240,6 +264,14 @@ std::span<const RecordScan> RecordScansOfThisProcessor(std::int32_t DateiFormatL
   const Scans* available = ScansOfThisProcessor(DateiFormatLaenge);
   if (available == nullptr) return {};
   return {available->scans.data(), available->count};
+}
+
+bool HoldsSplitBytes(const char* bytes, std::size_t size) {
+#if KALVORAN_SCAN_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return HoldsSplitBytesAvx2(bytes, size);
+#endif
+  return HoldsSplitBytesLibrary(bytes, size);
 }
 
 // Rare (a record that a scan marked), so sixteen bytes at a time suffice.

@@ -42,6 +42,12 @@ const RecordScan* RecordScanOfThisProcessor(std::int32_t DateiFormatLaenge);
 // bits.
 std::span<const RecordScan> RecordScansOfThisProcessor(std::int32_t DateiFormatLaenge);
 
+// Whether bytes hold a ";" or a quote anywhere. A block of the input that
+// holds neither lets all its records skip the warning's scan; the block is
+// looked at by the thread that read it, while its bytes are still in that
+// core's cache, and off the record loop's way.
+bool HoldsSplitBytes(const char* bytes, std::size_t size);
+
 // The bits of a record's ";" and quotes, for the exact look at its fields
 // once a scan found one of them.
 void FindSplitBytes(const char* record, std::size_t width, std::uint64_t* semicolons,

@@ -19,10 +19,11 @@ bool Shaped(LineShape shape) { return shape.utf8 || shape.quote; }
 
 }  // namespace
 
-RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
+RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout, InputFile& input,
                            TargetRouting& routing, ConversionLog& log)
     : format_(format),
       layout_(layout),
+      input_(input),
       routing_(routing),
       log_(log),
       complete_(
@@ -31,7 +32,10 @@ RecordWriter::RecordWriter(const TZielformat& format, const ProbeResult& layout,
       shape_(ShapeOf(format)),
       shapedMarks_(ShapedMarks(shape_)),
       splitMarks_(format.FelderQuoten ? 0u : RECORD_SPLIT_BYTES),
-      lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {}
+      lineRoom_(Shaped(shape_) ? MAX_SHAPED_LINE_LENGTH : MAX_LINE_LENGTH) {
+  // Only the plain scan can be spared, and only for the warning.
+  if (shapedMarks_ == 0 && splitMarks_ != 0) input.LookAheadFor(ReadAhead::Look::SplitBytes);
+}
 
 // The scan is coarse: a separator in a byte that no column takes, or a
 // quote inside a field, is no reason.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion_log.h"
+#include "input_file.h"
 #include "price_file_probe.h"
 #include "record_formatter.h"
 #include "record_scan.h"
@@ -31,8 +32,10 @@ struct SplitColumns {
 // whatever the shape.
 class RecordWriter final {
  public:
-  RecordWriter(const TZielformat& format, const ProbeResult& layout, TargetRouting& routing,
-               ConversionLog& log);
+  // The records come from input, whose blocks are looked at in advance
+  // for what the warning about split columns needs.
+  RecordWriter(const TZielformat& format, const ProbeResult& layout, InputFile& input,
+               TargetRouting& routing, ConversionLog& log);
 
   // False when the record was rejected (and logged); the input then ends.
   // Throws ConversionError when a target file fails. Inline for a complete
@@ -43,8 +46,9 @@ class RecordWriter final {
       TargetFile& target =
           routing_.TargetFor(record.substr(complete_.groupCodeOffset, GROUP_CODE_LENGTH));
       if (char* space = target.LineSpace(lineRoom_)) {
-        const unsigned marks = shapedMarks_ == 0 ? scan_->plain(record.data())
-                                                 : scan_->shaped(record.data(), highWords_);
+        const unsigned marks = shapedMarks_ != 0 ? scan_->shaped(record.data(), highWords_)
+                               : input_.BufferMayHoldSplitBytes() ? scan_->plain(record.data())
+                                                                  : RECORD_CLEAN;
         const std::size_t length = (marks & shapedMarks_) == 0
                                        ? complete_.place(record.data(), space)
                                        : PlaceShaped(record.data(), marks, space);
@@ -79,6 +83,7 @@ class RecordWriter final {
 
   const TZielformat& format_;
   const ProbeResult& layout_;
+  const InputFile& input_;
   TargetRouting& routing_;
   ConversionLog& log_;
   const CompleteRecordLayout complete_;

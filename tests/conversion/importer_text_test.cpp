@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp1252_text.h"
+#include "io_buffer_size.h"
 #include "record_scan.h"
 #include "run_fixture.h"
 
@@ -493,6 +494,89 @@ TEST(RecordScanTest, EveryScanOfThisProcessorFindsWhatTheBytesHold) {
         EXPECT_EQ((quote[at / 64] >> (at % 64) & 1) != 0, quoted) << width << " " << at;
       }
     }
+  }
+}
+
+// A block of the input is looked at once for ";" and quotes: a special
+// byte at every place of blocks of every length up to a few of the wide
+// loads, and none.
+TEST(RecordScanTest, BlockLookFindsEverySplitByte) {
+  for (std::size_t size = 0; size <= 300; ++size) {
+    std::string block(size, 'A');
+    if (size > 0) block[size / 2] = '\xBB';  // ";" with the high bit: not one
+    EXPECT_FALSE(HoldsSplitBytes(block.data(), block.size())) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : {';', '"'}) {
+        std::string marked = block;
+        marked[at] = c;
+        EXPECT_TRUE(HoldsSplitBytes(marked.data(), marked.size())) << size << " " << at;
+      }
+    }
+  }
+}
+
+// Files of several blocks, whose blocks the reading thread looks at in
+// advance: a record to warn about is found wherever it stands, in the
+// first block (read before the thread starts), deep in a later one, and
+// across the seam of two blocks with its ";" on either side.
+TEST_F(ImporterText, WarningFindsRecordsInEveryBlockOfALargeFile) {
+  const std::size_t recordLength = PD_2012_WIDTH + 2;
+  // The record that holds seam n, and its fields with a ";" before or
+  // after that seam.
+  const auto seamRecord = [&](std::size_t n) { return n * IO_BUFFER_SIZE / recordLength; };
+  const auto markedAtSeam = [&](std::size_t n, bool after) {
+    const std::size_t seamAt = n * IO_BUFFER_SIZE - seamRecord(n) * recordLength;
+    std::size_t column = 0;
+    for (std::size_t offset = 0; offset + kPd2012.widths[column] <= seamAt; ++column) {
+      offset += kPd2012.widths[column];
+    }
+    // column holds the seam (or starts at it); the ";" goes one before or after.
+    column = after ? column + 1 : column - 1;
+    Fields fields = PlainFields(kPd2012);
+    fields[column] = Fit(";", kPd2012.widths[column]);
+    return std::pair{seamRecord(n), fields};
+  };
+  Fields leadingQuote = PlainFields(kPd2012);
+  leadingQuote[1] = Fit("\"GATES\" USA", 25);
+  const std::string clean = RecordOf(kPd2012, PlainFields(kPd2012));
+  const std::size_t records = seamRecord(3) + 10;
+  const auto first = [&](std::size_t n) { return static_cast<std::int64_t>(seamRecord(n)) + 1; };
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::size_t, Fields>> marked;  // record index, fields
+    std::int64_t count;
+    std::int64_t first;  // counted from 1
+  };
+  const std::vector<Case> cases{
+      {"none", {}, 0, 0},
+      {"first seam, before", {markedAtSeam(1, false)}, 1, first(1)},
+      {"first seam, after", {markedAtSeam(1, true)}, 1, first(1)},
+      {"second seam, before", {markedAtSeam(2, false)}, 1, first(2)},
+      {"second seam, after", {markedAtSeam(2, true)}, 1, first(2)},
+      {"later blocks",
+       {{seamRecord(1) + 700, leadingQuote}, markedAtSeam(3, true), {records - 1, leadingQuote}},
+       3,
+       first(1) + 700},
+      {"first block", {{5, leadingQuote}}, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines(records, clean);
+    for (const auto& [index, fields] : c.marked) lines[index] = RecordOf(kPd2012, fields);
+    Choose(Encoding::Ansi, false);
+    host_.entries.clear();
+    const std::string input = AddFile("GROSS.DAT", testing::JoinRecords(lines, CRLF));
+    const RunOutcome outcome = DropTarget1DragDrop(host_, std::vector<std::string>{input});
+    ASSERT_EQ(outcome.paths.size(), 1u);
+    EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::ConvertedWhole);
+    const testing::RecordingHost::Entry* warning = Warning();
+    if (c.count == 0) {
+      EXPECT_EQ(warning, nullptr);
+      continue;
+    }
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->records, c.count);
+    EXPECT_EQ(warning->record, c.first);
   }
 }
 
