@@ -4,8 +4,8 @@
 // (default 1,000,000 records, 5 rounds, 50 groups). A PD 2012 file (CR LF)
 // with GROUPS groups interleaved record by record is
 // written to a temporary folder; each round converts it once with and once
-// without split through the conversion run with a host that only counts its
-// log lines. Prints the medians and the median ratio split / without split.
+// without split through the conversion run with an observer that only counts
+// its log lines. Prints the medians and the median ratio split / without split.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion_host.h"
 #include "conversion_run.h"
+#include "line_ends.h"
 #include "price_file_generator.h"
 
 namespace {
@@ -26,30 +26,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kalvoran;
 
-class CountingHost final : public ConversionHost {
+// Counts the run's log lines and keeps the target folder.
+class CountingObserver final : public RunObserver, public TargetFolder {
  public:
-  explicit CountingHost(bool split) : split_(split) {}
-
-  bool IsChecked(SettingEntry entry) const override {
-    return entry == SettingEntry::mi_CSV || entry == SettingEntry::mi_CRLF ||
-           (entry == SettingEntry::mi_HWG_Trennen && split_);
+  void Log(const LogEntry& entry) override {
+    ++lines;
+    last = entry.text;
   }
+  bool Tick() override { return false; }
   const std::string& ZielVerzeichnis() const override { return directory_; }
   void SetZielVerzeichnis(const std::string& directory) override { directory_ = directory; }
-  void SetZielVerzeichnisCaption(const std::string&) override {}
-  void SetDropTargetEnabled(bool) override {}
-  void SetBusyIndicatorVisible(bool) override {}
-  void AppendLog(std::string_view line) override {
-    ++lines;
-    last = line;
-  }
-  void ProcessPendingMessages() override {}
 
   long lines = 0;
   std::string last;
 
  private:
-  bool split_;
   std::string directory_;
 };
 
@@ -65,14 +56,16 @@ void WritePriceFile(const fs::path& path, long records, int groups) {
 
 // Seconds for one drop of the file; the targets are removed afterwards.
 double Convert(const fs::path& input, const fs::path& targets, bool split) {
-  CountingHost host(split);
-  host.SetZielVerzeichnis(targets.string() + "/");
+  CountingObserver observer;
+  observer.SetZielVerzeichnis(targets.string() + "/");
+  TZielformat format{".csv", CRLF};
+  format.SplittHWG = split;
   const std::vector<std::string> files{input.string()};
   const auto start = std::chrono::steady_clock::now();
-  DropTarget1DragDrop(host, files);
+  ConvertPaths(format, observer, files, observer);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  if (host.last != "Job done!") {
-    std::fprintf(stderr, "the run failed: %s\n", host.last.c_str());
+  if (observer.last != "Job done!") {
+    std::fprintf(stderr, "the run failed: %s\n", observer.last.c_str());
     std::exit(1);
   }
   for (const auto& entry : fs::directory_iterator(targets)) fs::remove(entry);

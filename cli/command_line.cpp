@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "control_characters.h"
@@ -12,10 +13,13 @@ namespace {
 
 constexpr std::string_view kProgram = "kalvoran-run";
 
-const std::map<std::string, SettingEntry> kLineEnds{{"crlf", SettingEntry::mi_CRLF},
-                                                    {"lf", SettingEntry::mi_LF},
-                                                    {"cr", SettingEntry::mi_CR},
-                                                    {"lfcr", SettingEntry::mi_LFCR}};
+// "none" chooses no line end, and the run then starts nothing.
+const std::map<std::string, std::string_view> kLineEnds{
+    {"crlf", CRLF}, {"lf", LF}, {"cr", CR}, {"lfcr", LFCR}, {"none", {}}};
+const std::map<std::string, std::string_view> kSuffixes{
+    {"csv", ".csv"}, {"txt", ".txt"}, {"xlsx", ".xlsx"}};
+const std::map<std::string, TKodierung> kEncodings{
+    {"ansi", TKodierung::Ansi}, {"utf-8", TKodierung::Utf8}, {"utf-8-bom", TKodierung::Utf8Bom}};
 
 // False when the text could not be written whole.
 bool Print(std::FILE* stream, const std::string& text) {
@@ -145,14 +149,12 @@ Options ReadOptions(const std::vector<std::string>& arguments) {
 
 RunRequest RequestOf(Options options) {
   RunRequest request;
-  request.checked[SettingEntry::mi_CSV] = options.suffix == "csv";
-  request.checked[SettingEntry::mi_XLSX] = options.suffix == "xlsx";
-  for (const auto& [name, entry] : kLineEnds) request.checked[entry] = name == options.lineEnd;
-  request.checked[SettingEntry::mi_EURO] = options.euro;
-  request.checked[SettingEntry::mi_HWG_Trennen] = options.split;
-  request.checked[SettingEntry::mi_UTF8] = options.encoding == "utf-8";
-  request.checked[SettingEntry::mi_UTF8_BOM] = options.encoding == "utf-8-bom";
-  request.checked[SettingEntry::mi_Felder_Quoten] = options.quote;
+  request.format.DateiSuffix = kSuffixes.at(options.suffix);
+  request.format.sOutZeilenEnde = kLineEnds.at(options.lineEnd);
+  request.format.Cent2Euro = options.euro;
+  request.format.SplittHWG = options.split;
+  request.format.Kodierung = kEncodings.at(options.encoding);
+  request.format.FelderQuoten = options.quote;
   request.zielVerzeichnis = AbsolutePath(options.target);
   request.paths = std::move(options.paths);
   for (std::string& path : request.paths) path = AbsolutePath(path);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "conversion_host.h"
 #include "exit_status.h"
+#include "line_ends.h"
+#include "zielformat.h"
 
 namespace kalvoran {
 
@@ -25,7 +25,7 @@ enum class ProgressDisplay {
 
 // What one call of kalvoran-run asks for.
 struct RunRequest {
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
+  TZielformat format{".csv", CRLF};
   std::string zielVerzeichnis;  // empty: the first file's folder
   std::vector<std::string> paths;
   LogStyle logStyle = LogStyle::Text;

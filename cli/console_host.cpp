@@ -10,17 +10,9 @@
 namespace kalvoran {
 
 ConsoleHost::ConsoleHost(const RunRequest& request, std::FILE* out, std::FILE* status)
-    : checked_(request.checked),
-      zielVerzeichnis_(request.zielVerzeichnis),
-      style_(request.logStyle),
-      out_(out) {
+    : zielVerzeichnis_(request.zielVerzeichnis), style_(request.logStyle), out_(out) {
   batch_.reserve(kBatchBytes);
   if (status != nullptr) statusLine_.emplace(status);
-}
-
-bool ConsoleHost::IsChecked(SettingEntry entry) const {
-  const auto found = checked_.find(entry);
-  return found != checked_.end() && found->second;
 }
 
 void ConsoleHost::Log(const LogEntry& entry) {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,18 +9,20 @@
 
 #include "clock_throttle.h"
 #include "command_line.h"
-#include "conversion_host.h"
 #include "progress_line.h"
+#include "run_observer.h"
+#include "target_folder.h"
 
 namespace kalvoran {
 
-// The run's host for a terminal or a pipe. Log lines are written in
+// The run's observer and target folder for a terminal or a pipe. Log lines
+// are written in
 // batches: when a batch is full, when about 100 ms have passed since the
 // last write (checked as a line comes, every few lines in the flood of
-// lines about target files, and every few thousand records while a long
-// file runs), after a line that reports a failure, and on Flush(). A batch
-// always ends with a whole line. The run stops when the console asks.
-class ConsoleHost final : public ConversionHost {
+// lines about target files, and every few thousand ticks while a long file
+// runs), after a line that reports a failure, and on Flush(). A batch always
+// ends with a whole line. The run stops when the console asks.
+class ConsoleHost final : public RunObserver, public TargetFolder {
  public:
   // status: where a status line shows how far the run is; nullptr for none.
   ConsoleHost(const RunRequest& request, std::FILE* out = stdout, std::FILE* status = nullptr);
@@ -29,20 +30,15 @@ class ConsoleHost final : public ConversionHost {
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 
-  bool IsChecked(SettingEntry entry) const override;
   const std::string& ZielVerzeichnis() const override { return zielVerzeichnis_; }
   void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis_ = directory; }
-  void SetZielVerzeichnisCaption(const std::string&) override {}
-  void SetDropTargetEnabled(bool) override {}
-  void SetBusyIndicatorVisible(bool) override {}
-  // The run reports every line as an entry; a bare line would be one it
-  // did not expect, so it counts as a problem.
-  void AppendLog(std::string_view line) override { Log(LogEntry(LogEvent::Problem, line)); }
   void Log(const LogEntry& entry) override;
-  void ProcessPendingMessages() override {
+  // Nearly every tick follows a record, so the clock is read only every so
+  // many of them.
+  bool Tick() override {
     if (statusShown_.ShouldReadClock()) WhileRecordsRun();
+    return StopRequested();
   }
-  bool StopRequested() const override;
   WayOutWords WayOutWording() const override {
     return {"starten Sie kalvoran-run erneut", "w\u00e4hlen Sie mit --target einen anderen Ordner"};
   }
@@ -68,11 +64,11 @@ class ConsoleHost final : public ConversionHost {
   // A few times a second the status line is redrawn.
   static constexpr std::chrono::milliseconds kStatusInterval{250};
 
+  bool StopRequested() const;
   bool LatencyPassed(LogEvent event);
   void WhileRecordsRun();
   void ShowProgress(ClockThrottle::Clock::time_point now);
 
-  std::map<SettingEntry, bool> checked_;
   std::string zielVerzeichnis_;
   LogStyle style_;
   std::FILE* out_;

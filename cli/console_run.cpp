@@ -9,7 +9,7 @@
 #include "conversion_run.h"
 #include "exit_status.h"
 #include "failure_log.h"
-#include "failure_report.h"
+#include "failure_report_text.h"
 #include "json_lines.h"
 #include "platform/folder_creation.h"
 #include "platform/system_error_text.h"
@@ -64,7 +64,7 @@ Ending Run(ConsoleHost& host, const RunRequest& request) {
   try {
     RunOutcome notStarted;
     if (!PrepareTargetFolder(host, request, notStarted)) return {std::move(notStarted), {}, true};
-    return {DropTarget1DragDrop(host, request.paths), {}, true};
+    return {ConvertPaths(request.format, host, request.paths, host), {}, true};
   } catch (const std::exception& failure) {
     return {{RunEnd::Failed, {}}, FailureReportText(failure), false};
   }

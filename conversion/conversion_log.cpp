@@ -47,8 +47,8 @@ const LogEntry& TargetLines::Written(std::int64_t HWGindex) {
   return written_;
 }
 
-ConversionLog::ConversionLog(ConversionHost& host, const std::string& InFilename)
-    : host_(host), inFilename_(InFilename) {}
+ConversionLog::ConversionLog(RunObserver& observer, const std::string& InFilename)
+    : observer_(observer), inFilename_(InFilename) {}
 
 void ConversionLog::ShiftedRecord(std::int64_t line, std::string_view bytes) {
   line_.assign("Datensatz ");
@@ -58,7 +58,7 @@ void ConversionLog::ShiftedRecord(std::int64_t line, std::string_view bytes) {
       .append("\" endet nicht mit dem erkannten Zeilenende!");
   LogEntry entry = Entry(LogEvent::ShiftedRecord);
   entry.record = line + 1;
-  host_.Log(entry);
+  observer_.Log(entry);
   Record(bytes);
 }
 
@@ -71,19 +71,19 @@ void ConversionLog::IncompleteTail(std::int64_t length) {
                           : "\" sind kein vollst\u00e4ndiger Datensatz.");
   LogEntry entry = Entry(LogEvent::Tail);
   entry.bytes = length;
-  host_.Log(entry);
+  observer_.Log(entry);
 }
 
 void ConversionLog::GroupNotDetermined(std::string_view record) {
   line_.assign("HWG von \"").append(inFilename_).append("\" konnte nicht bestimmt werden!");
-  host_.Log(Entry(LogEvent::GroupUnknown));
+  observer_.Log(Entry(LogEvent::GroupUnknown));
   Record(record);
 }
 
-void ConversionLog::Writing(const TargetLines& lines) { host_.Log(lines.Writing()); }
+void ConversionLog::Writing(const TargetLines& lines) { observer_.Log(lines.Writing()); }
 
 void ConversionLog::Written(std::int64_t HWGindex, TargetLines& lines) {
-  host_.Log(lines.Written(HWGindex));
+  observer_.Log(lines.Written(HWGindex));
 }
 
 void ConversionLog::NextSheet(const std::string& OutFilename, std::int64_t sheetRecords,
@@ -95,7 +95,7 @@ void ConversionLog::NextSheet(const std::string& OutFilename, std::int64_t sheet
   line_.append("\".");
   LogEntry entry = Entry(LogEvent::NextSheet);
   entry.target = OutFilename;
-  host_.Log(entry);
+  observer_.Log(entry);
 }
 
 void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_view earlierInput) {
@@ -108,7 +108,7 @@ void ConversionLog::ReplacesEarlier(const std::string& OutFilename, std::string_
       .append("\" ersetzt!");
   LogEntry entry = Entry(LogEvent::TargetReplaced);
   entry.target = OutFilename;
-  host_.Log(entry);
+  observer_.Log(entry);
 }
 
 // A later path may spell the target's name otherwise (on a file system
@@ -129,7 +129,7 @@ void ConversionLog::KeptForLaterInput(const std::string& OutFilename, std::strin
       .append("\" an!");
   LogEntry entry = Entry(LogEvent::TargetKept);
   entry.target = OutFilename;
-  host_.Log(entry);
+  observer_.Log(entry);
 }
 
 // Not a trouble: the files were killed runs', never a target.
@@ -141,7 +141,7 @@ void ConversionLog::StagingRemoved(std::string_view folder, std::size_t files) {
     line_.append(" Zwischendateien");
   }
   line_.append(" (.kalvoran-*.tmp) abgebrochener L\u00e4ufe entfernt.");
-  host_.Log(Entry(LogEvent::StagingRemoved));
+  observer_.Log(Entry(LogEvent::StagingRemoved));
 }
 
 void ConversionLog::InputChanged() {
@@ -150,14 +150,14 @@ void ConversionLog::InputChanged() {
       .append(
           "\" wurde w\u00e4hrend der Konvertierung ver\u00e4ndert; ihr Ziel gibt "
           "wom\u00f6glich nicht ihren ganzen Inhalt wieder!");
-  host_.Log(Entry(LogEvent::InputChanged));
+  observer_.Log(Entry(LogEvent::InputChanged));
 }
 
 void ConversionLog::Stopped() {
   line_.assign("Lauf abgebrochen: Datei \"")
       .append(inFilename_)
       .append("\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
-  host_.Log(Entry(LogEvent::Stopped));
+  observer_.Log(Entry(LogEvent::Stopped));
 }
 
 void ConversionLog::SeparatorInField(std::int64_t records, std::int64_t firstRecord,
@@ -181,13 +181,13 @@ void ConversionLog::SeparatorInField(std::int64_t records, std::int64_t firstRec
   entry.records = records;
   entry.record = firstRecord;
   entry.column = std::string_view(line_).substr(columnStart, columnLength);
-  host_.Log(entry);
+  observer_.Log(entry);
 }
 
 void ConversionLog::Record(std::string_view record) {
   line_.assign("Zeile: \"");
   AppendCp1252AsUtf8(line_, record);
-  host_.Log(Entry(LogEvent::RecordText));
+  observer_.Log(Entry(LogEvent::RecordText));
 }
 
 LogEntry ConversionLog::Entry(LogEvent event) const { return LogEntry(event, line_, inFilename_); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_host.h"
+#include "run_observer.h"
 
 namespace kalvoran {
 
@@ -15,8 +15,8 @@ namespace kalvoran {
 // lie in one block, with their entries ready to hand over, and the count
 // goes into the room kept before the rest of its line, so a count line
 // copies nothing but its digits. The entries point into the block, and a
-// host may keep its own form of each line with them, so the object stays
-// where it was made.
+// front end may keep its own form of each line with them, so the object
+// stays where it was made.
 class TargetLines final {
  public:
   TargetLines(const std::string& OutFilename, std::string_view InFilename);
@@ -43,7 +43,7 @@ class TargetLines final {
 // they went to, worded as the user reads them.
 class ConversionLog final {
  public:
-  ConversionLog(ConversionHost& host, const std::string& InFilename);
+  ConversionLog(RunObserver& observer, const std::string& InFilename);
 
   void ShiftedRecord(std::int64_t line, std::string_view bytes);
   void IncompleteTail(std::int64_t length);
@@ -65,7 +65,7 @@ class ConversionLog final {
   // An entry about the input whose text is line_.
   LogEntry Entry(LogEvent event) const;
 
-  ConversionHost& host_;
+  RunObserver& observer_;
   const std::string& inFilename_;
   std::string line_;  // reused, so that a line costs no allocation
 };

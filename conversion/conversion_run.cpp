@@ -28,48 +28,41 @@ struct RunContext {
   RunProgress progress;
 };
 
-// Unlocks the window on every way out of a started run, and shows the
-// progress while it runs.
-class RunLock final {
+// Ends the observer's watch of the progress on every way out of a started
+// run.
+class ProgressWatch final {
  public:
-  RunLock(ConversionHost& host, const RunProgress& progress) : host_(host) {
-    host_.SetDropTargetEnabled(false);
-    host_.SetBusyIndicatorVisible(true);
-    host_.WatchProgress(&progress);
+  ProgressWatch(RunObserver& observer, const RunProgress& progress) : observer_(observer) {
+    observer_.WatchProgress(&progress);
   }
-  ~RunLock() {
-    host_.WatchProgress(nullptr);
-    host_.SetDropTargetEnabled(true);
-    host_.SetBusyIndicatorVisible(false);
-  }
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
+  ~ProgressWatch() { observer_.WatchProgress(nullptr); }
+  ProgressWatch(const ProgressWatch&) = delete;
+  ProgressWatch& operator=(const ProgressWatch&) = delete;
 
  private:
-  ConversionHost& host_;
+  RunObserver& observer_;
 };
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-void Log(ConversionHost& host, LogEvent event, std::string_view line, std::string_view input) {
-  host.Log(LogEntry(event, line, input));
+void Log(RunObserver& observer, LogEvent event, std::string_view line, std::string_view input) {
+  observer.Log(LogEntry(event, line, input));
 }
 
-void LogProbe(ConversionHost& host, const ProbeResult& probe, const std::string& InFilename) {
+void LogProbe(RunObserver& observer, const ProbeResult& probe, const std::string& InFilename) {
   const std::string line = ProbeLogLine(probe, InFilename);
   LogEntry entry(ProbeLogEvent(probe), line, InFilename);
   entry.layout = LayoutName(probe);
-  host.Log(entry);
+  observer.Log(entry);
 }
 
 // The first file after program start fixes the directory; every file
-// completes it with the separator and shows it in the menu.
-void CompleteZielVerzeichnis(ConversionHost& host, const std::string& InFilename) {
-  std::string directory = host.ZielVerzeichnis();
+// completes it with the separator.
+void CompleteZielVerzeichnis(TargetFolder& folder, const std::string& InFilename) {
+  std::string directory = folder.ZielVerzeichnis();
   if (directory.empty()) directory = DirectoryPart(InFilename, NATIVE_PATH_STYLE);
   CompleteDirectory(directory, NATIVE_PATH_STYLE);
-  host.SetZielVerzeichnis(directory);
-  host.SetZielVerzeichnisCaption(directory);
+  folder.SetZielVerzeichnis(directory);
 }
 
 PathOutcome RejectionOf(const ProbeResult& probe) {
@@ -79,25 +72,26 @@ PathOutcome RejectionOf(const ProbeResult& probe) {
 
 // An input that cannot be opened, or read for the probe, ends the run as a
 // failure while converting does: with its line and nothing of it written.
-PathResult NotOpened(ConversionHost& host, const std::exception& cause,
+PathResult NotOpened(RunObserver& observer, const std::exception& cause,
                      const std::string& InFilename, std::optional<RunFailure>& failure) {
-  failure = LogFailure(host, cause, InFilename, {});
+  failure = LogFailure(observer, cause, InFilename, {});
   return {PathOutcome::NotOpened};
 }
 
-PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunContext& run,
-                     const TZielformat& format, const std::string& InFilename,
+PathResult TreatPath(RunObserver& observer, TargetFolder& folder, FileSystem& fileSystem,
+                     RunContext& run, const TZielformat& format, const std::string& InFilename,
                      std::optional<RunFailure>& failure, std::size_t loopi) {
   if (fileSystem.IsDirectory(InFilename)) {
-    Log(host, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
+    Log(observer, LogEvent::Folder, Quoted(InFilename) + " ist ein Verzeichnis", InFilename);
     return {PathOutcome::Folder};
   }
   if (InFilename.empty()) {
-    Log(host, LogEvent::Unknown, "Datei \"\" ist unbekannt", InFilename);
+    Log(observer, LogEvent::Unknown, "Datei \"\" ist unbekannt", InFilename);
     return {PathOutcome::EmptyName};
   }
-  Log(host, LogEvent::Processing, "Datei " + Quoted(InFilename) + " wird bearbeitet", InFilename);
-  CompleteZielVerzeichnis(host, InFilename);
+  Log(observer, LogEvent::Processing, "Datei " + Quoted(InFilename) + " wird bearbeitet",
+      InFilename);
+  CompleteZielVerzeichnis(folder, InFilename);
 
   std::optional<InputFile> input;
   ProbeResult probe;
@@ -107,57 +101,57 @@ PathResult TreatPath(ConversionHost& host, FileSystem& fileSystem, RunContext& r
     probe = ProbePriceFile(input->Peek(PROBE_LENGTH));
   } catch (const NotRegularFileError&) {
     // Rejected as the probe rejects a file without a single record.
-    LogProbe(host, ProbePriceFile({}), InFilename);
+    LogProbe(observer, ProbePriceFile({}), InFilename);
     return {PathOutcome::NotRegularFile};
   } catch (const std::exception& cause) {
-    return NotOpened(host, cause, InFilename, failure);
+    return NotOpened(observer, cause, InFilename, failure);
   }
-  LogProbe(host, probe, InFilename);
+  LogProbe(observer, probe, InFilename);
   if (!probe.Accepted()) return {RejectionOf(probe)};
 
   run.placed.NextInput(loopi);
-  const PathResult result = ConvertRecords({host, fileSystem, run.targetBuffer, run.placed,
-                                            run.progress, format, probe, InFilename, *input},
-                                           failure);
+  const PathResult result =
+      ConvertRecords({observer, folder, fileSystem, run.targetBuffer, run.placed, run.progress,
+                      format, probe, InFilename, *input},
+                     failure);
   if (KindOf(result.outcome) == PathOutcomeKind::RunEnded) return result;
   input->Close();
-  Log(host, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
+  Log(observer, LogEvent::Converted, "Datei " + Quoted(InFilename) + " konvertiert.", InFilename);
   return result;
 }
 
 }  // namespace
 
-RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
-                               FileSystem& fileSystem) {
+RunOutcome ConvertPaths(TZielformat format, TargetFolder& folder,
+                        std::span<const std::string> paths, RunObserver& observer,
+                        FileSystem& fileSystem) {
   RunOutcome outcome;
-  const std::optional<TZielformat> format = ReadZielformat(host);
-  if (!format) {
-    Log(host, LogEvent::NoLineEnd, "Zeilenende muss CR, LF, LF/CR oder CR/LF sein", {});
+  if (format.sOutZeilenEnde.empty()) {
+    Log(observer, LogEvent::NoLineEnd, "Zeilenende muss CR, LF, LF/CR oder CR/LF sein", {});
     outcome.end = RunEnd::NotStarted;
     return outcome;
   }
-  outcome.paths.reserve(Files.size());
+  outcome.paths.reserve(paths.size());
   RunContext run(fileSystem);
-  run.progress.files = Files.size();
-  run.placed.ExpectInputs(Files);
-  const RunLock lock(host, run.progress);
-  host.ProcessPendingMessages();
-  for (std::size_t loopi = 0; loopi < Files.size(); ++loopi) {
-    const std::string& InFilename = Files[loopi];
+  run.progress.files = paths.size();
+  run.placed.ExpectInputs(paths);
+  const ProgressWatch watch(observer, run.progress);
+  for (std::size_t loopi = 0; loopi < paths.size(); ++loopi) {
+    const std::string& InFilename = paths[loopi];
     ++run.progress.file;
     run.progress.fileBytes = 0;
     run.progress.fileBytesDone = 0;
-    if (host.StopRequested()) {
-      Log(host, LogEvent::RunStopped, "Lauf abgebrochen.", {});
+    if (observer.Tick()) {
+      Log(observer, LogEvent::RunStopped, "Lauf abgebrochen.", {});
       outcome.end = RunEnd::Stopped;
       return outcome;
     }
     outcome.paths.push_back(
-        TreatPath(host, fileSystem, run, *format, InFilename, outcome.failure, loopi));
+        TreatPath(observer, folder, fileSystem, run, format, InFilename, outcome.failure, loopi));
     const PathOutcome last = outcome.paths.back().outcome;
     if (last == PathOutcome::Failed || last == PathOutcome::NotOpened) {
       outcome.end = RunEnd::Failed;
-      LogNotTreated(host, Files.subspan(outcome.paths.size()));
+      LogNotTreated(observer, paths.subspan(outcome.paths.size()));
       return outcome;
     }
     if (outcome.paths.back().outcome == PathOutcome::Stopped) {
@@ -165,7 +159,7 @@ RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string
       return outcome;
     }
   }
-  Log(host, LogEvent::JobDone, "Job done!", {});
+  Log(observer, LogEvent::JobDone, "Job done!", {});
   return outcome;
 }
 

@@ -3,20 +3,23 @@
 #include <span>
 #include <string>
 
-#include "conversion_error.h"
-#include "conversion_host.h"
 #include "platform/file_system.h"
+#include "run_observer.h"
 #include "run_outcome.h"
+#include "target_folder.h"
+#include "zielformat.h"
 
 namespace kalvoran {
 
-// One drop: converts the dropped paths in order, reports every step in the
-// host's log and returns what became of each path once the run is over.
-// A failure (a target that cannot be written, an input that cannot be
-// opened or read) ends the run with a log line that names the file, the
-// reason and the way out, and a line for every path after it, which is not
-// treated.
-RunOutcome DropTarget1DragDrop(ConversionHost& host, std::span<const std::string> Files,
-                               FileSystem& fileSystem = NativeFileSystem());
+// Converts the paths in order with the settings of `format`, a snapshot
+// taken by the caller at the start of the run, into the folder's directory, reports every step to
+// the observer and returns what became of each path once the run is over. A format without line end
+// starts nothing. A failure (a target that cannot be written, an input that
+// cannot be opened or read) ends the run with a log line that names the
+// file, the reason and the way out, and a line for every path after it,
+// which is not treated.
+RunOutcome ConvertPaths(TZielformat format, TargetFolder& folder,
+                        std::span<const std::string> paths, RunObserver& observer,
+                        FileSystem& fileSystem = NativeFileSystem());
 
 }  // namespace kalvoran

@@ -1,6 +1,7 @@
 #include "failure_line.h"
 
-#include "failure_report.h"
+#include <new>
+
 #include "platform/path_rules.h"
 
 namespace kalvoran {
@@ -19,7 +20,15 @@ std::string Capitalized(std::string_view words) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+constexpr const char* kOutOfMemory =
+    "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen";
+
 }  // namespace
+
+std::string FailureMessage(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return kOutOfMemory;
+  return failure.what();
+}
 
 std::string WayOut(FailureCause cause, FileRole role, std::string_view path,
                    const WayOutWords& words) {

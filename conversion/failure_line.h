@@ -17,6 +17,11 @@ struct WayOutWords {
   std::string_view otherFolder;
 };
 
+// What the user reads about a failure: its message, except for running out
+// of memory, whose type name would mean nothing to a user and which is told
+// in the words Windows uses for it. No period at the end.
+std::string FailureMessage(const std::exception& failure);
+
 // What the user can do about a failure of that cause, as one or two
 // sentences; empty where there is nothing to advise beyond the reason.
 std::string WayOut(FailureCause cause, FileRole role, std::string_view path,

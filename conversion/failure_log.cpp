@@ -4,20 +4,21 @@
 
 namespace kalvoran {
 
-RunFailure LogFailure(ConversionHost& host, const std::exception& failure, const std::string& input,
-                      std::string_view outcome) {
+RunFailure LogFailure(RunObserver& observer, const std::exception& failure,
+                      const std::string& input, std::string_view outcome) {
   RunFailure told = DescribeFailure(failure, input);
-  told.line = ProblemLine(failure, outcome, host.WayOutWording());
+  told.line = ProblemLine(failure, outcome, observer.WayOutWording());
   LogEntry entry(LogEvent::Problem, told.line, input);
   entry.cause = told.cause;
   if (told.role == FileRole::Target) entry.target = told.file;
-  host.Log(entry);
+  observer.Log(entry);
   return told;
 }
 
-void LogNotTreated(ConversionHost& host, std::span<const std::string> paths) {
+void LogNotTreated(RunObserver& observer, std::span<const std::string> paths) {
   for (const std::string& path : paths) {
-    host.Log(LogEntry(LogEvent::NotTreated, "Datei \"" + path + "\" wird nicht bearbeitet.", path));
+    observer.Log(
+        LogEntry(LogEvent::NotTreated, "Datei \"" + path + "\" wird nicht bearbeitet.", path));
   }
 }
 

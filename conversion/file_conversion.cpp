@@ -25,14 +25,14 @@ namespace {
 class RecordConverter final {
  public:
   RecordConverter(const FileJob& job, ConversionLog& log, TargetPlacing& placing)
-      : host_(job.host),
+      : observer_(job.observer),
         input_(job.input),
         progress_(job.progress),
         recordLength_(job.layout.DateiFormatLaenge + job.layout.ZeilenEndeLaenge()),
         layoutWidth_(job.layout.DateiFormatLaenge),
         log_(log),
         placing_(placing),
-        naming_(job.host, job.format, job.InFilename),
+        naming_(job.folder, job.format, job.InFilename),
         framing_(job.input, job.layout),
         routing_(job, naming_, log_, placing_, framing_.WholeRecords()),
         writer_(job.format, job.layout, job.input, routing_, log_) {
@@ -58,8 +58,7 @@ class RecordConverter final {
         } else {
           progress_.fileBytesDone += recordLength_;
         }
-        host_.ProcessPendingMessages();
-        if (host_.StopRequested()) return Stop();
+        if (observer_.Tick()) return Stop();
       }
     }
     if (ranToEnd && framing_.TailLength() > 0) ConvertTail();
@@ -78,7 +77,7 @@ class RecordConverter final {
     }
     if (placing_.KeptForLaterInput()) InPart(PathOutcome::TargetIsLaterInput);
     if (placing_.ReplacedEarlierTarget()) InPart(PathOutcome::ReplacedEarlierTarget);
-    host_.ProcessPendingMessages();
+    observer_.Tick();
     return {outcome_, placing_.RecordsPlaced(), writer_.SplitOnImport().records > 0};
   }
 
@@ -131,7 +130,7 @@ class RecordConverter final {
     const RecordFraming::Tail tail = framing_.ReadTail();
     switch (tail.kind) {
       case RecordFraming::Tail::Kind::Record:
-        if (Write(tail.record)) host_.ProcessPendingMessages();
+        if (Write(tail.record)) observer_.Tick();
         return;
       case RecordFraming::Tail::Kind::LineEnds:
         return;
@@ -142,7 +141,7 @@ class RecordConverter final {
     }
   }
 
-  ConversionHost& host_;
+  RunObserver& observer_;
   InputFile& input_;
   RunProgress& progress_;
   const std::int64_t recordLength_;
@@ -194,13 +193,13 @@ std::string TargetsAfterFailure(const std::string& InFilename, bool split,
 // The log and the placing outlive the converter, so that a failure can
 // tell what was put in place before it.
 PathResult ConvertRecords(const FileJob& job, std::optional<RunFailure>& failure) {
-  ConversionLog log(job.host, job.InFilename);
+  ConversionLog log(job.observer, job.InFilename);
   TargetPlacing placing(job.fileSystem, job.placed, log, job.InFilename);
   try {
     return RecordConverter(job, log, placing).Run();
   } catch (const std::exception& caught) {
     failure = LogFailure(
-        job.host, caught, job.InFilename,
+        job.observer, caught, job.InFilename,
         TargetsAfterFailure(job.InFilename, job.format.SplittHWG, placing.TargetsInPlace()));
     return {PathOutcome::Failed, placing.RecordsPlaced()};
   }

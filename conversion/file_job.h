@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "conversion_host.h"
 #include "input_file.h"
 #include "placed_targets.h"
 #include "platform/file_system.h"
 #include "price_file_probe.h"
+#include "run_observer.h"
 #include "run_progress.h"
 #include "target_buffer.h"
+#include "target_folder.h"
 #include "zielformat.h"
 
 namespace kalvoran {
@@ -17,7 +18,8 @@ namespace kalvoran {
 // all its inputs share, and this input with what the probe found in it.
 // Borrowed, for as long as the input's conversion lasts.
 struct FileJob {
-  ConversionHost& host;
+  RunObserver& observer;
+  const TargetFolder& folder;
   FileSystem& fileSystem;
   TargetBuffer& targetBuffer;
   PlacedTargets& placed;

@@ -5,9 +5,9 @@
 
 namespace kalvoran {
 
-TargetNaming::TargetNaming(const ConversionHost& host, const TZielformat& format,
+TargetNaming::TargetNaming(const TargetFolder& folder, const TZielformat& format,
                            const std::string& InFilename)
-    : host_(host), format_(format), fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
+    : folder_(folder), format_(format), fileName_(FileNamePart(InFilename, NATIVE_PATH_STYLE)) {}
 
 const std::string& TargetNaming::Name() {
   Compose({});
@@ -25,7 +25,7 @@ const std::string& TargetNaming::GroupName(std::string_view sHWG) {
 }
 
 void TargetNaming::Compose(std::string_view groupCode) {
-  outFilename_.assign(host_.ZielVerzeichnis());
+  outFilename_.assign(folder_.ZielVerzeichnis());
   CompleteDirectory(outFilename_, NATIVE_PATH_STYLE);
   outFilename_.append(fileName_);
   if (format_.SplittHWG) outFilename_.append("_").append(groupCode);

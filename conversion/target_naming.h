@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_host.h"
+#include "target_folder.h"
 #include "zielformat.h"
 
 namespace kalvoran {
@@ -14,7 +14,7 @@ namespace kalvoran {
 // the run applies to the files named after it.
 class TargetNaming final {
  public:
-  TargetNaming(const ConversionHost& host, const TZielformat& format,
+  TargetNaming(const TargetFolder& folder, const TZielformat& format,
                const std::string& InFilename);
 
   // The one target file of the input, without split.
@@ -23,12 +23,12 @@ class TargetNaming final {
   // becomes UTF-8 and safe to stand in a file name on any system.
   const std::string& GroupName(std::string_view sHWG);
   // The target folder the next name will be in.
-  const std::string& ZielVerzeichnis() const { return host_.ZielVerzeichnis(); }
+  const std::string& ZielVerzeichnis() const { return folder_.ZielVerzeichnis(); }
 
  private:
   void Compose(std::string_view groupCode);
 
-  const ConversionHost& host_;
+  const TargetFolder& folder_;
   const TZielformat& format_;
   const std::string_view fileName_;
   std::string groupCode_;    // as it appears in a file name

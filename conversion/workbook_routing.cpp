@@ -17,7 +17,7 @@ std::string PlaceKey(const std::string& path) {
 
 WorkbookRouting::WorkbookRouting(const FileJob& job, TargetNaming& naming, ConversionLog& log,
                                  TargetPlacing& placing, std::int64_t sheetRows)
-    : host_(job.host),
+    : observer_(job.observer),
       fileSystem_(job.fileSystem),
       targetBuffer_(job.targetBuffer),
       layout_(job.layout),
@@ -81,14 +81,14 @@ bool WorkbookRouting::Finish(const std::function<void(double)>& progress) {
   for (Routed& routed : workbooks_) {
     WorkbookTarget& workbook = routed.target;
     const std::int64_t rows = workbook.RowBytes();
-    workbook.Assemble(host_, targetBuffer_.Bytes(), [&](double share) {
+    const bool stopAsked = workbook.Assemble(observer_, targetBuffer_.Bytes(), [&](double share) {
       if (total > 0) {
         progress((static_cast<double>(before) + share * static_cast<double>(rows)) /
                  static_cast<double>(total));
       }
     });
     before += rows;
-    if (host_.StopRequested()) return false;
+    if (stopAsked) return false;
   }
   // Stored first, all of them, so that a failing disk leaves every name as
   // it was.

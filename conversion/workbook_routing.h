@@ -51,7 +51,7 @@ class WorkbookRouting final {
   Routed& ChangeGroup(std::string_view sHWG);
   Routed& Open(const std::string& path);
 
-  ConversionHost& host_;
+  RunObserver& observer_;
   FileSystem& fileSystem_;
   TargetBuffer& targetBuffer_;
   const ProbeResult& layout_;

@@ -61,9 +61,10 @@ std::int64_t WorkbookTarget::RowBytes() const {
 }
 
 // Assembling a large workbook compresses all its rows and takes seconds,
-// so it runs beside the window's messages, which show how far it is.
-void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer,
+// so it runs beside the front end's pending work, which shows how far it is.
+bool WorkbookTarget::Assemble(RunObserver& observer, std::span<char> copyBuffer,
                               const std::function<void(double)>& progress) {
+  bool stopAsked = false;
   std::vector<std::unique_ptr<SheetWatch>> sheets;
   for (std::FILE* rows : workbook_.SheetRowFiles()) {
     if (rows != nullptr) sheets.push_back(std::make_unique<SheetWatch>(rows));
@@ -77,7 +78,7 @@ void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer,
       total += std::max<std::int64_t>(sheet->watch.Size(), 0);
     }
     if (total > 0) progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(total)));
-    host.ProcessPendingMessages();
+    if (observer.Tick()) stopAsked = true;
   }
   closed.get();
   progress(1.0);
@@ -94,6 +95,7 @@ void WorkbookTarget::Assemble(ConversionHost& host, std::span<char> copyBuffer,
     target_.WriteLine({copyBuffer.data(), *read}, std::string_view(""));
   }
   target_.Flush();
+  return stopAsked;
 }
 
 }  // namespace kalvoran

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_host.h"
 #include "platform/file_system.h"
 #include "platform/workbook_scratch.h"
+#include "run_observer.h"
 #include "target_file.h"
 #include "workbook_file.h"
 
@@ -33,12 +33,12 @@ class WorkbookTarget final {
   // pace.
   std::int64_t RowBytes() const;
 
-  // Has the library assemble the workbook, letting the window handle its
-  // messages meanwhile and telling `progress` the share of the rows
-  // assembled (0 to 1), and copies it into the staged file through
-  // `copyBuffer`; the file is put in place by PutInPlace. Throws
+  // Has the library assemble the workbook, ticking the observer meanwhile
+  // and telling `progress` the share of the rows assembled (0 to 1), and
+  // copies it into the staged file through `copyBuffer`; the file is put in
+  // place by PutInPlace. True when a tick asked to stop. Throws
   // ConversionError, or "Stream-Schreibfehler" when the copy fails.
-  void Assemble(ConversionHost& host, std::span<char> copyBuffer,
+  bool Assemble(RunObserver& observer, std::span<char> copyBuffer,
                 const std::function<void(double)>& progress);
   // Throws ConversionError as at creation.
   // Has the system store a workbook that replaces a file, before any of an

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "conversion_host.h"
 
 namespace kalvoran {
 
@@ -12,10 +9,11 @@ namespace kalvoran {
 // every Windows-1252 character as UTF-8, with or without a byte-order mark.
 enum class TKodierung { Ansi, Utf8, Utf8Bom };
 
-// The settings of one run, read once from the check marks at its start.
+// The settings of one run, taken once at its start: by the window from its
+// menu, by the driver from its options.
 struct TZielformat {
   std::string_view DateiSuffix;     // ".csv", ".txt" or ".xlsx"
-  std::string_view sOutZeilenEnde;  // one of the line-end constants
+  std::string_view sOutZeilenEnde;  // one of the line-end constants; empty: none chosen
   bool Cent2Euro = false;
   bool SplittHWG = false;
   TKodierung Kodierung = TKodierung::Ansi;
@@ -30,8 +28,5 @@ std::string HeaderLineOf(const TZielformat& format, std::string_view FormatStrin
 
 // Targets are Excel workbooks rather than semicolon-separated text.
 inline bool WritesWorkbooks(const TZielformat& format) { return format.DateiSuffix == ".xlsx"; }
-
-// Nothing when no line end is checked; the run must not start then.
-std::optional<TZielformat> ReadZielformat(const ConversionHost& host);
 
 }  // namespace kalvoran

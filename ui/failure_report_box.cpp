@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "failure_report.h"
+#include "failure_report_text.h"
 
 namespace kalvoran {
 namespace {

@@ -6,7 +6,6 @@
 #include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -25,8 +24,8 @@
 #include "client_area_layout.h"
 #include "conversion_run.h"
 #include "drop_target.h"
-#include "failure_report.h"
 #include "failure_report_box.h"
+#include "failure_report_text.h"
 #include "log_memo.h"
 #include "log_memo_accessible.h"
 #include "menu_bar_style.h"
@@ -37,7 +36,6 @@
 #include "run_share.h"
 #include "settings_menu.h"
 #include "taskbar_progress.h"
-#include "window_host.h"
 
 namespace kalvoran {
 
@@ -107,9 +105,11 @@ constexpr Qt::WindowFlags kTitleBarButtons = Qt::Window | Qt::CustomizeWindowHin
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent, kTitleBarButtons) {
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent, kTitleBarButtons),
+      MainMenu(new SettingsMenu(*menuBar())),
+      zielFolder_(*MainMenu) {
   setWindowTitle(kTitle);
-  MainMenu = new SettingsMenu(*menuBar());
   auto* menuBarStyle = new MenuBarStyle;
   menuBarStyle->setParent(menuBar());
   menuBar()->setStyle(menuBarStyle);
@@ -200,7 +200,7 @@ QSize TMainForm::MinimumClientSize() const {
 
 void TMainForm::FormCreate(QObject*) {
   MainMenu->CheckDefaults();
-  zielVerzeichnis_.clear();
+  zielFolder_.Empty();
 }
 
 void TMainForm::SelectMenuItem(QObject* Sender) {
@@ -218,17 +218,16 @@ void TMainForm::SelectMenuItem(QObject* Sender) {
 void TMainForm::ChooseZielVerzeichnis() {
   QString chosen;
   if (!SelectDirectory(this, QStringLiteral("Zielverzeichnis w\u00e4hlen"),
-                       QString::fromStdString(zielVerzeichnis_), chosen)) {
+                       QString::fromStdString(ZielVerzeichnis()), chosen)) {
     return;
   }
-  zielVerzeichnis_ = chosen.toStdString();
-  MainMenu->ShowZielVerzeichnis(chosen);
+  zielFolder_.SetZielVerzeichnis(chosen.toStdString());
 }
 
 // The folder the target files go to, in the file manager. One that is gone
 // is said so in the log, as the program says everything.
 void TMainForm::OpenZielordner() {
-  const QString folder = QString::fromStdString(zielVerzeichnis_);
+  const QString folder = QString::fromStdString(ZielVerzeichnis());
   if (folder.isEmpty()) return;
   const QString quoted = QStringLiteral("\"") + folder + QStringLiteral("\"");
   if (!QFileInfo(folder).isDir()) {
@@ -272,15 +271,25 @@ void TMainForm::ChooseFiles() {
 // for the whole run, with the window that the drop came to possibly gone by
 // then. The area takes no second drop meanwhile.
 void TMainForm::ConvertSoon(const NativePaths& Files) {
-  if (running_) {
+  if (runState_ != RunState::Idle) {
     waiting_.push_back(Files);
     return;
   }
-  // A close in between waits for the run as a close during it does.
-  running_ = true;
-  DropTarget1->setEnabled(false);
+  QueueRun(Files);
+}
+
+// A close in between waits for the run as a close during it does.
+void TMainForm::QueueRun(NativePaths Files) {
+  Enter(RunEvent::Queued);
   QMetaObject::invokeMethod(
-      this, [this, Files] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);
+      this, [this, Files = std::move(Files)] { DropTarget1DragDrop(Files); }, Qt::QueuedConnection);
+}
+
+RunState TMainForm::Enter(RunEvent event) {
+  const RunState before = runState_;
+  runState_ = NextRunState(before, event);
+  DropTarget1->setEnabled(runState_ == RunState::Idle);
+  return before;
 }
 
 void TMainForm::TakeHandedOverFiles(const NativePaths& Files) {
@@ -288,7 +297,7 @@ void TMainForm::TakeHandedOverFiles(const NativePaths& Files) {
   raise();
   activateWindow();
   if (Files.empty()) return;
-  if (running_) {
+  if (runState_ != RunState::Idle) {
     MainMemo->AppendLine(
         QStringLiteral("Weitere Dateien warten, bis die laufende Bearbeitung fertig ist."));
   }
@@ -325,25 +334,28 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // a loop that is quitting returns at once. Once the locker goes, the
   // program ends if no window is left.
   const QEventLoopLocker keepLoopUntilRunIsOver;
-  const QPointer<LogMemo> log(MainMemo);
+  Enter(RunEvent::Started);
+  // The settings as the menu shows them now: a change during the run
+  // reaches the next drop.
+  const TZielformat format = MainMenu->Zielformat();
   // What no run expects (it reports its own failures in the log) is shown
   // as the default report here, before it could unwind through the toolkit,
   // and after the log shows every line of the run.
-  running_ = true;
   std::optional<RunOutcome> outcome;
   std::size_t treated = 0;
   int problemLine = -1;
   ReportingFailures(this, [&] {
     const NativePaths paths = OpenablePaths(Files, *MainMemo);
     treated = paths.size();
-    WindowHost host(*this, RunShareMeter(RunShareMeter::SizesOf(paths)));
-    run_ = &host;
-    const auto forgetRun = qScopeGuard([&] {
-      run_ = nullptr;
-      problemLine = host.ProblemLine();
+    WindowRunObserver& observer = run_.emplace(*this, RunShareMeter(RunShareMeter::SizesOf(paths)));
+    AniIndicator1->show();
+    const auto runOver = qScopeGuard([&] {
+      AniIndicator1->hide();
+      problemLine = observer.ProblemLine();
+      run_.reset();
     });
     try {
-      outcome = kalvoran::DropTarget1DragDrop(host, paths);
+      outcome = ConvertPaths(format, zielFolder_, paths, observer);
     } catch (const std::exception& failure) {
       LogFailure(failure);
       throw;
@@ -352,9 +364,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
       throw;
     }
   });
-  if (log) log->ShowPendingLines();
-  DropTarget1->setEnabled(true);
-  running_ = false;
+  MainMemo->ShowPendingLines();
   const RunOutcomeText told =
       outcome ? DescribeRunOutcome(*outcome, treated)
               : RunOutcomeText{QStringLiteral("Fehler: die Umwandlung ist gescheitert \u2013 "
@@ -364,16 +374,16 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
   // A window that is to close or go converts what waits first, and still
   // stays open then if one of those runs went wrong.
   if (!waiting_.empty()) {
-    attentionBeforeClose_ = closeAfterRun_ && (attentionBeforeClose_ || told.attention);
+    attentionBeforeClose_ =
+        runState_ == RunState::ClosingWhenDone && (attentionBeforeClose_ || told.attention);
     DropTarget1->ShowOutcome(told.text, told.attention);
     NativePaths next = std::move(waiting_.front());
     waiting_.pop_front();
-    ConvertSoon(next);
+    QueueRun(std::move(next));
     return;
   }
-  if (deleteAfterRun_) {
-    deleteLater();
-  } else if (std::exchange(closeAfterRun_, false)) {
+  const RunState ended = Enter(RunEvent::Finished);
+  if (ended == RunState::ClosingWhenDone) {
     if (!std::exchange(attentionBeforeClose_, false) && !told.attention) {
       close();
       return;
@@ -383,6 +393,7 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
     DropTarget1->ShowOutcome(told.text + QStringLiteral(". ") + kStaysOpenNote, true);
     return;
   }
+  if (ended == RunState::DeletingWhenDone) deleteLater();
   attentionBeforeClose_ = false;
   DropTarget1->ShowOutcome(told.text, told.attention);
 }
@@ -412,7 +423,7 @@ void TMainForm::StartRunProgress() {
 // A window that is closing keeps saying so in the drop area.
 void TMainForm::ShowRunProgress(const RunProgress& progress, const RunShare& share) {
   if (progress.file == 0) return;
-  if (!closeAfterRun_) DropTarget1->SetText(RunProgressText(progress));
+  if (runState_ != RunState::ClosingWhenDone) DropTarget1->SetText(RunProgressText(progress));
   SetTitle(RunProgressTitle(progress, share));
   AniIndicator1->SetPercent(RunPercent(share));
   taskbar_->Show(share.done, share.total);
@@ -425,7 +436,7 @@ void TMainForm::EndRunProgress() {
   }
   StopButton->hide();
   stopKey_->setEnabled(false);
-  if (!closeAfterRun_) DropTarget1->SetText(kDropText);
+  if (runState_ != RunState::ClosingWhenDone) DropTarget1->SetText(kDropText);
   SetTitle(kTitle);
   AniIndicator1->SetPercent(-1);
   taskbar_->Clear();
@@ -444,17 +455,6 @@ void TMainForm::StopRun() {
   if (run_) run_->RequestStop();
 }
 
-bool TMainForm::IsChecked(SettingEntry entry) const { return MainMenu->IsChecked(entry); }
-
-void TMainForm::SetZielVerzeichnisCaption(const QString& caption) {
-  MainMenu->ShowZielVerzeichnis(caption);
-}
-
-void TMainForm::SetDropTargetEnabled(bool enabled) { DropTarget1->setEnabled(enabled); }
-
-void TMainForm::SetBusyIndicatorVisible(bool visible) { AniIndicator1->setVisible(visible); }
-
-void TMainForm::AppendLog(std::string_view line) { MainMemo->AppendLine(line); }
 void TMainForm::AppendLog(const LogEntry& entry) { MainMemo->AppendLine(entry); }
 
 // The report box is gone once read; the log keeps what no run expected.
@@ -465,11 +465,11 @@ void TMainForm::LogFailure(const std::exception& failure) {
 
 int TMainForm::LogLineCount() const { return MainMemo->LineCount(); }
 
-// A window that deletes itself on close would otherwise go in the middle of
-// a run, while the run is still inside its drop handler.
+// A window that is deleted would otherwise go in the middle of a run, while
+// the run is still inside its drop handler.
 bool TMainForm::event(QEvent* event) {
-  if (event->type() == QEvent::DeferredDelete && running_) {
-    deleteAfterRun_ = true;
+  if (event->type() == QEvent::DeferredDelete && runState_ != RunState::Idle) {
+    Enter(RunEvent::DeleteAsked);
     return true;
   }
   return QMainWindow::event(event);
@@ -478,13 +478,13 @@ bool TMainForm::event(QEvent* event) {
 // The run goes on to the end of its files. Until then the window stays, so
 // that the user sees it still working, and closes by itself.
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!running_) {
+  if (runState_ == RunState::Idle) {
     QMainWindow::closeEvent(event);
     closed_ = event->isAccepted();
     return;
   }
   event->ignore();
-  if (std::exchange(closeAfterRun_, true)) return;
+  if (Enter(RunEvent::CloseAsked) == runState_) return;
   const QString note =
       QStringLiteral("Das Fenster wird geschlossen, sobald die Bearbeitung fertig ist.");
   MainMemo->AppendLine(note);

@@ -5,16 +5,19 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "conversion_host.h"
 #include "drop_target.h"
 #include "file_dialog.h"
 #include "file_manager.h"
 #include "folder_dialog.h"
 #include "run_progress.h"
 #include "run_progress_text.h"
+#include "run_state.h"
+#include "window_run_observer.h"
+#include "window_target_folder.h"
 
 class QPushButton;
 class QShortcut;
@@ -25,7 +28,6 @@ class BusyIndicator;
 class LogMemo;
 class SettingsMenu;
 class TaskbarProgress;
-class WindowHost;
 
 // The program's one window: settings menu, drop area, log and busy
 // indicator. A drop runs the conversion right after the drop event.
@@ -54,11 +56,12 @@ class TMainForm final : public QMainWindow {
   // False once the window has closed for good.
   bool TakesHandedOverFiles() const { return !closed_; }
 
-  // The target directory: empty or a directory path, UTF-8 in native form.
-  // The folder dialog sets it, the run completes it; it lives as long as
-  // the window and is never saved.
-  const std::string& ZielVerzeichnis() const { return zielVerzeichnis_; }
-  void SetZielVerzeichnis(const std::string& directory) { zielVerzeichnis_ = directory; }
+  // The target directory: empty or a directory path, UTF-8 in native form,
+  // shown in the menu. The folder dialog sets it, the run completes it.
+  const std::string& ZielVerzeichnis() const { return zielFolder_.ZielVerzeichnis(); }
+  void SetZielVerzeichnis(const std::string& directory) {
+    zielFolder_.SetZielVerzeichnis(directory);
+  }
 
   // How far the run is, in the drop area, the title and on the task bar:
   // from its start, a few times a second while it goes on, to its end.
@@ -68,14 +71,7 @@ class TMainForm final : public QMainWindow {
   // Asks the run to stop after the record it is on (Esc, StopButton).
   void StopRun();
 
-  // What a run reads and changes of the window besides its progress.
-  bool IsChecked(SettingEntry entry) const;
-  // Shows the target directory in the menu entry mi_Zielverzeichnis.
-  void SetZielVerzeichnisCaption(const QString& caption);
-  void SetDropTargetEnabled(bool enabled);
-  void SetBusyIndicatorVisible(bool visible);
-  // One line at the end of the log, UTF-8.
-  void AppendLog(std::string_view line);
+  // One line of the run at the end of the log.
   void AppendLog(const LogEntry& entry);
   int LogLineCount() const;
 
@@ -96,6 +92,11 @@ class TMainForm final : public QMainWindow {
   QSize MinimumClientSize() const;
   void SetTitle(const QString& title);
   void RememberPriceFolder(const NativePaths& paths);
+  // Moves the run state on and the drop area with it, which takes drops
+  // when idle only; returns the state before.
+  RunState Enter(RunEvent event);
+  // Converts the paths once the event loop next turns.
+  void QueueRun(NativePaths Files);
 
   SettingsMenu* MainMenu;
   LogMemo* MainMemo;
@@ -103,23 +104,21 @@ class TMainForm final : public QMainWindow {
   BusyIndicator* AniIndicator1;
   // Shown over the drop area while a run goes on.
   QPushButton* StopButton;
-  std::string zielVerzeichnis_;
+  WindowTargetFolder zielFolder_;
   // The folder of the price files dropped or chosen last since the start.
   QString lastPriceFolder_;
   QShortcut* stopKey_;
   std::unique_ptr<TaskbarProgress> taskbar_;
-  // The window's side of the run going on, if one is.
-  WindowHost* run_ = nullptr;
-  // A run is going on or about to start.
-  bool running_ = false;
-  // Drops that came while a run went on, oldest first.
+  RunState runState_ = RunState::Idle;
+  // The window's side of the run going on, while it is inside the
+  // conversion.
+  std::optional<WindowRunObserver> run_;
+  // Drops that came while a run was queued or went on, oldest first.
   std::deque<NativePaths> waiting_;
   bool closed_ = false;
   // A run of those that waited went wrong; a close asked for keeps the
   // window open then.
   bool attentionBeforeClose_ = false;
-  bool deleteAfterRun_ = false;
-  bool closeAfterRun_ = false;
 };
 
 }  // namespace kalvoran

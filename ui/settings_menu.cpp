@@ -2,11 +2,10 @@
 
 #include <QFontMetrics>
 #include <QMenuBar>
-#include <array>
-#include <utility>
 
 #include "access_keys.h"
 #include "exclusive_groups.h"
+#include "line_ends.h"
 
 namespace kalvoran {
 
@@ -134,24 +133,24 @@ void SettingsMenu::ShowZielVerzeichnis(const QString& folder) {
   mi_ZielordnerOeffnen->setEnabled(!folder.isEmpty());
 }
 
-bool SettingsMenu::IsChecked(SettingEntry entry) const {
-  const std::array<std::pair<SettingEntry, QAction*>, 11> entries{{
-      {SettingEntry::mi_CSV, mi_CSV},
-      {SettingEntry::mi_CRLF, mi_CRLF},
-      {SettingEntry::mi_LF, mi_LF},
-      {SettingEntry::mi_CR, mi_CR},
-      {SettingEntry::mi_LFCR, mi_LFCR},
-      {SettingEntry::mi_EURO, mi_EURO},
-      {SettingEntry::mi_HWG_Trennen, mi_HWG_Trennen},
-      {SettingEntry::mi_UTF8, mi_UTF8},
-      {SettingEntry::mi_UTF8_BOM, mi_UTF8_BOM},
-      {SettingEntry::mi_Felder_Quoten, mi_Felder_Quoten},
-      {SettingEntry::mi_XLSX, mi_XLSX},
-  }};
-  for (const auto& [setting, action] : entries) {
-    if (setting == entry) return action->isChecked();
-  }
-  return false;
+TZielformat SettingsMenu::Zielformat() const {
+  TZielformat format;
+  // ".csv" wins over every other entry, as it always has over ".txt".
+  format.DateiSuffix = mi_CSV->isChecked() ? ".csv" : mi_XLSX->isChecked() ? ".xlsx" : ".txt";
+  // The groups are exclusive; should several entries ever be checked, the
+  // order decides, and none checked starts no run.
+  format.sOutZeilenEnde = mi_CRLF->isChecked()   ? CRLF
+                          : mi_LF->isChecked()   ? LF
+                          : mi_CR->isChecked()   ? CR
+                          : mi_LFCR->isChecked() ? LFCR
+                                                 : std::string_view();
+  format.Cent2Euro = mi_EURO->isChecked();
+  format.SplittHWG = mi_HWG_Trennen->isChecked();
+  format.Kodierung = mi_UTF8_BOM->isChecked() ? TKodierung::Utf8Bom
+                     : mi_UTF8->isChecked()   ? TKodierung::Utf8
+                                              : TKodierung::Ansi;
+  format.FelderQuoten = mi_Felder_Quoten->isChecked();
+  return format;
 }
 
 QList<QAction*> SettingsMenu::SelectableEntries() const {

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QObject>
 
-#include "conversion_host.h"
+#include "zielformat.h"
 
 class QMenuBar;
 
@@ -26,7 +26,8 @@ class SettingsMenu final : public QObject {
   // a fixed order. False when clicked is no group member.
   bool WriteMarks(const QObject* clicked);
 
-  bool IsChecked(SettingEntry entry) const;
+  // The settings of a run as the check marks say them now.
+  TZielformat Zielformat() const;
 
   // About as many characters as the entry shows of a folder.
   static constexpr int MAX_ZIELVERZEICHNIS_CHARACTERS = 70;

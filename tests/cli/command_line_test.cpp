@@ -15,22 +15,18 @@ namespace {
 
 // The settings of a request in a word each, the defaults included.
 std::string Settings(const RunRequest& request) {
-  const auto checked = [&](SettingEntry entry) { return request.checked.at(entry); };
-  std::string text = checked(SettingEntry::mi_CSV)    ? "csv"
-                     : checked(SettingEntry::mi_XLSX) ? "xlsx"
-                                                      : "txt";
-  const std::pair<SettingEntry, const char*> lineEnds[] = {{SettingEntry::mi_CRLF, " crlf"},
-                                                           {SettingEntry::mi_LF, " lf"},
-                                                           {SettingEntry::mi_CR, " cr"},
-                                                           {SettingEntry::mi_LFCR, " lfcr"}};
-  for (const auto& [entry, name] : lineEnds) {
-    if (checked(entry)) text += name;
+  const TZielformat& format = request.format;
+  std::string text(format.DateiSuffix.substr(1));
+  const std::pair<std::string_view, const char*> lineEnds[] = {
+      {CRLF, " crlf"}, {LF, " lf"}, {CR, " cr"}, {LFCR, " lfcr"}};
+  for (const auto& [lineEnd, name] : lineEnds) {
+    if (format.sOutZeilenEnde == lineEnd) text += name;
   }
-  if (checked(SettingEntry::mi_EURO)) text += " euro";
-  if (checked(SettingEntry::mi_HWG_Trennen)) text += " split";
-  if (checked(SettingEntry::mi_UTF8)) text += " utf-8";
-  if (checked(SettingEntry::mi_UTF8_BOM)) text += " utf-8-bom";
-  if (checked(SettingEntry::mi_Felder_Quoten)) text += " quote";
+  if (format.Cent2Euro) text += " euro";
+  if (format.SplittHWG) text += " split";
+  if (format.Kodierung == TKodierung::Utf8) text += " utf-8";
+  if (format.Kodierung == TKodierung::Utf8Bom) text += " utf-8-bom";
+  if (format.FelderQuoten) text += " quote";
   if (request.logStyle == LogStyle::Json) text += " json";
   if (request.logStyle == LogStyle::Quiet) text += " quiet";
   if (request.progress == ProgressDisplay::Always) text += " progress";

@@ -26,7 +26,7 @@ TEST(ConsoleHost, LinesReachTheOutputWhileRecordsRunWithoutNewLines) {
 
     // Only records pass from here on, for longer than the batch may wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    for (int record = 0; record < 10000; ++record) host.ProcessPendingMessages();
+    for (int record = 0; record < 10000; ++record) host.Tick();
 
     EXPECT_EQ(testing::WrittenSoFar(out), "Datei \"A.DAT\" wird bearbeitet\n");
   }

@@ -40,8 +40,8 @@ class ConsoleLog : public ::testing::Test {
              const std::string& zielVerzeichnis = {}, bool split = false, bool quote = false) {
     RunRequest request;
     request.logStyle = style;
-    request.checked[SettingEntry::mi_HWG_Trennen] = split;
-    request.checked[SettingEntry::mi_Felder_Quoten] = quote;
+    request.format.SplittHWG = split;
+    request.format.FelderQuoten = quote;
     request.zielVerzeichnis = zielVerzeichnis;
     request.paths = paths;
     std::FILE* out = Open("out.txt");

@@ -56,7 +56,7 @@ TEST_F(AbandonedStaging, FilesOfEndedRunsGoAtTheNextRunInTheirFolder) {
   for (const auto& name : kept) testing::WriteFile(ziel + name, "someone's");
   fs::create_directory(ziel + ".kalvoran-" + ended + "-7.tmp");  // no regular file
   host_.zielVerzeichnis = ziel;
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
 
   Drop({AddFile("A.DAT", testing::PriceFile(295, 2, CRLF)),
         AddFile("B.DAT", testing::PriceFile(295, 1, CRLF))});

@@ -26,7 +26,7 @@ using testing::ReadFile;
 class CaseFolding : public testing::RunFixture {
  protected:
   RunOutcome DropOn(const std::vector<std::string>& paths) {
-    return DropTarget1DragDrop(host_, paths, fileSystem_);
+    return RunOn(host_, paths, fileSystem_);
   }
   std::size_t FolderEntries(const std::string& folder) const {
     std::size_t entries = 0;
@@ -42,7 +42,7 @@ class CaseFolding : public testing::RunFixture {
 // Group codes that differ in case only are one group file, which holds the
 // lines of both in the order they came.
 TEST_F(CaseFolding, GroupCodesOfOneNameShareOneFile) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   const std::vector<std::string> records{PriceRecord(295, 0, "0A"), PriceRecord(295, 1, "0a"),
                                          PriceRecord(295, 2, "0B"), PriceRecord(295, 3, "0A")};
   const std::string input = AddFile("p.dat", testing::JoinRecords(records, CRLF));

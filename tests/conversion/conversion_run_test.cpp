@@ -39,31 +39,29 @@ TEST_F(ConversionRun, TypicalFileIsConvertedAndEveryStepLogged) {
                               "Datei \"" + input + "\" konvertiert.", "Job done!"}));
   EXPECT_EQ(ReadFile(input + ".csv"), Target(PD_2012_HEADER, records));
   EXPECT_EQ(host_.zielVerzeichnis, Dir());
-  EXPECT_EQ(host_.caption, Dir());
-  // Locked while it worked, unlocked afterwards.
-  EXPECT_FALSE(host_.enabledAtLog.front());
-  EXPECT_TRUE(host_.dropTargetEnabled);
-  EXPECT_FALSE(host_.busyIndicatorVisible);
-  // Once at the start, once per record, once after the file.
-  EXPECT_EQ(host_.processCalls, 1 + 3 + 1);
+  EXPECT_EQ(host_.lastSet, Dir());
+  // Watched while it worked, let go afterwards.
+  EXPECT_TRUE(host_.watchedAtLog.front());
+  EXPECT_EQ(host_.watchStarts, 1);
+  EXPECT_EQ(host_.progress, nullptr);
+  // Once before the path, once per record, once after the file.
+  EXPECT_EQ(host_.ticks, 1 + 3 + 1);
 }
 
 TEST_F(ConversionRun, SettingsShapeTheTargetFile) {
   struct Case {
-    SettingEntry lineEnd;
+    std::string_view lineEnd;
     std::string_view bytes;
     bool csv;
     bool euro;
   };
   const std::vector<std::string> records{PriceRecord(166, 0), PriceRecord(166, 1)};
   const std::string input = AddFile("PL2009.DAT", testing::JoinRecords(records, LF));
-  for (const Case& c :
-       {Case{SettingEntry::mi_CRLF, CRLF, true, false},
-        Case{SettingEntry::mi_LFCR, LFCR, false, true}, Case{SettingEntry::mi_LF, LF, true, true},
-        Case{SettingEntry::mi_CR, CR, false, false}}) {
-    host_.SelectLineEnd(c.lineEnd);
-    host_.Check(SettingEntry::mi_CSV, c.csv);
-    host_.Check(SettingEntry::mi_EURO, c.euro);
+  for (const Case& c : {Case{CRLF, CRLF, true, false}, Case{LFCR, LFCR, false, true},
+                        Case{LF, LF, true, true}, Case{CR, CR, false, false}}) {
+    host_.format.sOutZeilenEnde = c.lineEnd;
+    host_.SetSuffix(c.csv ? ".csv" : ".txt");
+    host_.format.Cent2Euro = c.euro;
 
     Drop({input});
 
@@ -72,34 +70,24 @@ TEST_F(ConversionRun, SettingsShapeTheTargetFile) {
   }
 }
 
-TEST_F(ConversionRun, SeveralLineEndsCheckedTheFirstInOrderWins) {
-  const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
-  host_.checked = {{SettingEntry::mi_CSV, true},
-                   {SettingEntry::mi_LF, true},
-                   {SettingEntry::mi_CR, true},
-                   {SettingEntry::mi_LFCR, true}};
-  Drop({input});
-  EXPECT_EQ(ReadFile(input + ".csv"),
-            Target(PD_2012_HEADER, {PriceRecord(295, 0), PriceRecord(295, 1)}, LF));
-}
-
 TEST_F(ConversionRun, WithoutLineEndTheRunDoesNotStart) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
-  host_.SelectLineEnd(SettingEntry::mi_CSV);  // none of the four
+  host_.format.sOutZeilenEnde = {};  // none of the four
 
   Drop({input});
 
   EXPECT_EQ(host_.log, Lines{"Zeilenende muss CR, LF, LF/CR oder CR/LF sein"});
-  EXPECT_EQ(host_.processCalls, 0);
-  EXPECT_TRUE(host_.enabledAtLog.front());
+  EXPECT_EQ(host_.ticks, 0);
+  EXPECT_FALSE(host_.watchedAtLog.front());
+  EXPECT_EQ(host_.watchStarts, 0);
   EXPECT_FALSE(std::filesystem::exists(input + ".csv"));
 }
 
 TEST_F(ConversionRun, EmptyDropOnlyReportsJobDone) {
   Drop({});
   EXPECT_EQ(host_.log, Lines{"Job done!"});
-  EXPECT_TRUE(host_.dropTargetEnabled);
-  EXPECT_FALSE(host_.busyIndicatorVisible);
+  EXPECT_EQ(host_.watchStarts, 1);
+  EXPECT_EQ(host_.progress, nullptr);
 }
 
 TEST_F(ConversionRun, DirectoriesEmptyNamesAndNonPriceFilesAreSkipped) {
@@ -143,15 +131,15 @@ TEST_F(ConversionRun, ChosenTargetDirectoryIsCompletedAtTheNextFile) {
   Drop({input});
 
   EXPECT_EQ(host_.zielVerzeichnis, Completed(Path("ziel")));
-  EXPECT_EQ(host_.caption, Completed(Path("ziel")));
+  EXPECT_EQ(host_.lastSet, Completed(Path("ziel")));
   EXPECT_TRUE(std::filesystem::exists(Path("ziel/A.DAT.csv")));
 }
 
 TEST_F(ConversionRun, SettingsChangedDuringARunApplyFromTheNextDrop) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 3, CRLF));
-  host_.onProcessMessages = [](testing::RecordingHost& host) {
-    host.Check(SettingEntry::mi_CSV, false);
-    host.SelectLineEnd(SettingEntry::mi_LF);
+  host_.onTick = [](testing::RecordingHost& host) {
+    host.SetSuffix(".txt");
+    host.format.sOutZeilenEnde = LF;
   };
 
   Drop({input});
@@ -159,7 +147,7 @@ TEST_F(ConversionRun, SettingsChangedDuringARunApplyFromTheNextDrop) {
   EXPECT_EQ(ReadFile(input + ".csv").substr(PD_2012_HEADER.size(), 2), "\r\n");
   EXPECT_FALSE(std::filesystem::exists(input + ".txt"));
 
-  host_.onProcessMessages = nullptr;
+  host_.onTick = nullptr;
   Drop({input});
 
   const std::string next = ReadFile(input + ".txt");
@@ -218,26 +206,26 @@ TEST_F(ConversionRun, TargetRoomIsWhatTheLayoutWrites) {
     const char* name;
     int width;
     int records;
-    SettingEntry lineEnd;
+    std::string_view lineEnd;
     bool euro;
     bool utf8;
   };
   const Case cases[] = {
-      {"Pd2009CrLf", 166, 6000, SettingEntry::mi_CRLF, false, false},
-      {"Pd2009EuroLf", 166, 6000, SettingEntry::mi_LF, true, false},
-      {"Pd2012CrLf", 295, 4000, SettingEntry::mi_CRLF, false, false},
-      {"Pd2012Utf8", 295, 4000, SettingEntry::mi_CRLF, false, true},
+      {"Pd2009CrLf", 166, 6000, CRLF, false, false},
+      {"Pd2009EuroLf", 166, 6000, LF, true, false},
+      {"Pd2012CrLf", 295, 4000, CRLF, false, false},
+      {"Pd2012Utf8", 295, 4000, CRLF, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host_.checked = {{SettingEntry::mi_CSV, true}, {c.lineEnd, true}};
-    host_.Check(SettingEntry::mi_EURO, c.euro);
-    host_.Check(SettingEntry::mi_UTF8, c.utf8);
+    host_.format.sOutZeilenEnde = c.lineEnd;
+    host_.format.Cent2Euro = c.euro;
+    host_.format.Kodierung = c.utf8 ? TKodierung::Utf8 : TKodierung::Ansi;
     const std::string input =
         AddFile(std::string(c.name) + ".DAT", PriceFile(c.width, c.records, CRLF));
     RecordingReserve fileSystem;
 
-    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+    RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(input + ".csv"));
     ASSERT_EQ(fileSystem.reserved.size(), 1u);

@@ -1,3 +1,5 @@
+#include "failure_report_text.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -6,8 +8,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "failure_report.h"
 
 namespace kalvoran {
 namespace {

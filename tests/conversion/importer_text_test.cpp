@@ -107,9 +107,10 @@ enum class Encoding { Ansi, Utf8, Utf8Bom };
 class ImporterText : public testing::RunFixture {
  protected:
   void Choose(Encoding encoding, bool quote) {
-    host_.Check(SettingEntry::mi_UTF8, encoding == Encoding::Utf8);
-    host_.Check(SettingEntry::mi_UTF8_BOM, encoding == Encoding::Utf8Bom);
-    host_.Check(SettingEntry::mi_Felder_Quoten, quote);
+    host_.format.Kodierung = encoding == Encoding::Utf8      ? TKodierung::Utf8
+                             : encoding == Encoding::Utf8Bom ? TKodierung::Utf8Bom
+                                                             : TKodierung::Ansi;
+    host_.format.FelderQuoten = quote;
   }
 
   std::string Convert(const std::vector<std::string>& records) {
@@ -155,7 +156,7 @@ TEST_F(ImporterText, EveryCombinationOfLayoutEncodingQuotingAndEuroGivesItsBytes
                        << "width " << layout->width << " encoding " << static_cast<int>(encoding)
                        << " quote " << quote << " euro " << euro);
           Choose(encoding, quote);
-          host_.Check(SettingEntry::mi_EURO, euro);
+          host_.format.Cent2Euro = euro;
           const bool utf8 = encoding != Encoding::Ansi;
 
           Fields expectedSpecial = special;
@@ -254,7 +255,7 @@ TEST_F(ImporterText, RecodedAmountsKeepTheirCommaBeforeTheLastTwoCharacters) {
       "5";
   expected[9] = "000098,7\u20ac";
   expected[10] = "\u00b01,2\u00ff";
-  host_.Check(SettingEntry::mi_EURO, true);
+  host_.format.Cent2Euro = true;
   for (const bool quote : {false, true}) {
     Choose(Encoding::Utf8, quote);
     const std::string record = RecordOf(kPd2009, fields);
@@ -267,7 +268,7 @@ TEST_F(ImporterText, RecodedAmountsKeepTheirCommaBeforeTheLastTwoCharacters) {
 // Every group file begins with the mark and the header, as the one target
 // file does.
 TEST_F(ImporterText, EveryGroupFileBeginsWithTheMark) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   Choose(Encoding::Utf8Bom, true);
   const std::string input =
       AddFile("PL.DAT", testing::JoinRecords({testing::PriceRecord(PD_2012_WIDTH, 0, "07"),
@@ -401,7 +402,7 @@ TEST_F(ImporterText, WarningNamesFileCountFirstRecordAndColumn) {
       host_.log.clear();
       host_.entries.clear();
       const std::string input = AddFile("PREISE.DAT", testing::JoinRecords(c.records, CRLF));
-      const RunOutcome outcome = DropTarget1DragDrop(host_, std::vector<std::string>{input});
+      const RunOutcome outcome = RunOn(host_, std::vector<std::string>{input});
 
       // The file is whole, as its layout says.
       ASSERT_EQ(outcome.paths.size(), 1u);
@@ -566,7 +567,7 @@ TEST_F(ImporterText, WarningFindsRecordsInEveryBlockOfALargeFile) {
     Choose(Encoding::Ansi, false);
     host_.entries.clear();
     const std::string input = AddFile("GROSS.DAT", testing::JoinRecords(lines, CRLF));
-    const RunOutcome outcome = DropTarget1DragDrop(host_, std::vector<std::string>{input});
+    const RunOutcome outcome = RunOn(host_, std::vector<std::string>{input});
     ASSERT_EQ(outcome.paths.size(), 1u);
     EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::ConvertedWhole);
     const testing::RecordingHost::Entry* warning = Warning();

@@ -57,7 +57,7 @@ TEST_F(LogEntries, EveryLineSaysWhatItIsAndNamesItsPathAndNumbers) {
   const std::string record09 = testing::PriceRecord(166, 2, "09");
   const std::string shifted =
       AddFile("VERSCHOBEN.DAT", record09 + "\r\n" + record09 + "\n" + record09 + "\r\n");
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
 
   Drop({folder, "", shortFile, noLineEnd, split, shifted});
 
@@ -101,7 +101,7 @@ TEST_F(LogEntries, FailuresAreEntriesToo) {
   EXPECT_TRUE(host_.log.back().starts_with("Wir haben ein Problem: ")) << host_.log.back();
 
   host_.entries.clear();
-  host_.SelectLineEnd(SettingEntry::mi_CSV);  // no line end checked
+  host_.format.sOutZeilenEnde = {};  // no line end checked
   Drop({input});
   EXPECT_EQ(host_.entries, (Entries{About(LogEvent::NoLineEnd, "")}));
 }

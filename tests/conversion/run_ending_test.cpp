@@ -19,9 +19,7 @@ using testing::ReadFile;
 
 class RunEnding : public testing::RunFixture {
  protected:
-  RunOutcome DropForOutcome(const std::vector<std::string>& paths) {
-    return DropTarget1DragDrop(host_, paths);
-  }
+  RunOutcome DropForOutcome(const std::vector<std::string>& paths) { return RunOn(host_, paths); }
 };
 
 // Stopped in the middle of the second file: the first stays converted, the
@@ -33,14 +31,14 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
   testing::WriteFile(second + ".csv", "last week's list\r\n");
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "one target file");
-    host_.Check(SettingEntry::mi_HWG_Trennen, split);
+    host_.format.SplittHWG = split;
     host_.log.clear();
-    host_.processCalls = 0;
+    host_.ticks = 0;
     host_.stopRequested = false;
     std::filesystem::remove(first + ".csv");
-    // One call before the first file, then one per record and file.
-    host_.onProcessMessages = [](testing::RecordingHost& host) {
-      if (host.processCalls == 1 + 3 + 1 + 2) host.stopRequested = true;
+    // One tick before every path, one per record and one after every file.
+    host_.onTick = [](testing::RecordingHost& host) {
+      if (host.ticks == 1 + 3 + 1 + 1 + 2) host.stopRequested = true;
     };
 
     const RunOutcome outcome = DropForOutcome({first, second, Path("C.DAT")});
@@ -52,8 +50,8 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
     EXPECT_EQ(host_.log.back(),
               "Lauf abgebrochen: Datei \"" + second +
                   "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
-    EXPECT_TRUE(host_.dropTargetEnabled);
-    EXPECT_FALSE(host_.busyIndicatorVisible);
+    EXPECT_GT(host_.watchStarts, 0);
+    EXPECT_EQ(host_.progress, nullptr);
     EXPECT_EQ(ReadFile(second + ".csv"), "last week's list\r\n");
     EXPECT_EQ(std::filesystem::exists(first + ".csv"), !split);
     EXPECT_EQ(std::filesystem::exists(first + "_07.csv"), split);
@@ -64,8 +62,8 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
   }
 
   host_.stopRequested = false;
-  host_.onProcessMessages = nullptr;
-  host_.Check(SettingEntry::mi_HWG_Trennen, false);
+  host_.onTick = nullptr;
+  host_.format.SplittHWG = false;
   Drop({second});
   EXPECT_EQ(host_.log.back(), "Job done!");
   EXPECT_EQ(ReadFile(second + ".csv"), Target(PD_2012_HEADER, testing::PriceRecords(295, 5)));
@@ -73,7 +71,7 @@ TEST_F(RunEnding, StopKeepsFinishedFilesAndTheOldTargetOfTheCurrentOne) {
 
 TEST_F(RunEnding, StopBetweenTwoPathsEndsBeforeTheNext) {
   const std::string first = AddFile("A.DAT", "too short");
-  host_.onProcessMessages = [](testing::RecordingHost& host) { host.stopRequested = true; };
+  host_.onTick = [](testing::RecordingHost& host) { host.stopRequested = true; };
 
   const RunOutcome outcome = DropForOutcome({first, AddFile("B.DAT", PriceFile(295, 1, CRLF))});
 
@@ -89,8 +87,8 @@ TEST_F(RunEnding, StopBetweenTwoPathsEndsBeforeTheNext) {
 // other program can write to it meanwhile.)
 TEST_F(RunEnding, InputChangedDuringItsConversionIsConvertedInPart) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 3, CRLF));
-  host_.onProcessMessages = [&](testing::RecordingHost& host) {
-    if (host.processCalls == 2) {
+  host_.onTick = [&](testing::RecordingHost& host) {
+    if (host.ticks == 2) {
       std::ofstream(testing::NativePath(input), std::ios::app | std::ios::binary)
           << testing::PriceRecord(295, 3) << "\r\n";
     }
@@ -150,7 +148,7 @@ TEST_F(RunEnding, TargetNeverReplacesALaterInput) {
        }) {
     SCOPED_TRACE(row.what);
     const testing::TempDir folder;
-    host_.Check(SettingEntry::mi_HWG_Trennen, row.split);
+    host_.format.SplittHWG = row.split;
     host_.log.clear();
     host_.zielVerzeichnis.clear();
     const std::string input = folder / "A.DAT";

@@ -28,8 +28,8 @@ class RunFailure : public testing::RunFixture {
  protected:
   void ExpectRunEndedWithoutJobDone() {
     EXPECT_NE(host_.log.back(), "Job done!");
-    EXPECT_TRUE(host_.dropTargetEnabled);
-    EXPECT_FALSE(host_.busyIndicatorVisible);
+    EXPECT_GT(host_.watchStarts, 0);
+    EXPECT_EQ(host_.progress, nullptr);
   }
 };
 
@@ -240,7 +240,7 @@ TEST_F(RunFailure, EveryCauseNamesFileReasonAndWayOutAndTheFilesNotTreated) {
     host_.log.clear();
     host_.zielVerzeichnis.clear();
     // A folder that goes away after the first file was converted into it.
-    host_.onProcessMessages = [&failing](testing::RecordingHost& host) {
+    host_.onTick = [&failing](testing::RecordingHost& host) {
       if (!failing.zielVerzeichnis.empty() && host.log.size() >= 4) {
         host.zielVerzeichnis = failing.zielVerzeichnis;
       }
@@ -251,8 +251,8 @@ TEST_F(RunFailure, EveryCauseNamesFileReasonAndWayOutAndTheFilesNotTreated) {
     if (failing.holdTarget) holder.emplace(target);
     FailingFileSystem fileSystem(failing.call, failing.code, input);
 
-    const RunOutcome outcome = DropTarget1DragDrop(
-        host_, std::vector<std::string>{done, failing.dropped, after}, fileSystem);
+    const RunOutcome outcome =
+        RunOn(host_, std::vector<std::string>{done, failing.dropped, after}, fileSystem);
     holder.reset();
 
     ASSERT_GE(host_.log.size(), 2u);
@@ -274,13 +274,13 @@ TEST_F(RunFailure, EveryCauseNamesFileReasonAndWayOutAndTheFilesNotTreated) {
 // The group files whose counts the log showed on the way are not in place
 // after a failure, and the line says so.
 TEST_F(RunFailure, SplitFailureSaysTheGroupFilesWereNotChanged) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   const std::string input =
       AddFile("P.DAT", PriceFile(295, 2, CRLF, "01") + PriceFile(295, 2, CRLF, "02") +
                            PriceFile(295, 2, CRLF, "03"));
   testing::FillingFileSystem fileSystem(1000);
 
-  DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+  RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
   EXPECT_NE(std::find(host_.log.begin(), host_.log.end(),
                       "2 Zeilen in Datei " + input + "_01.csv geschrieben."),
@@ -307,14 +307,13 @@ TEST_F(RunFailure, SplitPlacingFailedPartWaySaysWhatIsInPlace) {
       return SystemErrorOf(testing::ACCESS_DENIED_CODE);
     }
   };
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   const std::string input =
       AddFile("P.DAT", PriceFile(295, 2, CRLF, "01") + PriceFile(295, 1, CRLF, "02") +
                            PriceFile(295, 3, CRLF, "03"));
   FailingPlacing fileSystem;
 
-  const RunOutcome outcome =
-      DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+  const RunOutcome outcome = RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
   ASSERT_EQ(outcome.paths.size(), 1u);
   EXPECT_EQ(outcome.paths[0].outcome, PathOutcome::Failed);
@@ -338,8 +337,8 @@ TEST_F(RunFailure, TargetTakenByAnotherProgramDuringTheRunKeepsItsContent) {
   const std::string input = AddFile("B.DAT", PriceFile(295, 3, CRLF));
   testing::WriteFile(input + ".csv", "last week's list");
   std::optional<testing::FileHolder> holder;
-  host_.onProcessMessages = [&](testing::RecordingHost& host) {
-    if (host.processCalls == 2) holder.emplace(input + ".csv");
+  host_.onTick = [&](testing::RecordingHost& host) {
+    if (host.ticks == 2) holder.emplace(input + ".csv");
   };
 
   Drop({input});
@@ -361,7 +360,7 @@ TEST_F(RunFailure, TargetTakenByAnotherProgramDuringTheRunKeepsItsContent) {
 TEST_F(RunFailure, OutOfMemoryIsToldInGerman) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 5, CRLF));
   int calls = 0;
-  host_.onProcessMessages = [&calls](testing::RecordingHost&) {
+  host_.onTick = [&calls](testing::RecordingHost&) {
     if (++calls == 3) throw std::bad_alloc();
   };
 
@@ -384,7 +383,7 @@ TEST_F(RunFailure, FullDiskIsAProblemAndTheOldTargetStays) {
     testing::WriteFile(input + ".csv", "last week's list\r\n");
     testing::FillingFileSystem fileSystem(1000);
 
-    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+    RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
     EXPECT_TRUE(host_.log.back().starts_with(
         "Wir haben ein Problem: Stream-Schreibfehler: Datei \"" + input +

@@ -55,7 +55,7 @@ TEST_F(RunOutcomeOfADrop, EveryPathGetsWhatBecameOfIt) {
   std::vector<std::string> paths;
   for (const Case& c : cases) paths.push_back(c.path);
 
-  const RunOutcome outcome = DropTarget1DragDrop(host_, paths);
+  const RunOutcome outcome = RunOn(host_, paths);
 
   EXPECT_EQ(outcome.end, RunEnd::Finished);
   EXPECT_EQ(host_.log.back(), "Job done!");
@@ -68,11 +68,11 @@ TEST_F(RunOutcomeOfADrop, EveryPathGetsWhatBecameOfIt) {
 }
 
 TEST_F(RunOutcomeOfADrop, SplitCountsTheRecordsOfEveryGroup) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   const std::string input =
       AddFile("A.DAT", PriceFile(295, 2, CRLF, "01") + PriceFile(295, 3, CRLF, "02"));
 
-  EXPECT_EQ(DropTarget1DragDrop(host_, std::vector<std::string>{input}),
+  EXPECT_EQ(RunOn(host_, std::vector<std::string>{input}),
             (RunOutcome{RunEnd::Finished, {{PathOutcome::ConvertedWhole, 5}}}));
 }
 
@@ -80,7 +80,7 @@ TEST_F(RunOutcomeOfADrop, FailureInTheRecordsEndsTheRun) {
   const std::string input = AddFile("A.DAT", PriceFile(295, 2, CRLF));
   host_.zielVerzeichnis = Path("gibt-es-nicht");
 
-  const RunOutcome outcome = DropTarget1DragDrop(host_, std::vector<std::string>{input, input});
+  const RunOutcome outcome = RunOn(host_, std::vector<std::string>{input, input});
   EXPECT_EQ(outcome.end, RunEnd::Failed);
   EXPECT_EQ(outcome.paths, (std::vector<PathResult>{{PathOutcome::Failed, 0}}));
   ASSERT_TRUE(outcome.failure);
@@ -94,8 +94,7 @@ TEST_F(RunOutcomeOfADrop, InputThatCannotBeOpenedEndsTheRunAsAFailure) {
   const std::string done = AddFile("A.DAT", PriceFile(295, 2, CRLF));
   const std::string missing = Path("FEHLT.DAT");
 
-  const RunOutcome outcome =
-      DropTarget1DragDrop(host_, std::vector<std::string>{done, missing, done});
+  const RunOutcome outcome = RunOn(host_, std::vector<std::string>{done, missing, done});
   EXPECT_EQ(outcome.end, RunEnd::Failed);
   EXPECT_EQ(outcome.paths, (std::vector<PathResult>{{PathOutcome::ConvertedWhole, 2},
                                                     {PathOutcome::NotOpened, 0}}));
@@ -105,12 +104,12 @@ TEST_F(RunOutcomeOfADrop, InputThatCannotBeOpenedEndsTheRunAsAFailure) {
   EXPECT_EQ(
       outcome.failure->line.rfind("Wir haben ein Problem: Datei " + missing + " kann nicht", 0),
       0u);
-  EXPECT_TRUE(host_.dropTargetEnabled);
+  EXPECT_EQ(host_.progress, nullptr);
 }
 
 TEST_F(RunOutcomeOfADrop, WithoutLineEndNothingStarts) {
-  host_.checked = {{SettingEntry::mi_CSV, true}};
-  EXPECT_EQ(DropTarget1DragDrop(host_, std::vector<std::string>{Path("A.DAT")}),
+  host_.format.sOutZeilenEnde = {};
+  EXPECT_EQ(RunOn(host_, std::vector<std::string>{Path("A.DAT")}),
             (RunOutcome{RunEnd::NotStarted, {}}));
 }
 

@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 
 class SplitMode : public testing::RunFixture {
  protected:
-  SplitMode() { host_.Check(SettingEntry::mi_HWG_Trennen, true); }
+  SplitMode() { host_.format.SplittHWG = true; }
 
   // PD 2012 records with the given group codes, in this order.
   std::vector<std::string> Records(const std::vector<std::string>& groups) {
@@ -159,7 +159,7 @@ TEST_F(SplitMode, EveryTwoDigitGroupStaysOpenWhileCodesCycle) {
   const std::string input = AddFile("A.DAT", testing::JoinRecords(Records(groups), CRLF));
   OpenCountingFileSystem fileSystem;
 
-  DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+  RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
   EXPECT_EQ(host_.log.back(), "Job done!");
   EXPECT_EQ(fileSystem.opensForWriting, 100);
@@ -204,8 +204,8 @@ TEST_F(SplitMode, GroupFileReachedThroughALinkedFolderIsContinued) {
   const auto records = Records({"07", "12", "07"});
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
   host_.zielVerzeichnis = Path("out");
-  host_.onProcessMessages = [this](testing::RecordingHost& host) {
-    if (host.processCalls == 2) host.zielVerzeichnis = Path("link");
+  host_.onTick = [this](testing::RecordingHost& host) {
+    if (host.ticks == 2) host.zielVerzeichnis = Path("link");
   };
 
   Drop({input});
@@ -236,12 +236,12 @@ TEST_F(SplitMode, GroupFileOpenAtARejectionGetsItsCount) {
 }
 
 // A folder chosen during the run takes the group files opened after it; a
-// file opened before stays where it is, and the caption is completed only
+// file opened before stays where it is, and the folder the run sets is completed only
 // at the next input.
 struct FolderChange {
   const char* what;
   std::vector<std::string> groups;  // of the records, in this order
-  int changedAtCall;                // of the host's pending work
+  int changedAtCall;                // of the observer's ticks
   struct File {
     bool inNewFolder;
     std::string group;
@@ -260,8 +260,8 @@ TEST_P(SplitModeFolderChange, GroupFilesOpenedAfterTheChangeGoToTheNewFolder) {
   std::filesystem::create_directory(Path("neu"));
   const auto records = Records(change.groups);
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
-  host_.onProcessMessages = [this, &change](testing::RecordingHost& host) {
-    if (host.processCalls == change.changedAtCall) host.zielVerzeichnis = Path("neu");
+  host_.onTick = [this, &change](testing::RecordingHost& host) {
+    if (host.ticks == change.changedAtCall) host.zielVerzeichnis = Path("neu");
   };
 
   Drop({input});
@@ -273,7 +273,7 @@ TEST_P(SplitModeFolderChange, GroupFilesOpenedAfterTheChangeGoToTheNewFolder) {
     EXPECT_EQ(ReadFile(folder + "A.DAT_" + file.group + ".csv"), Target(PD_2012_HEADER, lines))
         << folder << " " << file.group;
   }
-  EXPECT_EQ(host_.caption, Dir());
+  EXPECT_EQ(host_.lastSet, Dir());
   EXPECT_EQ(host_.log.back(), "Job done!");
 }
 

@@ -139,7 +139,7 @@ TEST_F(StagedRights, StagedFileIsNeverWiderThanTheFileItReplaces) {
       }
     }
     std::vector<mode_t> staged;
-    host_.onProcessMessages = [&](testing::RecordingHost&) {
+    host_.onTick = [&](testing::RecordingHost&) {
       for (const mode_t mode : StagedModes()) staged.push_back(mode);
     };
     if (c.failing != nullptr) *c.failing = EIO;

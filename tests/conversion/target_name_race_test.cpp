@@ -71,7 +71,7 @@ TEST_P(TargetNameRace, OutsideFileIsNeverWritten) {
     records.push_back(testing::PriceRecord(295, static_cast<int>(records.size()), group));
   }
   const std::string input = AddFile("A.DAT", testing::JoinRecords(records, CRLF));
-  host_.Check(SettingEntry::mi_HWG_Trennen, race.split);
+  host_.format.SplittHWG = race.split;
 
   const testing::Repeater swapper([target = NativePath(input + race.racedName),
                                    from = NativePath(outside)] { SwapNames(target, from); });

@@ -88,14 +88,14 @@ TEST_F(TargetReplacement, OnlyAFileThatReplacesAnotherIsStoredOnTheDiskFirst) {
                            CRLF));
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "one target file");
-    host_.Check(SettingEntry::mi_HWG_Trennen, split);
+    host_.format.SplittHWG = split;
     for (const auto& entry : fs::directory_iterator(dir_.Path())) {
       if (entry.path().extension() == ".csv") fs::remove(entry.path());
     }
     testing::WriteFile(input + (split ? "_12.csv" : ".csv"), "last week's list\r\n");
     SyncRecordingFileSystem fileSystem;
 
-    DropTarget1DragDrop(host_, std::vector<std::string>{input}, fileSystem);
+    RunOn(host_, std::vector<std::string>{input}, fileSystem);
 
     ASSERT_EQ(host_.log.back(), "Job done!");
     using Placed = std::vector<std::pair<std::string, bool>>;
@@ -222,7 +222,7 @@ TEST_F(TargetReplacement, FolderWatcherSeesEachTargetAppearOnceWhole) {
         split ? std::vector<std::string>{"S.DAT_07.csv", "S.DAT_12.csv"}
               : std::vector<std::string>{"A.DAT.csv"};
     for (const std::string& target : targets) testing::WriteFile(Path(target), "old");
-    host_.Check(SettingEntry::mi_HWG_Trennen, split);
+    host_.format.SplittHWG = split;
     const testing::FolderWatcher watcher(
         dir_.Path(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_ATTRIB);
     ASSERT_TRUE(watcher.Watching());

@@ -78,7 +78,7 @@ TEST_P(WindowsTargetNames, FollowTheDroppedPathAndTheTargetDirectory) {
 
   ASSERT_EQ(host_.log.back(), "Job done!");
   EXPECT_EQ(host_.zielVerzeichnis, Spelled(row.expectedZielVerzeichnis));
-  EXPECT_EQ(host_.caption, Spelled(row.expectedZielVerzeichnis));
+  EXPECT_EQ(host_.lastSet, Spelled(row.expectedZielVerzeichnis));
   const std::string target = Spelled(row.expectedTarget);
   EXPECT_NE(
       std::find(host_.log.begin(), host_.log.end(), "Schreibe Zeilen in Datei " + target + "."),
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The group codes "1\u0161" and "1\u0160" name one file on Windows: the
 // second continues it instead of replacing it.
 TEST_F(WindowsPaths, GroupCodesThatNameOneFileShareIt) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   std::vector<std::string> records;
   for (const char* group : {"1\x9A", "1\x8A", "1\x9A"}) {
     records.push_back(testing::PriceRecord(PD_2012_WIDTH, static_cast<int>(records.size()), group));

@@ -54,10 +54,7 @@ std::string Column(int column) {
 
 class WorkbookTest : public RunFixture {
  protected:
-  WorkbookTest() {
-    host_.Check(SettingEntry::mi_CSV, false);
-    host_.Check(SettingEntry::mi_XLSX, true);
-  }
+  WorkbookTest() { host_.SetSuffix(".xlsx"); }
 
   ZipParts Workbook(const std::string& name) const { return ZipParts(ReadFile(Path(name))); }
   static Sheet FirstSheet(const ZipParts& workbook) {
@@ -73,7 +70,7 @@ TEST_F(WorkbookTest, KeepsEveryFieldAsTextWithItsZerosAndHasABoldFrozenFilteredH
                                                     {20, "4047024123456"},
                                                     {21, "A&B <1>"}});
   const std::string input = AddFile("PL2012.DAT", record + "\r\n" + record + "\r\n");
-  host_.Check(SettingEntry::mi_EURO, true);  // changes nothing in PD 2012
+  host_.format.Cent2Euro = true;  // changes nothing in PD 2012
   Drop({input});
 
   EXPECT_EQ(host_.log.back(), "Job done!");
@@ -120,33 +117,26 @@ TEST_F(WorkbookTest, KeepsEveryFieldAsTextWithItsZerosAndHasABoldFrozenFilteredH
   EXPECT_EQ(sheet.cells.size(), 25u + 2 * texts.size());
 }
 
-// ".csv" wins over ".xlsx" as it does over ".txt"; line end, encoding and
-// quoting leave a workbook's cells as they are.
+// The suffix chooses the kind of target; line end, encoding and quoting
+// leave a workbook's cells as they are.
 TEST_F(WorkbookTest, TheSuffixEntryChoosesAWorkbookThatTheTextSettingsLeaveAlone) {
   const std::string record = Record(PD_2012_WIDTH, {{2, "0001234567"}, {8, "Z\xFCnd;\"x\""}});
   const std::string input = AddFile("PL.DAT", record + "\r\n" + record + "\r\n");
-  struct Case {
-    bool csv;
-    bool xlsx;
-    std::string suffix;
-  };
-  for (const Case& c :
-       {Case{true, true, ".csv"}, Case{false, true, ".xlsx"}, Case{false, false, ".txt"}}) {
-    host_.Check(SettingEntry::mi_CSV, c.csv);
-    host_.Check(SettingEntry::mi_XLSX, c.xlsx);
+  for (const std::string suffix : {".csv", ".xlsx", ".txt"}) {
+    host_.SetSuffix(suffix);
     Drop({input});
-    EXPECT_TRUE(fs::exists(input + c.suffix)) << c.suffix;
+    EXPECT_TRUE(fs::exists(input + suffix)) << suffix;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
-    fs::remove(input + c.suffix);
+    fs::remove(input + suffix);
   }
 
-  host_.Check(SettingEntry::mi_XLSX, true);
+  host_.SetSuffix(".xlsx");
   Drop({input});
   const std::string sheet = Workbook("PL.DAT.xlsx").Part("xl/worksheets/sheet1.xml");
   EXPECT_EQ(ReadSheet(sheet).Text("H2"), "Z\u00fcnd;\"x\"");
-  host_.SelectLineEnd(SettingEntry::mi_LFCR);
-  host_.Check(SettingEntry::mi_UTF8_BOM, true);
-  host_.Check(SettingEntry::mi_Felder_Quoten, true);
+  host_.format.sOutZeilenEnde = LFCR;
+  host_.format.Kodierung = TKodierung::Utf8Bom;
+  host_.format.FelderQuoten = true;
   Drop({input});
   EXPECT_EQ(Workbook("PL.DAT.xlsx").Part("xl/worksheets/sheet1.xml"), sheet);
 }
@@ -171,7 +161,7 @@ TEST_F(WorkbookTest, EuroAmountsOfDigitsBecomeNumbersWithTwoDecimals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.field + "\" euro " + std::to_string(c.euro));
-    host_.Check(SettingEntry::mi_EURO, c.euro);
+    host_.format.Cent2Euro = c.euro;
     const std::string record =
         Record(PD_2009_WIDTH, {{4, "0001234567"}, {9, c.field}, {19, "42"}}) + "\n";
     const std::string input = AddFile("PL2009.DAT", record + record);
@@ -234,8 +224,8 @@ TEST_F(WorkbookTest, RecordsPastASheetsRowsGoOnInTheNextSheetWithItsOwnHeader) {
   TargetBuffer buffer;
   PlacedTargets placed(NativeFileSystem());
   RunProgress progress;
-  const FileJob job{host_, NativeFileSystem(), buffer, placed, progress, format, layout,
-                    input, inputFile};
+  const FileJob job{host_,  host_, NativeFileSystem(), buffer, placed, progress, format,
+                    layout, input, inputFile};
   ConversionLog log(host_, input);
   TargetPlacing placing(NativeFileSystem(), placed, log, input);
   TargetNaming naming(host_, format, input);
@@ -277,7 +267,7 @@ TEST_F(WorkbookTest, RecordsPastASheetsRowsGoOnInTheNextSheetWithItsOwnHeader) {
 // Split: a workbook per group file name; a group that comes back continues
 // its workbook, with the log lines of every run of one group.
 TEST_F(WorkbookTest, SplitGivesAWorkbookPerGroupThatAReturningGroupContinues) {
-  host_.Check(SettingEntry::mi_HWG_Trennen, true);
+  host_.format.SplittHWG = true;
   std::string file;
   for (const auto& [article, group] :
        std::vector<std::pair<std::string, std::string>>{{"1", "07"}, {"2", "12"}, {"3", "07"}}) {
@@ -308,7 +298,7 @@ TEST_F(WorkbookTest, ProgressMovesOnWhileTheLibraryAssemblesTheWorkbook) {
   const std::string input = AddFile("PL.DAT", PriceFile(PD_2012_WIDTH, 50000, CRLF));
   std::vector<std::int64_t> seen;
   std::int64_t size = 0;
-  host_.onProcessMessages = [&](RecordingHost& host) {
+  host_.onTick = [&](RecordingHost& host) {
     if (host.progress == nullptr || host.progress->fileBytes == 0) return;
     size = host.progress->fileBytes;
     seen.push_back(host.progress->fileBytesDone);
@@ -331,7 +321,7 @@ TEST_F(WorkbookTest, AStopWhileTheWorkbookIsAssembledKeepsTheOldOne) {
   const std::string input = AddFile("PL.DAT", PriceFile(PD_2012_WIDTH, 50000, CRLF));
   const std::string target = Path("PL.DAT.xlsx");
   WriteFile(target, "old");
-  host_.onProcessMessages = [](RecordingHost& host) {
+  host_.onTick = [](RecordingHost& host) {
     const RunProgress* progress = host.progress;
     if (progress != nullptr && progress->fileBytes > 0 &&
         progress->fileBytesDone > progress->fileBytes * 2 / 5) {
@@ -352,12 +342,12 @@ TEST_F(WorkbookTest, AnOldWorkbookIsReplacedOnlyByAWholeOneAndNothingIsLeftBesid
                                                   Record(PD_2012_WIDTH, {{2, "2"}}) + "\r\n");
   const std::string target = Path("PL.DAT.xlsx");
   WriteFile(target, "old");
-  host_.onProcessMessages = [](RecordingHost& host) { host.stopRequested = host.processCalls > 2; };
+  host_.onTick = [](RecordingHost& host) { host.stopRequested = host.ticks > 2; };
   Drop({input});
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(host_.entries.back().event, LogEvent::Stopped);
 
-  host_.onProcessMessages = nullptr;
+  host_.onTick = nullptr;
   host_.stopRequested = false;
   Drop({input});
   EXPECT_EQ(FirstSheet(Workbook("PL.DAT.xlsx")).Text("B3"), "2");

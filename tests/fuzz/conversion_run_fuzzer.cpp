@@ -116,12 +116,7 @@ void WriteWhole(const fs::path& path, std::string_view bytes) {
 }
 
 std::string_view OutputLineEnd(const testing::RecordingHost& host) {
-  for (const auto& [entry, lineEnd] :
-       {std::pair{SettingEntry::mi_CRLF, "\r\n"}, std::pair{SettingEntry::mi_LF, "\n"},
-        std::pair{SettingEntry::mi_CR, "\r"}, std::pair{SettingEntry::mi_LFCR, "\n\r"}}) {
-    if (host.IsChecked(entry)) return lineEnd;
-  }
-  return {};
+  return host.format.sOutZeilenEnde;
 }
 
 bool OnlyOf(std::string_view bytes, std::string_view allowed) {
@@ -167,12 +162,12 @@ ExpectedRecords RecordsToConvert(std::string_view input, const ProbeResult& prob
 
 std::string TargetName(const testing::RecordingHost& host, std::string_view groupCode) {
   std::string name = "PREISE.DAT";
-  if (host.IsChecked(SettingEntry::mi_HWG_Trennen)) {
+  if (host.format.SplittHWG) {
     std::string piece = testing::Cp1252ToUtf8(groupCode);
     MakeFileNameSafe(piece, PathStyle::Windows);  // on every system
     name += "_" + piece;
   }
-  return name + (host.IsChecked(SettingEntry::mi_CSV) ? ".csv" : ".txt");
+  return name + std::string(host.format.DateiSuffix);
 }
 
 // Lines counted per target file name in "%d Zeilen in Datei %s geschrieben.";
@@ -204,7 +199,7 @@ void CheckTargets(const testing::RecordingHost& host, std::string_view input,
   REQUIRE(expected.tailReported == Logged(host.log, " kein vollst\u00e4ndiger Datensatz."));
 
   const std::int32_t width = probe.DateiFormatLaenge;
-  const bool Cent2Euro = host.IsChecked(SettingEntry::mi_EURO);
+  const bool Cent2Euro = host.format.Cent2Euro;
   std::map<std::string, std::vector<std::string_view>> recordsOfTarget;
   for (const std::string_view record : expected.records) {
     const std::string_view groupCode = record.substr(GroupCodeOffset(width), 2);
@@ -319,17 +314,17 @@ void CheckFaultRun(const FaultChoice& choice, const testing::RecordingHost& clea
   for (const auto& entry : fs::directory_iterator(folders.targets)) fs::remove(entry);
 
   testing::RecordingHost host;
-  host.checked = cleanHost.checked;
+  host.format = cleanHost.format;
   host.zielVerzeichnis = folders.targets.string() + "/";
   FaultInjectingFileSystem fileSystem(choice.operation, choice.failAt, choice.persistent);
   Outcome outcome;
-  DropTarget1DragDrop(host, files, fileSystem);
+  RunOn(host, files, fileSystem);
   outcome.log = host.log;
   REQUIRE(testing::TakeProblem(outcome.log, files, outcome.problem));
   outcome.targets = TargetContents(folders);
 
   REQUIRE(fileSystem.OpenHandles() == 0 && fileSystem.Misuses().empty());
-  REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible);
+  REQUIRE(host.watchStarts == 1 && host.progress == nullptr);
   // A target is put in place whole or not at all, and nothing staged stays.
   for (const auto& [name, content] : outcome.targets) {
     REQUIRE(reference.targets.contains(name) && reference.targets.at(name) == content);
@@ -360,13 +355,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fault = FaultFromBytes(data + 1);
     contentStart = 4;
   }
-  host.checked = {{SettingEntry::mi_CSV, (marks & 0x01) != 0},
-                  {SettingEntry::mi_CRLF, (marks & 0x02) != 0},
-                  {SettingEntry::mi_LF, (marks & 0x04) != 0},
-                  {SettingEntry::mi_CR, (marks & 0x08) != 0},
-                  {SettingEntry::mi_LFCR, (marks & 0x10) != 0},
-                  {SettingEntry::mi_EURO, (marks & 0x20) != 0},
-                  {SettingEntry::mi_HWG_Trennen, (marks & 0x40) != 0}};
+  // The first of the line-end bits that is set chooses, none chooses none.
+  host.SetSuffix((marks & 0x01) != 0 ? ".csv" : ".txt");
+  host.format.sOutZeilenEnde = (marks & 0x02) != 0   ? CRLF
+                               : (marks & 0x04) != 0 ? LF
+                               : (marks & 0x08) != 0 ? CR
+                               : (marks & 0x10) != 0 ? LFCR
+                                                     : std::string_view();
+  host.format.Cent2Euro = (marks & 0x20) != 0;
+  host.format.SplittHWG = (marks & 0x40) != 0;
   host.zielVerzeichnis = folders.targets.string() + "/";
   const std::string_view input(reinterpret_cast<const char*>(data + contentStart),
                                size - contentStart);
@@ -375,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> files{path.string()};
 
   try {
-    DropTarget1DragDrop(host, files);
+    RunOn(host, files);
   } catch (...) {
     REQUIRE(!"an input that exists must not end the run with a failure");
   }
@@ -383,11 +380,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool emptyTargets = fs::is_empty(folders.targets);
   if (OutputLineEnd(host).empty()) {
     REQUIRE(host.log.size() == 1 && host.log[0] == "Zeilenende muss CR, LF, LF/CR oder CR/LF sein");
-    REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible && emptyTargets);
+    REQUIRE(host.watchStarts == 0 && emptyTargets);
     return 0;
   }
   REQUIRE(!host.log.empty() && host.log.back() == "Job done!");
-  REQUIRE(host.dropTargetEnabled && !host.busyIndicatorVisible);
+  REQUIRE(host.watchStarts == 1 && host.progress == nullptr);
   const ProbeResult probe = ProbePriceFile(input.substr(0, PROBE_LENGTH));
   if (!probe.Accepted()) {
     REQUIRE(emptyTargets);

@@ -44,9 +44,8 @@ struct Outcome {
   std::vector<std::string> log;
   std::optional<std::string> problem;          // the line of the failure that ended the run
   std::map<std::string, std::string> targets;  // path -> content
-  bool dropTargetEnabled = false;
-  bool busyIndicatorVisible = true;
-  int processCalls = 0;
+  bool progressLetGo = false;
+  int ticks = 0;
 };
 
 class FaultInjectionTest : public ::testing::Test {
@@ -73,17 +72,15 @@ class FaultInjectionTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(targets_.Path())) fs::remove(entry);
     for (const auto& [path, content] : oldTargets) WriteFile(path, content);
     RecordingHost host;
-    host.checked[SettingEntry::mi_HWG_Trennen] = split;
-    host.checked[SettingEntry::mi_CSV] = !workbooks;
-    host.checked[SettingEntry::mi_XLSX] = workbooks;
+    host.format.SplittHWG = split;
+    host.SetSuffix(workbooks ? ".xlsx" : ".csv");
     host.zielVerzeichnis = targets_.Path().string() + "/";
     Outcome outcome;
-    DropTarget1DragDrop(host, files_, fileSystem);
+    RunOn(host, files_, fileSystem);
     outcome.log = host.log;
     EXPECT_TRUE(TakeProblem(outcome.log, files_, outcome.problem)) << host.log.back();
-    outcome.dropTargetEnabled = host.dropTargetEnabled;
-    outcome.busyIndicatorVisible = host.busyIndicatorVisible;
-    outcome.processCalls = host.processCalls;
+    outcome.progressLetGo = host.watchStarts == 1 && host.progress == nullptr;
+    outcome.ticks = host.ticks;
     for (const auto& entry : fs::directory_iterator(targets_.Path())) {
       outcome.targets[entry.path().string()] = Comparable(ReadFile(entry.path()));
     }
@@ -220,8 +217,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallIsReportedAndLosesNothing) {
 
         EXPECT_EQ(fileSystem.OpenHandles(), 0u);
         EXPECT_TRUE(fileSystem.Misuses().empty()) << fileSystem.Misuses().front();
-        EXPECT_TRUE(outcome.dropTargetEnabled);
-        EXPECT_FALSE(outcome.busyIndicatorVisible);
+        EXPECT_TRUE(outcome.progressLetGo);
         const auto fault = fileSystem.ReportedFault(outcome.problem);
         ExpectWholeOrOld(outcome, reference, old, files_,
                          fault && fault->operation == FileOperation::PutInPlace);
@@ -266,8 +262,7 @@ TEST_F(FaultInjectionTest, AnIoBufferThatCannotBeAllocatedLeaksNoHandle) {
       DisarmBufferAllocationFailure();
 
       EXPECT_EQ(fileSystem.OpenHandles(), 0u);
-      EXPECT_TRUE(outcome.dropTargetEnabled);
-      EXPECT_FALSE(outcome.busyIndicatorVisible);
+      EXPECT_TRUE(outcome.progressLetGo);
       ExpectWholeOrOld(outcome, reference, OldVersionsOf(reference.targets), files_);
       ASSERT_FALSE(outcome.log.empty());
       ASSERT_TRUE(outcome.problem);

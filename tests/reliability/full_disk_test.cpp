@@ -47,7 +47,7 @@ class FullDiskTest : public ::testing::Test {
     RecordingHost host;
     host.zielVerzeichnis = roomy_.Path().string() + "/";
     const std::vector<std::string> files{input};
-    DropTarget1DragDrop(host, files);
+    RunOn(host, files);
     return ReadFile(roomy_.Path() / (fs::path(input).filename().string() + ".csv"));
   }
 
@@ -66,7 +66,7 @@ TEST_F(FullDiskTest, ReportsTheFullDiskKeepsTheOldTargetAndWorksOnAfterwards) {
   host.zielVerzeichnis = disk_.Path().string() + "/";
 
   const std::vector<std::string> files{large};
-  DropTarget1DragDrop(host, files);
+  RunOn(host, files);
 
   ASSERT_FALSE(host.log.empty());
   // The real system's own words for the full disk, and the way out.
@@ -76,15 +76,15 @@ TEST_F(FullDiskTest, ReportsTheFullDiskKeepsTheOldTargetAndWorksOnAfterwards) {
   EXPECT_EQ(host.log.back().substr(0, line.size()), line);
   EXPECT_NE(host.log.back().find("Auf dem Datentr\u00e4ger des Ziels ist kein Platz mehr."),
             std::string::npos);
-  EXPECT_TRUE(host.dropTargetEnabled);
-  EXPECT_FALSE(host.busyIndicatorVisible);
+  EXPECT_EQ(host.watchStarts, 1);
+  EXPECT_EQ(host.progress, nullptr);
   EXPECT_EQ(ReadFile(largeTarget), lastWeeks);
   EXPECT_EQ(std::distance(fs::directory_iterator(disk_.Path()), fs::directory_iterator()), 1);
 
   // The user makes room and drops again.
   const std::string small = Input("SMALL.DAT", 3);
   const std::vector<std::string> next{small};
-  DropTarget1DragDrop(host, next);
+  RunOn(host, next);
   EXPECT_EQ(host.log.back(), "Job done!");
   EXPECT_EQ(ReadFile(disk_.Path() / "SMALL.DAT.csv"), Converted(small));
 }

@@ -153,7 +153,7 @@ TEST(LargeFileTest, RecordsPastFourGibibytesAreConvertedAtTheirOffsets) {
   host.zielVerzeichnis = "/generated/";
   const std::vector<std::string> files{"/generated/HUGE.DAT"};
 
-  DropTarget1DragDrop(host, files, fileSystem);
+  RunOn(host, files, fileSystem);
 
   ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log.back(), "Job done!");

@@ -41,12 +41,12 @@ TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
     WriteFile(input, bytes);
 
     RecordingHost host;
-    host.onProcessMessages = [&](RecordingHost&) {
+    host.onTick = [&](RecordingHost&) {
       // Another program cuts the file after that many lines were written.
-      if (host.processCalls == cut.afterLine + 1) fs::resize_file(input, bytes.size() / 2);
+      if (host.ticks == cut.afterLine + 1) fs::resize_file(input, bytes.size() / 2);
     };
     const std::vector<std::string> files{input.string()};
-    DropTarget1DragDrop(host, files);
+    RunOn(host, files);
 
     ASSERT_FALSE(host.log.empty());
     EXPECT_EQ(
@@ -56,12 +56,12 @@ TEST(ReadFailureTest, InputTruncatedDuringTheRunEndsItWithAReadError) {
             input.string() +
             "\" wurde nicht konvertiert; an ihren Zieldateien wurde nichts ge\u00e4ndert.");
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Job done!"), 0);
-    EXPECT_TRUE(host.dropTargetEnabled);
-    EXPECT_FALSE(host.busyIndicatorVisible);
+    EXPECT_EQ(host.watchStarts, 1);
+    EXPECT_EQ(host.progress, nullptr);
 
     // The failure came in the middle of the file, and no part of it was put
     // in place.
-    const long linesHandedOver = host.processCalls - 1;
+    const long linesHandedOver = host.ticks - 1;
     EXPECT_GT(linesHandedOver, cut.afterLine);
     EXPECT_LT(linesHandedOver, cut.records);
     EXPECT_FALSE(fs::exists(directory.Path() / "PREISE.DAT.csv"));

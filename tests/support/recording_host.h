@@ -1,20 +1,22 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "conversion_host.h"
+#include "conversion_run.h"
+#include "line_ends.h"
 
 namespace kalvoran::testing {
 
-// A host that records what a run does to the window. The check marks start
-// at the menu's defaults; onProcessMessages lets a test act "during" a run.
-class RecordingHost final : public ConversionHost {
+// What a front end sees of a run, recorded: the observer's log, ticks and
+// progress, and the target folder. The settings start at the menu's
+// defaults; onTick lets a test act "during" a run.
+class RecordingHost final : public RunObserver, public TargetFolder {
  public:
   // What a log entry says besides its text, copied.
   struct Entry {
@@ -41,30 +43,22 @@ class RecordingHost final : public ConversionHost {
     }
   };
 
-  std::map<SettingEntry, bool> checked{{SettingEntry::mi_CSV, true}, {SettingEntry::mi_CRLF, true}};
+  TZielformat format{".csv", CRLF};
   std::string zielVerzeichnis;
-  std::string caption = "...";
-  bool dropTargetEnabled = true;
-  bool busyIndicatorVisible = false;
-  int processCalls = 0;
+  // What the run last set the folder to, which the window shows.
+  std::string lastSet = "...";
+  int ticks = 0;
   std::vector<std::string> log;
   std::vector<Entry> entries;
-  // What the window showed at the moment of each log line.
-  std::vector<bool> enabledAtLog;
-  std::function<void(RecordingHost&)> onProcessMessages;
-  // Set, for instance by onProcessMessages, to stop the run.
+  // Whether the run's progress was watched at the moment of each log line.
+  std::vector<bool> watchedAtLog;
+  std::function<void(RecordingHost&)> onTick;
+  // Set, for instance by onTick, to stop the run.
   bool stopRequested = false;
+  // The progress between the run's start and its end, else nullptr.
+  const RunProgress* progress = nullptr;
+  int watchStarts = 0;
 
-  bool IsChecked(SettingEntry entry) const override {
-    const auto found = checked.find(entry);
-    return found != checked.end() && found->second;
-  }
-  const std::string& ZielVerzeichnis() const override { return zielVerzeichnis; }
-  void SetZielVerzeichnis(const std::string& directory) override { zielVerzeichnis = directory; }
-  void SetZielVerzeichnisCaption(const std::string& text) override { caption = text; }
-  void SetDropTargetEnabled(bool enabled) override { dropTargetEnabled = enabled; }
-  void SetBusyIndicatorVisible(bool visible) override { busyIndicatorVisible = visible; }
-  // The text goes on to AppendLog as it does for the window.
   void Log(const LogEntry& entry) override {
     Entry& copy = entries.emplace_back();
     copy.event = entry.event;
@@ -76,28 +70,34 @@ class RecordingHost final : public ConversionHost {
     copy.bytes = entry.bytes;
     copy.records = entry.records;
     copy.column = entry.column;
-    ConversionHost::Log(entry);
+    log.emplace_back(entry.text);
+    watchedAtLog.push_back(progress != nullptr);
   }
-  void AppendLog(std::string_view line) override {
-    log.emplace_back(line);
-    enabledAtLog.push_back(dropTargetEnabled);
+  bool Tick() override {
+    ++ticks;
+    if (onTick) onTick(*this);
+    return stopRequested;
   }
-  void ProcessPendingMessages() override {
-    ++processCalls;
-    if (onProcessMessages) onProcessMessages(*this);
+  void WatchProgress(const RunProgress* watched) override {
+    progress = watched;
+    if (watched) ++watchStarts;
+  }
+  const std::string& ZielVerzeichnis() const override { return zielVerzeichnis; }
+  void SetZielVerzeichnis(const std::string& directory) override {
+    zielVerzeichnis = directory;
+    lastSet = directory;
   }
 
-  bool StopRequested() const override { return stopRequested; }
-  void WatchProgress(const RunProgress* watched) override { progress = watched; }
-  const RunProgress* progress = nullptr;
-
-  void Check(SettingEntry entry, bool on) { checked[entry] = on; }
-  void SelectLineEnd(SettingEntry entry) {
-    for (auto lineEnd :
-         {SettingEntry::mi_CRLF, SettingEntry::mi_LF, SettingEntry::mi_CR, SettingEntry::mi_LFCR}) {
-      checked[lineEnd] = lineEnd == entry;
-    }
+  // The menu's "Dateityp": ".csv", ".txt" or ".xlsx".
+  void SetSuffix(std::string_view suffix) {
+    format.DateiSuffix = suffix == ".csv" ? ".csv" : suffix == ".xlsx" ? ".xlsx" : ".txt";
   }
 };
+
+// The run over the paths with the host's settings, folder and observer.
+inline RunOutcome RunOn(RecordingHost& host, std::span<const std::string> paths,
+                        FileSystem& fileSystem = NativeFileSystem()) {
+  return ConvertPaths(host.format, host, paths, host, fileSystem);
+}
 
 }  // namespace kalvoran::testing

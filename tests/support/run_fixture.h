@@ -31,7 +31,7 @@ class RunFixture : public ::testing::Test {
     return path;
   }
 
-  void Drop(const std::vector<std::string>& paths) { DropTarget1DragDrop(host_, paths); }
+  void Drop(const std::vector<std::string>& paths) { RunOn(host_, paths); }
 
   // What a target file holds: the header and the lines, each with its end.
   static std::string Target(std::string_view header, const std::vector<std::string>& records,

@@ -14,7 +14,7 @@
 #include "price_files.h"
 #include "run_progress.h"
 #include "run_share.h"
-#include "window_host.h"
+#include "window_run_observer.h"
 
 using kalvoran::LogMemo;
 using kalvoran::TMainForm;
@@ -271,10 +271,10 @@ class AccessibilityTest : public QObject {
     QCOMPARE(bar->valueInterface()->minimumValue().toInt(), 0);
     QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 100);
     {
-      kalvoran::WindowHost host(form, kalvoran::RunShareMeter({1000, 1000}));
+      kalvoran::WindowRunObserver host(form, kalvoran::RunShareMeter({1000, 1000}));
       kalvoran::RunProgress progress{0, 2, 0, 0};
-      host.SetDropTargetEnabled(false);
-      host.SetBusyIndicatorVisible(true);
+      DropTarget1Of(form)->setEnabled(false);
+      AniIndicator1Of(form)->show();
       host.WatchProgress(&progress);
       QCOMPARE(UpdatesOf(area, QAccessible::Alert),
                QStringList{"Dateien umwandeln: Umwandlung l\u00e4uft"});
@@ -293,7 +293,7 @@ class AccessibilityTest : public QObject {
       QCOMPARE(button->text(QAccessible::Name),
                QStringLiteral("Dateien umwandeln: Datei 2 von 2 \u00b7 100 %"));
       host.WatchProgress(nullptr);
-      host.SetDropTargetEnabled(true);
+      DropTarget1Of(form)->setEnabled(true);
     }
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Dateien umwandeln"));
     QVERIFY(!button->text(QAccessible::Description).contains(QStringLiteral("l\u00e4uft")));

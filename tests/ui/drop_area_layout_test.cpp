@@ -14,7 +14,7 @@
 #include "form_controls.h"
 #include "main_form.h"
 #include "run_share.h"
-#include "window_host.h"
+#include "window_run_observer.h"
 
 using namespace kalvoran;
 using namespace kalvoran::testing;
@@ -66,9 +66,9 @@ class DropAreaLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (smallest) form.resize(form.minimumSize());
     QTRY_COMPARE(form.size(), smallest ? form.minimumSize() : form.size());
-    WindowHost host(form, RunShareMeter({1}));
+    WindowRunObserver host(form, RunShareMeter({1}));
     RunProgress progress{0, 1, 0, 0};
-    host.SetBusyIndicatorVisible(true);
+    AniIndicator1Of(form)->show();
     host.WatchProgress(&progress);
     DropTarget* area = DropTarget1Of(form);
     area->SetText(text);
@@ -120,13 +120,13 @@ class DropAreaLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QPoint place;
     {
-      WindowHost host(form);
+      WindowRunObserver host(form);
       RunProgress progress{0, 1, 0, 0};
-      host.SetDropTargetEnabled(false);
+      DropTarget1Of(form)->setEnabled(false);
       host.WatchProgress(&progress);
       place = InArea(form, StopButtonOf(form)).center().toPoint();
       host.WatchProgress(nullptr);
-      host.SetDropTargetEnabled(true);
+      DropTarget1Of(form)->setEnabled(true);
     }
     if (later) QTest::qWait(QApplication::doubleClickInterval() + 50);
     DropTarget* area = DropTarget1Of(form);

@@ -65,7 +65,6 @@ class MainFormTest : public QObject {
     };
     if (!path.isEmpty()) {
       form.SetZielVerzeichnis(path.toStdString());
-      form.SetZielVerzeichnisCaption(path);
     }
     QAction* entry = MenuEntryOf(form, "mi_ZielordnerOeffnen");
     QCOMPARE(kalvoran::WithoutAccessKey(entry->text()), QStringLiteral("Zielordner \u00f6ffnen"));

@@ -12,11 +12,11 @@
 #include "price_files.h"
 #include "run_progress_text.h"
 #include "run_share.h"
-#include "window_host.h"
+#include "window_run_observer.h"
 
 using kalvoran::RunProgress;
 using kalvoran::TMainForm;
-using kalvoran::WindowHost;
+using kalvoran::WindowRunObserver;
 using namespace kalvoran::testing;
 
 Q_DECLARE_METATYPE(RunProgress)
@@ -72,7 +72,7 @@ class RunProgressTest : public QObject {
   // run skipped, never take the percent back.
   void titleCountsTheWholeRunAndNeverFallsBack() {
     TMainForm form;
-    WindowHost host(form, kalvoran::RunShareMeter(std::vector<std::int64_t>(400, 1000)));
+    WindowRunObserver host(form, kalvoran::RunShareMeter(std::vector<std::int64_t>(400, 1000)));
     RunProgress progress{0, 400, 0, 0};
     host.WatchProgress(&progress);
     int shown = 0;
@@ -121,7 +121,7 @@ class RunProgressTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!StopButtonOf(form)->isVisible());
     {
-      WindowHost host(form);
+      WindowRunObserver host(form);
       RunProgress progress{0, 7, 0, 0};
       host.WatchProgress(&progress);
       QVERIFY(StopButtonOf(form)->isVisible());
@@ -156,7 +156,7 @@ class RunProgressTest : public QObject {
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    WindowHost host(form);
+    WindowRunObserver host(form);
     RunProgress progress{1, 2, 100, 50};
     // The close must come while the form counts as running: a drop of
     // nothing, whose run starts once the event loop turns.

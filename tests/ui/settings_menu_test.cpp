@@ -11,6 +11,7 @@
 #include "access_keys.h"
 #include "exclusive_groups.h"
 #include "form_controls.h"
+#include "line_ends.h"
 #include "log_memo.h"
 #include "main_form.h"
 #include "price_files.h"
@@ -80,6 +81,24 @@ QString AccessKey(const QString& text) {
     return QString(text[i + 1]);
   }
   return {};
+}
+
+// The run's settings as the menu gives them, in a word each.
+QString SettingsOf(const TMainForm& form) {
+  const kalvoran::TZielformat format =
+      form.menuBar()->findChild<kalvoran::SettingsMenu*>()->Zielformat();
+  QString text = QString::fromLatin1(format.DateiSuffix.data(), format.DateiSuffix.size());
+  text += format.sOutZeilenEnde == kalvoran::CRLF   ? " crlf"
+          : format.sOutZeilenEnde == kalvoran::LF   ? " lf"
+          : format.sOutZeilenEnde == kalvoran::CR   ? " cr"
+          : format.sOutZeilenEnde == kalvoran::LFCR ? " lfcr"
+                                                    : " none";
+  if (format.Cent2Euro) text += " euro";
+  if (format.SplittHWG) text += " split";
+  if (format.Kodierung == kalvoran::TKodierung::Utf8) text += " utf-8";
+  if (format.Kodierung == kalvoran::TKodierung::Utf8Bom) text += " utf-8-bom";
+  if (format.FelderQuoten) text += " quote";
+  return text;
 }
 
 // The entries of the menu (or menu bar) that holds an entry.
@@ -267,6 +286,49 @@ class SettingsMenuTest : public QObject {
     QCOMPARE(MainMemoOf(form)->LineCount(), 0);
   }
 
+  // The check marks are the settings: a run takes them from the menu as
+  // they are at its start, each entry setting its own part.
+  void checkMarksAreTheRunsSettings_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("defaults") << QString() << ".csv crlf";
+    QTest::newRow("mi_TXT") << "mi_TXT"
+                            << ".txt crlf";
+    QTest::newRow("mi_XLSX") << "mi_XLSX"
+                             << ".xlsx crlf";
+    QTest::newRow("mi_LF") << "mi_LF"
+                           << ".csv lf";
+    QTest::newRow("mi_CR") << "mi_CR"
+                           << ".csv cr";
+    QTest::newRow("mi_LFCR") << "mi_LFCR"
+                             << ".csv lfcr";
+    QTest::newRow("mi_UTF8") << "mi_UTF8"
+                             << ".csv crlf utf-8";
+    QTest::newRow("mi_UTF8_BOM") << "mi_UTF8_BOM"
+                                 << ".csv crlf utf-8-bom";
+    QTest::newRow("mi_Felder_Quoten") << "mi_Felder_Quoten"
+                                      << ".csv crlf quote";
+    QTest::newRow("mi_EURO") << "mi_EURO"
+                             << ".csv crlf euro";
+    QTest::newRow("mi_HWG_Trennen") << "mi_HWG_Trennen"
+                                    << ".csv crlf split";
+  }
+  void checkMarksAreTheRunsSettings() {
+    QFETCH(QString, entry);
+    QFETCH(QString, settings);
+    TMainForm form;
+    if (!entry.isEmpty()) MenuEntryOf(form, entry)->trigger();
+    QCOMPARE(SettingsOf(form), settings);
+    // The group's default takes it back.
+    for (const QStringList& group : kGroups) {
+      if (!group.contains(entry)) continue;
+      for (const QString& member : group) {
+        if (kDefaults.contains(member)) MenuEntryOf(form, member)->trigger();
+      }
+      QCOMPARE(SettingsOf(form), QStringLiteral(".csv crlf"));
+    }
+  }
+
   void unknownSenderIsLoggedAndChangesNothing() {
     TMainForm form;
     QObject stranger;
@@ -336,7 +398,7 @@ class SettingsMenuTest : public QObject {
     const QString head = QStringLiteral("/daten/kunden/");
     const QString tail = QStringLiteral("/preise & listen");
     const QString folder = head + QString(300, QLatin1Char('x')) + tail;
-    form.SetZielVerzeichnisCaption(folder);
+    form.SetZielVerzeichnis(folder.toStdString());
     const QString drawn = DrawnText(MenuEntryOf(form, "mi_Zielverzeichnis")->text());
     QVERIFY2(drawn.startsWith(head) && drawn.endsWith(tail), qPrintable(drawn));
     QVERIFY(drawn.contains(QChar(0x2026)));

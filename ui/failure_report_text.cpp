@@ -1,12 +1,9 @@
-#include "failure_report.h"
+#include "failure_report_text.h"
 
-#include <new>
+#include "failure_line.h"
 
 namespace kalvoran {
 namespace {
-
-constexpr const char* kOutOfMemory =
-    "Nicht gen\u00fcgend Arbeitsspeicher, um den Vorgang abzuschlie\u00dfen";
 
 std::string InnermostMessage(const std::exception& failure) {
   try {
@@ -20,11 +17,6 @@ std::string InnermostMessage(const std::exception& failure) {
 }
 
 }  // namespace
-
-std::string FailureMessage(const std::exception& failure) {
-  if (dynamic_cast<const std::bad_alloc*>(&failure)) return kOutOfMemory;
-  return failure.what();
-}
 
 std::string WithReportPeriod(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text.push_back('.');
