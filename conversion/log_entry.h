@@ -40,11 +40,12 @@ enum class LogEvent {
   NextSheet,       // Datei …: mehr als N Zeilen passen nicht auf ein Blatt; …
 };
 
-// What a host made of a line that comes again and again, the same but for
-// its count (the two lines about a group file, at every change of group in
-// a price file sorted by article): kept with the line by the code that
-// makes it, so that the host makes its own form once and then copies it.
-// The host that filled it names itself in owner; the marks are its own.
+// What a run's observer made of a line that comes again and again, the same
+// but for its count (the two lines about a group file, at every change of
+// group in a price file sorted by article): kept with the line by the code
+// that makes it, so that the observer makes its own form once and then
+// copies it. The observer that filled it names itself in owner; the marks
+// are its own.
 struct HostLineMemo {
   const void* owner = nullptr;
   std::string text;
@@ -74,7 +75,7 @@ struct LogEntry {
   // Every byte of text lies between 0x20 and 0x7E, so a reader may show it
   // as it stands: told by lines that are handed over many times.
   bool printableAscii = false;
-  // Where a host may keep its form of this line; null for a line that
+  // Where an observer may keep its form of this line; null for a line that
   // comes once.
   HostLineMemo* memo = nullptr;
 };

@@ -101,7 +101,7 @@ TEST_F(LogEntries, FailuresAreEntriesToo) {
   EXPECT_TRUE(host_.log.back().starts_with("Wir haben ein Problem: ")) << host_.log.back();
 
   host_.entries.clear();
-  host_.format.sOutZeilenEnde = {};  // no line end checked
+  host_.format.sOutZeilenEnde = {};  // no line end
   Drop({input});
   EXPECT_EQ(host_.entries, (Entries{About(LogEvent::NoLineEnd, "")}));
 }

@@ -14,8 +14,8 @@
 
 namespace kalvoran::testing {
 
-// A temporary folder, a host at the menu's defaults and helpers to drop
-// files on the run.
+// A temporary folder, a recording host at the menu's defaults and helpers
+// to drop files on the run.
 class RunFixture : public ::testing::Test {
  protected:
   // A folder path as the run completes it.
