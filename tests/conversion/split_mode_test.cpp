@@ -236,8 +236,8 @@ TEST_F(SplitMode, GroupFileOpenAtARejectionGetsItsCount) {
 }
 
 // A folder chosen during the run takes the group files opened after it; a
-// file opened before stays where it is, and the folder the run sets is completed only
-// at the next input.
+// file opened before stays where it is, and the folder the run sets is
+// completed only at the next input.
 struct FolderChange {
   const char* what;
   std::vector<std::string> groups;  // of the records, in this order
