@@ -2,10 +2,12 @@
 
 #include <QAccessibleEvent>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -393,7 +395,14 @@ void TMainForm::DropTarget1DragDrop(const NativePaths& Files) {
     DropTarget1->ShowOutcome(told.text + QStringLiteral(". ") + kStaysOpenNote, true);
     return;
   }
-  if (ended == RunState::DeletingWhenDone) deleteLater();
+  if (ended == RunState::DeletingWhenDone) {
+    // Qt drops a second deleteLater() of an object with events still queued
+    // once it has posted one, as it did for the deletion put off: the
+    // application deletes the window instead, outside the window's events.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [form = QPointer<TMainForm>(this)] { delete form.data(); },
+        Qt::QueuedConnection);
+  }
   attentionBeforeClose_ = false;
   DropTarget1->ShowOutcome(told.text, told.attention);
 }

@@ -567,6 +567,38 @@ class DropTest : public QObject {
     QVERIFY(form.isNull());
   }
 
+  // The window is deleted at the run's first look at the event loop: it
+  // goes only once the run is over, and the run converts its file whole.
+  void deletionDuringRunWaitsForTheRun() {
+    const QString input = dir_->filePath("A.DAT");
+    constexpr int kRecords = 300000;  // long enough for the run to look again
+    QVERIFY(WritePd2012File(input, kRecords));
+    const QPointer<TMainForm> form(form_.release());
+    bool deleteAsked = false;
+    bool stayedAfterDeletion = false;
+    bool gaveUp = false;
+    connect(form, &QObject::destroyed, this, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, this, [&] {
+      form->ConvertSoon({Native(input).toStdString()});
+      QTimer::singleShot(0, this, [&] {
+        form->deleteLater();
+        deleteAsked = true;
+        QTimer::singleShot(0, this, [&] { stayedAfterDeletion = !form.isNull(); });
+      });
+    });
+    QTimer::singleShot(20000, this, [&] {
+      gaveUp = true;
+      QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+
+    QVERIFY(!gaveUp);
+    QVERIFY(deleteAsked);
+    QVERIFY(stayedAfterDeletion);
+    QVERIFY(form.isNull());
+    QCOMPARE(ReadAll(input + ".csv").count("\r\n"), kRecords + 1);
+  }
+
   // After every run the drop area says how it went, until the next drop or
   // a click; a run that did not convert everything is told in crimson.
   void outcomeStaysInTheDropAreaUntilTheNextClick_data() {
