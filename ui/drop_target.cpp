@@ -234,7 +234,7 @@ void DropTarget::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
-  // The window queues the run, and may be closed before this returns.
+  // The window only queues the run: it starts after this event has returned.
   const QPointer<DropTarget> self(this);
   emit filesDropped(paths);
   if (self) update();
