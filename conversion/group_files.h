@@ -56,10 +56,10 @@ inline constexpr std::size_t FILES_KEPT_FOR_OTHERS = 64;
 // one file (through a linked folder, on a case-insensitive file system)
 // reach the same file; a group that comes back continues its file. Every
 // group stays open, with an equal share of the run's target buffer, so that
-// a change of group costs no system call; only an input with more groups
-// than may be open at once has its least recently used file parked for a
-// new one, chosen at random: in a file sorted by article the groups come in
-// a cycle, and the least recently used file is just the one needed next.
+// a change of group costs no system call. Only an input with more groups
+// than may be open at once parks one of its files for a new one, chosen at
+// random: in a file sorted by article the groups come in a cycle, and the
+// least recently used file would be just the one needed next.
 // The files are put in place together at the end; any that are not are
 // dropped with this object.
 class GroupFiles final {

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -235,9 +234,8 @@ void DropTarget::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   // The window only queues the run: it starts after this event has returned.
-  const QPointer<DropTarget> self(this);
   emit filesDropped(paths);
-  if (self) update();
+  update();
 }
 
 void DropTarget::changeEvent(QEvent* event) {
