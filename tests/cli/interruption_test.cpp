@@ -133,20 +133,30 @@ struct StopCase {
   int exitStatus;  // 0: the program ends by the signal itself, its log written first
 };
 
-// In split mode with the group changing at every record the log has two
-// lines a record, so the driver soon waits for the test to read on: the
-// signal surely comes in the middle of the file.
-TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
-  // SIGQUIT ends the program with a core dump, which nobody here wants.
+// SIGQUIT ends the program with a core dump, which nobody here wants.
+bool NoCoreDumps() {
   const struct rlimit noCore { 0, 0 };
-  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
-  const testing::TempDir dir;
+  return ::setrlimit(RLIMIT_CORE, &noCore) == 0;
+}
+
+// 20,000 records whose group changes at every record, in the folder.
+std::string WriteChangingGroups(const testing::TempDir& dir) {
   std::vector<std::string> records;
   for (int i = 0; i < 20000; ++i) {
     records.push_back(testing::PriceRecord(295, i, i % 2 == 0 ? "07" : "12"));
   }
   const std::string input = dir / "PREISE.DAT";
   testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
+  return input;
+}
+
+// In split mode with the group changing at every record the log has two
+// lines a record, so the driver soon waits for the test to read on: the
+// signal surely comes in the middle of the file.
+TEST(Interruption, StopSignalEndsTheRunBetweenRecordsAndKeepsTheOldTargets) {
+  ASSERT_TRUE(NoCoreDumps());
+  const testing::TempDir dir;
+  const std::string input = WriteChangingGroups(dir);
   for (const StopCase& c :
        {StopCase{"Ctrl+C", SIGINT, false, 130}, StopCase{"SIGTERM, JSON", SIGTERM, true, 143},
         StopCase{"SIGHUP, a closed terminal", SIGHUP, false, 129},
@@ -201,15 +211,9 @@ struct SecondRequestCase {
 // The program ends as the first request's signal ends it, so the status
 // stays the one the first asked for; the old targets stay as they were.
 TEST(Interruption, SecondStopRequestEndsTheProgramAtOnceWithTheFirstStatus) {
-  const struct rlimit noCore { 0, 0 };
-  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+  ASSERT_TRUE(NoCoreDumps());
   const testing::TempDir dir;
-  std::vector<std::string> records;
-  for (int i = 0; i < 20000; ++i) {
-    records.push_back(testing::PriceRecord(295, i, i % 2 == 0 ? "07" : "12"));
-  }
-  const std::string input = dir / "PREISE.DAT";
-  testing::WriteFile(input, testing::JoinRecords(records, "\r\n"));
+  const std::string input = WriteChangingGroups(dir);
   for (const SecondRequestCase& c :
        {SecondRequestCase{"Ctrl+C twice", SIGINT, SIGINT},
         SecondRequestCase{"Ctrl+C, then SIGTERM", SIGINT, SIGTERM},
