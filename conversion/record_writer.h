@@ -62,9 +62,6 @@ class RecordWriter final {
     return WriteThroughString(record);
   }
 
-  // Lines written for this input, over all its target files.
-  std::int64_t Lines() const { return lines_; }
-
   // Records so far whose unquoted fields an importer would split.
   const SplitColumns& SplitOnImport() const { return split_; }
 

@@ -36,7 +36,6 @@ class TargetPlacing final {
     if (const std::string* later = placed_.LaterInputAt(target.Path())) {
       log_.KeptForLaterInput(target.Path(), *later);
       keptForLaterInput_ = true;
-      recordsNotPlaced_ += target.Records();
       return;
     }
     // One look at the name serves both questions.
@@ -50,7 +49,6 @@ class TargetPlacing final {
     target.PutInPlace(occupied);
     placed_.Add(target.Path(), inFilename_);
     inPlace_.push_back({target.Path(), target.Records()});
-    recordsPlaced_ += target.Records();
   }
 
   // A target replaced one that an earlier input had put in place.
@@ -58,7 +56,6 @@ class TargetPlacing final {
   // A target was not put in place, since a later input of the run is at
   // its name; its records are nowhere now.
   bool KeptForLaterInput() const { return keptForLaterInput_; }
-  std::int64_t RecordsNotPlaced() const { return recordsNotPlaced_; }
 
   struct InPlace {
     std::string path;
@@ -66,7 +63,11 @@ class TargetPlacing final {
   };
   // The targets put in place so far, in order, and their records.
   const std::vector<InPlace>& TargetsInPlace() const { return inPlace_; }
-  std::int64_t RecordsPlaced() const { return recordsPlaced_; }
+  std::int64_t RecordsPlaced() const {
+    std::int64_t records = 0;
+    for (const InPlace& target : inPlace_) records += target.records;
+    return records;
+  }
 
  private:
   FileSystem& fileSystem_;
@@ -75,9 +76,7 @@ class TargetPlacing final {
   const std::string& inFilename_;
   bool replacedEarlier_ = false;
   bool keptForLaterInput_ = false;
-  std::int64_t recordsNotPlaced_ = 0;
   std::vector<InPlace> inPlace_;
-  std::int64_t recordsPlaced_ = 0;
 };
 
 }  // namespace kalvoran
